@@ -1,0 +1,12 @@
+# Makes build/dist/<edition> -> video-converter for every line of the table.
+file(STRINGS ${TABLE} lines)
+foreach(line ${lines})
+  if(line MATCHES "^#" OR line STREQUAL "")
+    continue()
+  endif()
+  string(REPLACE "|" ";" fields "${line}")
+  list(GET fields 0 name)
+  if(NOT name STREQUAL "video-converter")
+    file(CREATE_LINK video-converter ${DIST}/${name} SYMBOLIC)
+  endif()
+endforeach()
