@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The fixed catalogue of output profiles. Numbers 1..131 key everything else
+// (buttons, option-file blocks, remembered choices); cells exist for 1..132.
+
+inline constexpr int kFirstProfile = 1;
+inline constexpr int kLastProfile = 131;
+inline constexpr int kLastCell = 132;
+inline constexpr int kCategoryCount = 13;
+
+// Spacer cells of the panels: they have no display name.
+bool IsFillerNumber(int n);
+// Display name of profile n; empty for fillers and numbers outside 1..131.
+QString ProfileNameOf(int n);
+// All numbers that carry a display name, ascending (120 of them).
+QList<int> NamedProfileNumbers();
+
+// Category (1..13) whose panels hold cell n (fillers included); 0 if none.
+int CategoryOfProfile(int n);
+// Base name of a category's selector bitmaps ("img_video1"); empty if out of range.
+QString CategoryImageBase(int category);
+// Object name of a category's selector image ("img_gvideo1"); empty if out of range.
+QString CategorySelectorName(int category);
+// Short readable caption used when drawing the selector bitmaps.
+QString CategoryCaption(int category);
+
+// The extension rule: the text after the first "*" up to, not including, the
+// last character ("Video(*.mp4)" gives ".mp4"). Case is kept. Empty when the
+// name holds no "*".
+QString OutputExtensionOf(const QString& displayName);
+
+// Profile used when no saved choice exists, from the markers in the edition
+// name (first marker found in a fixed order decides).
+int EditionDefaultProfile(const QString& editionName);
+
+// Number classes other parts branch on.
+bool IsDiscProfile(int n);           // 112 Video CD, 113 Super Video CD, 114 DVD
+bool IsGeneralVideoProfile(int n);   // 1..14 and 102..131
+bool IsDeviceOrAudioProfile(int n);  // 15..101
+bool IsAudioOnlyProfile(int n);      // 15..25, 33, 40, 45, 59, 71, 80
+
+enum class Mp4QualityRow { None, Mini, Normal, Excellent };
+// The MP4 quality pairs 118/121, 119/122 and 120/123 have their own factor rows.
+Mp4QualityRow Mp4QualityRowOf(int n);
+
+// Panels of the chooser and the cells they hold, top to bottom.
+struct ProfilePanel {
+    QString name;  // "pl_video1", "pl_avi", ...
+    int category;  // 1..13
+    int opener;    // 2..5 for the four flyouts, 0 for ordinary panels
+    QList<int> cells;
+};
+const QList<ProfilePanel>& ProfilePanels();
+// Name of the panel (or flyout) that holds cell n; empty if none.
+QString PanelOfCell(int n);
+
+enum class CellKind { None, Profile, ClickableFiller, FlyoutOpener, HoverOnlyFiller, Inert };
+CellKind KindOfCell(int n);
+// For a flyout cell (102..132) the opener cell 2..5 of its flyout; 0 otherwise.
+int FlyoutOpenerOf(int cell);
