@@ -16,7 +16,7 @@ void PutShortString(QByteArray& out, const QString& text, int capacity) {
 }
 
 QString GetShortString(const char* field, int capacity) {
-    const int length = qMin(static_cast<unsigned char>(field[0]), capacity);
+    const int length = qMin(static_cast<int>(static_cast<unsigned char>(field[0])), capacity);
     return QString::fromLocal8Bit(field + 1, length);
 }
 
@@ -50,7 +50,8 @@ QList<EditionInfoRecord> DecodeEditionRecords(const QByteArray& data) {
 EditionAddresses LookUpEditionInfo(const QString& softinfoPath, const QString& editionTitle) {
     EditionAddresses result;
     QFile file(softinfoPath);
-    if (!file.open(QIODevice::ReadOnly)) return result;
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
     result.fileFound = true;
     // The file is tiny (one record per edition); a bounded read keeps a
     // damaged or huge file from stalling start-up.

@@ -27,16 +27,20 @@ bool ParseIniInteger(const QString& text, int* value) {
     } else {
         v = t.toInt(&ok, 10);
     }
-    if (ok && value) *value = v;
+    if (ok && value)
+        *value = v;
     return ok;
 }
 
-IniFile::IniFile(QString path) : path_(std::move(path)) { Reload(); }
+IniFile::IniFile(QString path) : path_(std::move(path)) {
+    Reload();
+}
 
 void IniFile::Reload() {
     lines_.clear();
     QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
     QTextStream in(&file);
     QString section;
     while (!in.atEnd()) {
@@ -68,7 +72,8 @@ int IniFile::FindSectionEnd(const QString& section) const {
     int end = -1;
     for (int i = 0; i < lines_.size(); ++i) {
         const Line& l = lines_[i];
-        if (l.isHeader && SameName(l.section, section)) end = i + 1;
+        if (l.isHeader && SameName(l.section, section))
+            end = i + 1;
         else if (end >= 0 && !l.isHeader && SameName(l.section, section) &&
                  !l.text.trimmed().isEmpty())
             end = i + 1;
@@ -80,14 +85,16 @@ int IniFile::FindSectionEnd(const QString& section) const {
 
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
     const int i = FindKeyLine(section, key);
-    if (i < 0) return def;
+    if (i < 0)
+        return def;
     const QString& t = lines_[i].text;
     return t.mid(t.indexOf('=') + 1).trimmed();
 }
 
 int IniFile::ReadInteger(const QString& section, const QString& key, int def) const {
     const int i = FindKeyLine(section, key);
-    if (i < 0) return def;
+    if (i < 0)
+        return def;
     int v = def;
     return ParseIniInteger(ReadString(section, key, QString()), &v) ? v : def;
 }
@@ -103,7 +110,8 @@ bool IniFile::HasKey(const QString& section, const QString& key) const {
 QStringList IniFile::Sections() const {
     QStringList out;
     for (const Line& l : lines_)
-        if (l.isHeader) out.append(l.section);
+        if (l.isHeader)
+            out.append(l.section);
     return out;
 }
 
@@ -141,9 +149,11 @@ void IniFile::Flush() {
     QDir().mkpath(info.absolutePath());
     QSaveFile out(path_);
     lastWriteOk_ = false;
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Text)) return;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Text))
+        return;
     QTextStream stream(&out);
-    for (const Line& l : lines_) stream << l.text << '\n';
+    for (const Line& l : lines_)
+        stream << l.text << '\n';
     stream.flush();
     lastWriteOk_ = out.commit();
 }

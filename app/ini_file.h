@@ -9,7 +9,7 @@
 // disk through an atomic replace, so a crash never leaves half a file.
 // Read failures give the caller's default; write failures are only counted.
 class IniFile {
-public:
+  public:
     explicit IniFile(QString path);
 
     const QString& Path() const { return path_; }
@@ -29,7 +29,7 @@ public:
     // True when the last write reached the disk.
     bool LastWriteOk() const { return lastWriteOk_; }
 
-private:
+  private:
     struct Line {
         QString text;     // the line as stored
         QString section;  // section it belongs to (empty before the first header)

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class IniFile;
+
+// The choices the program keeps between runs (the edition's ini file).
+struct AppSettings {
+    bool planeVideo = true;
+    bool planeAudio = true;
+    QString outputFolder;
+    int category = 1;
+    int profile = 1;
+    int finishAction = 0;  // 0 nothing, 1 open the output folder, 2 shut down
+};
+
+// Folder that holds both ini files ($XDG_CONFIG_HOME/video-converter).
+QString SettingsFolder();
+// "<title>.ini", where a part after the last dot of the title is replaced.
+QString MainSettingsFileName(const QString& editionTitle);
+// "pro " + the main settings file name.
+QString ProfileChoicesFileName(const QString& editionTitle);
+// The user's videos folder followed by "My Video/".
+QString DefaultOutputFolder();
+
+// Reads every key with its default; defaultProfile is the edition's own.
+AppSettings ReadSettings(const IniFile& ini, int defaultProfile);
+// Writes every key, whether or not anything changed.
+void WriteSettings(IniFile& ini, const AppSettings& settings);

@@ -1,0 +1,170 @@
+#pragma once
+
+#include <QHash>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "app/command_states.h"
+#include "app/edition_info.h"
+#include "app/main_state.h"
+#include "app/message_catalogue.h"
+#include "app/skin_progress_bar.h"
+
+class DesktopActions;
+class IniFile;
+class ImageButton;
+class QAction;
+class QComboBox;
+#include <QFrame>
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTreeWidget;
+class QTreeWidgetItem;
+class SkinObject;
+class SkinSurface;
+class Tfm_dir;
+class Tfm_set;
+class UserPrompts;
+struct LayoutPlan;
+
+// What the window needs from outside: how it was started and the seams
+// to the desktop and to message boxes.
+struct MainWindowContext {
+    QString argv0;          // the name the program was started under
+    QString programFolder;  // where the data files live
+    DesktopActions* desktop = nullptr;
+    UserPrompts* prompts = nullptr;
+};
+
+// The main window: skin surface, the controls over it, the shared state and
+// the dispatch of every command.
+class Tfm_main : public QWidget {
+    Q_OBJECT
+  public:
+    explicit Tfm_main(MainWindowContext context, QWidget* parent = nullptr);
+    ~Tfm_main() override;
+
+    // The start-up sequence. Runs once; false when the installation is
+    // broken (a message naming the file has been shown).
+    bool FormShow();
+
+    MainState state;
+    EditionAddresses editionInfo;
+
+    QString EditionTitle() const;
+    QString GetMessageText(int n);
+    void UpdateCommandStates();
+    void SetConvertBar(int value);
+    void SetPlayProgress(int value);
+    void SetCutProgress(int value);
+    QString LastStatusLine;  // the run's status text, echoed in the hint line
+
+    // Controls by name, for the parts of the program that drive them and for tests.
+    SkinSurface* Skin() const { return skin_; }
+    SkinSurface* CutterSkin() const { return cutterSkin_; }
+    ImageButton* Button(const QString& name) const { return buttons_.value(name); }
+    QComboBox* Combo(const QString& name) const { return combos_.value(name); }
+    QMenu* Menu(const QString& name) const { return menus_.value(name); }
+    QAction* MenuAction(const QString& menu, const QString& caption) const;
+    QTreeWidget* List() const { return lv_; }
+    QLineEdit* OutputEdit() const { return ed_output_; }
+    QWidget* PreviewPanel() const { return pl_play_; }
+    QWidget* AppNamePanel() const { return pl_appname_; }
+    Tfm_set* SettingsDialog() const { return settingsDialog_; }
+    Tfm_dir* FolderDialog() const { return folderDialog_; }
+    int FlyoutOffset() const { return flyoutOffset_; }
+    // Where the last popup menu was opened (screen coordinates).
+    QPoint LastPopupPosition() const { return lastPopupPosition_; }
+
+  signals:
+    // The choices behind the output-size estimates changed.
+    void SizeEstimatesNeeded();
+
+  public slots:
+    void Skin1Click(const QString& name);
+    void Skin1MouseDown(const QString& name, Qt::MouseButton button, QPoint position);
+    void Skin1MouseUp(const QString& name, Qt::MouseButton button, QPoint position);
+    void Skin1MouseMove(const QString& name, QPoint position);
+    void Skin1ScrollTrack(const QString& name, int position);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    // Creation (tfm_main.cpp)
+    void FormCreate();
+    void CreateControls();
+    void FormCloseQuery();
+    void LoadEditionInfo();
+    void ShowInstallationFault(const QString& text);
+
+    // Skin and layout (tfm_main_skin.cpp)
+    bool SetupSkin();
+    bool LoadLayout();
+    bool ApplyLayoutPlan(const LayoutPlan& plan);
+    bool LoadButtonImages(ImageButton* button, const QString& name);
+    QWidget* ControlByName(const QString& name) const;
+
+    // Commands (tfm_main_commands.cpp, tfm_main_menus.cpp)
+    void CreateMenus();
+    void ConnectButtons();
+    void PopupAt(const QString& menu, int dx, int dy);
+    void ShowHint(int message);
+    void OpenHelpAddress(const QString& address);
+    void CloseChooser();
+    // Shows the refusal of the cut command, if one applies.
+    bool CutCommandRefused();
+
+    // Settings (tfm_main_settings.cpp)
+    void LoadSettings();
+    void SaveSettings();
+    void ChooseOutputFolder();
+    void OpenOutputFolder();
+    void ShowSettingsDialog();
+
+    MainWindowContext context_;
+    MessageCatalogue catalogue_;
+    bool catalogueFaultShown_ = false;
+
+    SkinSurface* skin_ = nullptr;
+    QWidget* cutterWindow_ = nullptr;
+    SkinSurface* cutterSkin_ = nullptr;
+    SkinObject* hint_ = nullptr;
+    SkinObject* profilesText_ = nullptr;
+    SkinObject* playBar_ = nullptr;
+    SkinObject* di_ = nullptr;
+    SkinProgressBar convertBar_;
+    SkinProgressBar playBarProgress_;
+    SkinProgressBar cutBarProgress_;
+
+    QHash<QString, ImageButton*> buttons_;
+    QHash<QString, QComboBox*> combos_;
+    QHash<QString, QMenu*> menus_;
+    QHash<QString, std::function<void()>> clickCommands_;
+    QTreeWidget* lv_ = nullptr;
+    QLineEdit* ed_output_ = nullptr;
+    QFrame* pl_play_ = nullptr;
+    QWidget* Panel1_ = nullptr;
+    QWidget* pl_main_ = nullptr;
+    QWidget* pl_appname_ = nullptr;
+    QLabel* img_name_ = nullptr;
+    QLabel* im_mainico_ = nullptr;
+    Tfm_set* settingsDialog_ = nullptr;
+    Tfm_dir* folderDialog_ = nullptr;
+
+    std::unique_ptr<IniFile> settingsIni_;
+    std::unique_ptr<IniFile> choicesIni_;
+    int flyoutOffset_ = 6;
+    int panelLeft_ = 6;
+    int panelTop_ = 6;
+    bool startedUp_ = false;
+    bool dragging_ = false;
+    QPoint dragStart_;
+    QPoint lastPopupPosition_;
+};

@@ -1,0 +1,126 @@
+// The popup menus of the main window and what their items do.
+#include <QAction>
+#include <QMenu>
+#include <QTreeWidget>
+
+#include "app/desktop_actions.h"
+#include "app/editions.h"
+#include "app/maker_pages.h"
+#include "app/tfm_main.h"
+
+namespace {
+
+QAction* AddItem(QMenu* menu, const QString& caption, const QString& id = QString()) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(id.isEmpty() ? caption : id);
+    return action;
+}
+
+}  // namespace
+
+void Tfm_main::CreateMenus() {
+    auto make = [this](const char* name) {
+        auto* menu = new QMenu(this);
+        menu->setObjectName(QLatin1String(name));
+        menus_.insert(QLatin1String(name), menu);
+        return menu;
+    };
+
+    QMenu* file = make("zm_popup_file");
+    AddItem(file, QStringLiteral("Add DVD"));
+    AddItem(file, QStringLiteral("Add IFO File"));
+    file->addSeparator();
+    AddItem(file, QStringLiteral("Properties"));
+    AddItem(file, QStringLiteral("Run Background"));
+    file->addSeparator();
+    connect(AddItem(file, QStringLiteral("Exit")), &QAction::triggered, this, &QWidget::close);
+
+    QMenu* dvd = make("pop_dvd");
+    AddItem(dvd, QStringLiteral("Add DVD"));
+    AddItem(dvd, QStringLiteral("Add IFO"));
+    dvd->addSeparator();
+    AddItem(dvd, QStringLiteral("Select All"));
+    AddItem(dvd, QStringLiteral("Unselect ALL"));
+    dvd->addSeparator();
+    AddItem(dvd, QStringLiteral("Convert"));
+    AddItem(dvd, QStringLiteral("Stop"));
+    dvd->addSeparator();
+    connect(AddItem(dvd, QStringLiteral("Exit")), &QAction::triggered, this, &QWidget::close);
+
+    QMenu* edit = make("zm_pop_edit");
+    AddItem(edit, QStringLiteral("Remove"));
+    AddItem(edit, QStringLiteral("Clear"));
+    AddItem(edit, QStringLiteral("Rename"));
+    edit->addSeparator();
+    AddItem(edit, QStringLiteral("Select All"));
+    AddItem(edit, QStringLiteral("Unselect All"));
+    connect(lv_, &QWidget::customContextMenuRequested, this,
+            [this, edit](QPoint p) { edit->popup(lv_->viewport()->mapToGlobal(p)); });
+
+    QMenu* actions = make("zm_pop_actions");
+    AddItem(actions, QStringLiteral("Convert"));
+    AddItem(actions, QStringLiteral("Pause"), QStringLiteral("Pause1"));
+    AddItem(actions, QStringLiteral("Stop"));
+
+    QMenu* tools = make("zm_pop_tools");
+    connect(AddItem(tools, QStringLiteral("Settings")), &QAction::triggered, this,
+            &Tfm_main::ShowSettingsDialog);
+
+    QMenu* help = make("zm_pop_help");
+    connect(AddItem(help, QStringLiteral("Help")), &QAction::triggered, this,
+            [this] { OpenHelpAddress(editionInfo.supportAddress); });
+    connect(AddItem(help, QStringLiteral("Feedback and Support")), &QAction::triggered, this,
+            [this] { OpenHelpAddress(MakerPages::kContact); });
+    connect(AddItem(help, QStringLiteral("About"), QStringLiteral("AboutQuenvo1")),
+            &QAction::triggered, this, [this] { OpenHelpAddress(MakerPages::kAbout); });
+
+    QMenu* brandHelp = make("pop_help");
+    connect(AddItem(brandHelp, QStringLiteral("Help")), &QAction::triggered, this,
+            [this] { OpenHelpAddress(editionInfo.webPageAddress); });
+    connect(AddItem(brandHelp, QStringLiteral("Support")), &QAction::triggered, this,
+            [this] { OpenHelpAddress(editionInfo.supportAddress); });
+    connect(AddItem(brandHelp, QStringLiteral("Our Website")), &QAction::triggered, this,
+            [this] { OpenHelpAddress(editionInfo.webPageAddress); });
+    connect(AddItem(brandHelp, QStringLiteral("Contact us")), &QAction::triggered, this,
+            [this] { OpenHelpAddress(editionInfo.supportAddress); });
+    connect(AddItem(brandHelp, QStringLiteral("About")), &QAction::triggered, this,
+            [this] { OpenHelpAddress(MakerPages::kAbout); });
+}
+
+QAction* Tfm_main::MenuAction(const QString& menu, const QString& caption) const {
+    QMenu* m = menus_.value(menu);
+    return m ? m->findChild<QAction*>(caption, Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void Tfm_main::PopupAt(const QString& menu, int dx, int dy) {
+    QMenu* m = menus_.value(menu);
+    if (!m)
+        return;
+    lastPopupPosition_ = frameGeometry().topLeft() + QPoint(dx, dy);
+    m->popup(lastPopupPosition_);
+}
+
+void Tfm_main::OpenHelpAddress(const QString& address) {
+    context_.desktop->OpenAddress(address);
+}
+
+void Tfm_main::UpdateCommandStates() {
+    CommandStateInput input;
+    input.rowCount = lv_->topLevelItemCount();
+    input.rowSelected = !lv_->selectedItems().isEmpty();
+    input.previewing = state.Previewing;
+    input.converting = state.Converting;
+    const QHash<QString, bool> states = ComputeCommandStates(input);
+    for (auto it = states.constBegin(); it != states.constEnd(); ++it) {
+        const int slash = it.key().indexOf(QLatin1Char('/'));
+        if (slash > 0) {
+            QString caption = it.key().mid(slash + 1);
+            if (caption == QLatin1String("Pause"))
+                caption = QStringLiteral("Pause1");
+            if (QAction* action = MenuAction(it.key().left(slash), caption))
+                action->setEnabled(it.value());
+        } else if (QWidget* button = ControlByName(it.key())) {
+            button->setEnabled(it.value());
+        }
+    }
+}

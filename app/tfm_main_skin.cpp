@@ -1,0 +1,177 @@
+// Skin set-up and the layout file of the main window.
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTreeWidget>
+
+#include "app/editions.h"
+#include "app/image_button.h"
+#include "app/ini_file.h"
+#include "app/layout_file.h"
+#include "app/skin_surface.h"
+#include "app/tfm_main.h"
+#include "app/user_prompts.h"
+
+namespace {
+
+constexpr int kConvertBarWidth = 559;
+constexpr int kPlayBarWidth = 201;
+constexpr int kCutBarWidth = 509;
+
+// A damaged layout file must not move controls off into the void.
+QRect Sane(const QRect& r, const QSize& window) {
+    const int left = qBound(-window.width(), r.left(), window.width());
+    const int top = qBound(-window.height(), r.top(), window.height());
+    return QRect(left, top, qBound(0, r.width(), 4 * window.width()),
+                 qBound(0, r.height(), 4 * window.height()));
+}
+
+}  // namespace
+
+bool Tfm_main::SetupSkin() {
+    QString error;
+    const QString skinPath = state.ProgramFolder + QStringLiteral("/skn.skn");
+    if (!skin_->LoadSkinFile(skinPath, &error) ||
+        !skin_->ApplyForm(QStringLiteral("popquenvo"), &error)) {
+        ShowInstallationFault(error);
+        return false;
+    }
+    skin_->setGeometry(rect());
+    hint_ = skin_->Object(QStringLiteral("hint"));
+    profilesText_ = skin_->Object(QStringLiteral("profilestext"));
+    playBar_ = skin_->Object(QStringLiteral("play_bar"));
+    di_ = skin_->Object(QStringLiteral("di"));
+
+    convertBar_.Bind(skin_->Object(QStringLiteral("convertpos")), kConvertBarWidth);
+    playBarProgress_.Bind(skin_->Object(QStringLiteral("playpos")), kPlayBarWidth);
+    SetConvertBar(0);
+    if (playBar_) {
+        playBar_->SetSliderPosition(0);
+        playBar_->Redraw();
+    }
+    SetPlayProgress(0);
+
+    if (!cutterSkin_->LoadSkinFile(skinPath, &error) ||
+        !cutterSkin_->ApplyForm(QStringLiteral("cutter"), &error)) {
+        ShowInstallationFault(error);
+        return false;
+    }
+    cutterWindow_->setFixedSize(cutterSkin_->size());
+    cutBarProgress_.Bind(cutterSkin_->Object(QStringLiteral("cutplaypos")), kCutBarWidth);
+    SetCutProgress(0);
+
+    // Editions without a product-name picture hide its panel.
+    const QString picture =
+        state.ProgramFolder + QStringLiteral("/images/main/") + EditionTitle() + ".bmp";
+    QPixmap name;
+    if (QFileInfo::exists(picture) && name.load(picture)) {
+        img_name_->setPixmap(name);
+        img_name_->resize(name.size());
+        pl_appname_->setGeometry(12, 2, name.width(), name.height());
+        pl_appname_->show();
+    } else {
+        pl_appname_->hide();
+    }
+
+    // One skin serves all editions: the file menu of DVD editions is "dvdfile".
+    const bool dvd = Editions::IsDvdEdition(EditionTitle());
+    if (SkinObject* file = skin_->Object(QStringLiteral("file")))
+        file->SetVisible(!dvd);
+    if (SkinObject* dvdFile = skin_->Object(QStringLiteral("dvdfile")))
+        dvdFile->SetVisible(dvd);
+    return true;
+}
+
+void Tfm_main::SetConvertBar(int value) {
+    convertBar_.SetValue(value);
+    if (hint_) {
+        hint_->SetText(LastStatusLine);
+        hint_->Redraw();
+    }
+}
+
+void Tfm_main::SetPlayProgress(int value) {
+    playBarProgress_.SetValue(value);
+}
+void Tfm_main::SetCutProgress(int value) {
+    cutBarProgress_.SetValue(value);
+}
+
+QWidget* Tfm_main::ControlByName(const QString& name) const {
+    if (ImageButton* b = buttons_.value(name))
+        return b;
+    if (QComboBox* c = combos_.value(name))
+        return c;
+    if (name == QLatin1String("ed_output"))
+        return ed_output_;
+    if (name == QLatin1String("pl_play"))
+        return pl_play_;
+    if (name == QLatin1String("lv"))
+        return lv_;
+    return nullptr;
+}
+
+bool Tfm_main::LoadButtonImages(ImageButton* button, const QString& name) {
+    const QString base = state.ProgramFolder + QStringLiteral("/images/") + name;
+    QString error;
+    if (button->LoadImages(base + ".bmp", base + "on.bmp", base + "D.bmp", &error))
+        return true;
+    ShowInstallationFault(error);
+    return false;
+}
+
+bool Tfm_main::LoadLayout() {
+    const QString path = state.ProgramFolder + QStringLiteral("/Skin.ini");
+    if (!QFileInfo::exists(path)) {
+        // Without the layout every control keeps its designed place.
+        context_.prompts->Information(
+            this, QStringLiteral("The program file cannot be found, please install again."));
+        return true;
+    }
+    return ApplyLayoutPlan(ReadLayoutPlan(IniFile(path)));
+}
+
+bool Tfm_main::ApplyLayoutPlan(const LayoutPlan& plan) {
+    for (const ControlPlacement& p : plan.controls) {
+        QWidget* control = ControlByName(p.name);
+        if (!control)
+            continue;
+        if (p.rect) {
+            QRect r = Sane(*p.rect, size());
+            if (!p.setsHeight)
+                r.setHeight(control->sizeHint().height());
+            control->setGeometry(r);
+        }
+        if (p.loadsBitmaps && !LoadButtonImages(static_cast<ImageButton*>(control), p.name))
+            return false;
+        if (p.visible)
+            control->setVisible(*p.visible);
+        control->raise();
+    }
+    flyoutOffset_ = plan.flyoutOffset;
+    Panel1_->move(plan.panel1.topLeft());
+    pl_main_->move(plan.chooser.topLeft());
+    panelLeft_ = plan.panelLeft;
+    panelTop_ = plan.panelTop;
+
+    lv_->setHeaderLabels({QStringLiteral("Title"), QStringLiteral("Width * Height"),
+                          QStringLiteral("Time"), QStringLiteral("Output Size"),
+                          QStringLiteral("Status")});
+    // Rows added from now on carry check boxes.
+    lv_->setProperty("checkBoxes", true);
+    const int width = lv_->width();
+    lv_->setColumnWidth(0, width * 40 / 100);
+    lv_->setColumnWidth(1, width * 15 / 100);
+    lv_->setColumnWidth(2, width * 13 / 100);
+    lv_->setColumnWidth(3, width * 15 / 100);
+    lv_->raise();
+    pl_play_->raise();
+    pl_appname_->raise();
+    im_mainico_->raise();
+    return true;
+}

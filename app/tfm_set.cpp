@@ -1,0 +1,52 @@
+#include "tfm_set.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+Tfm_set::Tfm_set(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Tfm_set"));
+    setWindowTitle(QStringLiteral("Settings"));
+    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    setFixedSize(360, 218);
+
+    auto* group = new QGroupBox(QStringLiteral("Output Settings"), this);
+    group->setObjectName(QStringLiteral("rg_finish"));
+    auto* groupLayout = new QVBoxLayout(group);
+    rg_finish_ = new QButtonGroup(this);
+    const QStringList captions = {
+        QStringLiteral("Do nothing after conversion finished"),
+        QStringLiteral("Open the target folder after conversion finished"),
+        QStringLiteral("Automatically shutdown after conversion finished"),
+    };
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* radio = new QRadioButton(captions[i], group);
+        radio->setObjectName(QStringLiteral("finish%1").arg(i));
+        rg_finish_->addButton(radio, i);
+        groupLayout->addWidget(radio);
+    }
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ok"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addStretch();
+    layout->addWidget(buttons);
+}
+
+void Tfm_set::ShowAction(int finishAction) {
+    if (QAbstractButton* b = rg_finish_->button(finishAction))
+        b->setChecked(true);
+}
+
+int Tfm_set::SelectedAction() const {
+    return qMax(0, rg_finish_->checkedId());
+}
