@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include "profiles/quality_choices.h"
+
+// Where the per-profile choices live ("pro <EditionTitle>.ini" in the
+// program). The application implements it over its ini file class; the
+// profile logic only needs integers by section and key.
+class ChoiceStore {
+  public:
+    virtual ~ChoiceStore() = default;
+    virtual int ReadInteger(const QString& section, const QString& key, int def) const = 0;
+    virtual void WriteInteger(const QString& section, const QString& key, int value) = 0;
+};
+
+inline const QString kSizeKey = QStringLiteral("size");
+inline const QString kVideoBitrateKey = QStringLiteral("video bitrate");
+inline const QString kAudioBitrateKey = QStringLiteral("audio bitrate");
+inline const QString kChannelKey = QStringLiteral("Channel");
+
+// List indexes used when a profile's section lacks a key. Audio-only
+// profiles (and fillers) have no size or video default (-1).
+struct ChoiceDefaults {
+    int size = -1;
+    int video = -1;
+    int audio = 2;
+    int channel = 1;
+};
+ChoiceDefaults DefaultChoicesOf(int profile, bool dvdEdition);
+
+// Writes the selected indexes of profile's lists into its section. Profiles
+// 33, 40, 45, 59, 131, fillers and 0 (nothing selected yet) write nothing;
+// the other audio-only profiles write only the audio and channel keys.
+void RememberChoices(ChoiceStore& store, int profile, const QualityChoices& choices);
+
+// Reads profile's section with the defaults and selects the entries.
+void RestoreChoices(const ChoiceStore& store, int profile, bool dvdEdition,
+                    QualityChoices& choices);

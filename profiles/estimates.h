@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include "profiles/profile_selection.h"
+
+// The source values of a job row that stand behind the three source-value
+// entries ("The original width and height" and the two original qualities).
+struct SourceValues {
+    QString frameSize = QStringLiteral("320x240");  // "WxH"
+    QString videoBitrate = QStringLiteral("768");   // kbit/s
+    QString audioBitrate = QStringLiteral("128");   // kbit/s
+};
+
+// Audio kbit/s of quality index 0..4 (320 .. 32); -1 outside.
+int AudioTableKbit(int index);
+// AMR-NB kbit/s of quality index 0..4 (12.2 .. 4.75); 12.2 outside, the best
+// rate the codec has, for the source-value entry.
+double AmrTableKbit(int index);
+// Kbit/s per line of frame height for profile n at video quality index 0..4;
+// 0 outside.
+double HeightFactor(int n, int index);
+
+// Rounds to the nearest integer, halves to the even neighbour.
+long long RoundHalfEven(double value);
+
+// Estimated total bit rate in kbit/s of the selected profile with the
+// current choices, for a row with the given source values.
+int EstimateTotalBitrate(const ProfileState& state, const SourceValues& row, bool dvdEdition);
+
+// Estimated output size: kbit/s over seconds as megabytes, two decimals and at
+// most five significant digits, "MB" appended ("12.35MB").
+QString EstimateOutputSize(long long kbitPerSecond, long long seconds);
+
+// The two parts of the estimate, also what the command line sends: the video
+// part V (0 without video) and the audio part A (before the WAV rule).
+int VideoPartKbit(const ProfileState& state, const SourceValues& row, bool dvdEdition);
+int AudioPartKbit(const ProfileState& state, const SourceValues& row, bool dvdEdition);
