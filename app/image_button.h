@@ -8,7 +8,7 @@
 // disabled ("D"). Disabling it with setEnabled(false) shows the third.
 class ImageButton : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit ImageButton(const QString& name, QWidget* parent = nullptr);
 
     // Loads the three pictures. On failure returns false and names the
@@ -17,20 +17,21 @@ public:
                     const QString& disabledPath, QString* error);
     void SetHint(const QString& hint);
 
-signals:
+  signals:
     void Clicked();
     void Pressed();  // mouse down
     void Entered();  // hover
     void Left();     // the mouse left the button
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
-private:
+  private:
     QPixmap normal_;
     QPixmap hover_;
     QPixmap disabled_;

@@ -7,7 +7,7 @@ class SkinObject;
 // A progress picture of the skin: its rectangle is remembered when bound,
 // and a value in hundredths of a per cent moves its right edge.
 class SkinProgressBar {
-public:
+  public:
     SkinProgressBar() = default;
     void Bind(SkinObject* object, int fullWidth);
     // 0..10000; larger values count as 10000, negative as 0. The right edge
@@ -17,7 +17,7 @@ public:
     // The right edge a value gives, for a bar whose left edge is left.
     static int RightEdgeFor(int left, int fullWidth, int value);
 
-private:
+  private:
     SkinObject* object_ = nullptr;
     QRect bound_;
     int fullWidth_ = 0;

@@ -7,15 +7,17 @@
 #include <QStringList>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "app/skin_file.h"
 
+class QPainter;
 class SkinSurface;
 
 // A named object of a skin form. The program addresses objects only by
 // name; the surface draws them and reports mouse events with the name.
 class SkinObject {
-public:
+  public:
     SkinObject(SkinSurface* surface, SkinObjectSpec spec);
 
     const QString& Name() const { return spec_.name; }
@@ -25,6 +27,10 @@ public:
     QString Text() const { return text_; }
     void SetVisible(bool visible);
     bool IsVisible() const { return visible_; }
+    // A disabled object is drawn in its disabled look and reports no click,
+    // mouse down, mouse up or scroll track under its name.
+    void SetEnabled(bool enabled);
+    bool IsEnabled() const { return enabled_; }
     QRect Rect() const { return rect_; }
     void SetRect(const QRect& rect);
     // Sliders run from 0 to 10000.
@@ -35,11 +41,12 @@ public:
 
     const SkinObjectSpec& Spec() const { return spec_; }
 
-private:
+  private:
     SkinSurface* surface_;
     SkinObjectSpec spec_;
     QString text_;
     bool visible_ = true;
+    bool enabled_ = true;
     QRect rect_;
     int sliderPosition_ = 0;
 };
@@ -48,7 +55,7 @@ private:
 // widgets (buttons, lists, combos) are laid over it by the window.
 class SkinSurface : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit SkinSurface(QWidget* parent = nullptr);
     ~SkinSurface() override;
 
@@ -64,7 +71,7 @@ public:
     SkinObject* Object(const QString& name) const;
     QStringList ObjectNames() const;
 
-signals:
+  signals:
     // The name is empty when the pointer is over no object.
     void Click(const QString& name);
     void MouseDown(const QString& name, Qt::MouseButton button, QPoint position);
@@ -73,22 +80,31 @@ signals:
     // A slider is dragged; position 0..10000.
     void ScrollTrack(const QString& name, int position);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
-private:
+  private:
     friend class SkinObject;
     SkinObject* ObjectAt(QPoint position) const;
+    // Slider position (0..10000) under x for the given slider object.
+    static int SliderPositionAt(const SkinObject* slider, int x);
+    void PaintObject(QPainter& painter, const SkinObject& object) const;
+    const QPixmap* Picture(const QString& name) const;
+    void UpdateCursor();
 
     std::unique_ptr<SkinFile> skin_;
+    QHash<QString, QPixmap> pictures_;  // by name as written in the skin file
     QString formName_;
     std::vector<std::unique_ptr<SkinObject>> objects_;
     QHash<QString, SkinObject*> byName_;
     SkinObject* hovered_ = nullptr;
     SkinObject* pressed_ = nullptr;
     SkinObject* dragging_ = nullptr;  // slider being dragged
+    // Counts rebuilds of objects_, so that an event handler that reloads
+    // the skin cannot leave a handler here holding a dead object.
+    quint64 generation_ = 0;
 };

@@ -1,0 +1,105 @@
+#include "app/image_button.h"
+
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+ImageButton::ImageButton(const QString& name, QWidget* parent) : QWidget(parent) {
+    setObjectName(name);
+    setCursor(Qt::PointingHandCursor);
+}
+
+bool ImageButton::LoadImages(const QString& normalPath, const QString& hoverPath,
+                             const QString& disabledPath, QString* error) {
+    QPixmap normal;
+    QPixmap hover;
+    QPixmap disabled;
+    const struct {
+        const QString& path;
+        QPixmap* target;
+    } wanted[] = {{normalPath, &normal}, {hoverPath, &hover}, {disabledPath, &disabled}};
+    for (const auto& w : wanted) {
+        if (!w.target->load(w.path)) {
+            if (error)
+                *error = QStringLiteral("Cannot read the picture %1").arg(w.path);
+            return false;
+        }
+    }
+    normal_ = normal;
+    hover_ = hover;
+    disabled_ = disabled;
+    update();
+    return true;
+}
+
+void ImageButton::SetHint(const QString& hint) {
+    setToolTip(hint);
+}
+
+void ImageButton::paintEvent(QPaintEvent*) {
+    const QPixmap* picture = &normal_;
+    if (!isEnabled())
+        picture = &disabled_;
+    else if (hovering_ || pressed_)
+        picture = &hover_;
+    if (picture->isNull())
+        picture = &normal_;
+    if (picture->isNull())
+        return;
+    QPainter p(this);
+    // Pressing nudges the picture so the click is felt.
+    const QPoint offset = isEnabled() && pressed_ && hovering_ ? QPoint(0, 1) : QPoint(0, 0);
+    if (picture->size() == size()) {
+        p.drawPixmap(offset, *picture);
+    } else {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(rect().translated(offset), *picture);
+    }
+}
+
+void ImageButton::enterEvent(QEnterEvent*) {
+    if (!isEnabled())
+        return;
+    hovering_ = true;
+    update();
+    emit Entered();
+}
+
+void ImageButton::leaveEvent(QEvent*) {
+    const bool was = hovering_;
+    hovering_ = false;
+    update();
+    if (was)
+        emit Left();
+}
+
+void ImageButton::mousePressEvent(QMouseEvent* event) {
+    if (!isEnabled())
+        return;
+    if (event->button() == Qt::LeftButton) {
+        pressed_ = true;
+        update();
+    }
+    emit Pressed();
+}
+
+void ImageButton::mouseReleaseEvent(QMouseEvent* event) {
+    const bool wasPressed = pressed_;
+    pressed_ = false;
+    update();
+    if (isEnabled() && wasPressed && event->button() == Qt::LeftButton &&
+        rect().contains(event->position().toPoint())) {
+        emit Clicked();
+    }
+}
+
+void ImageButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) {
+        // A button disabled under the pointer must not keep its hover look,
+        // and one enabled under it takes the hover look at once.
+        pressed_ = false;
+        hovering_ = isEnabled() && underMouse();
+        update();
+    }
+    QWidget::changeEvent(event);
+}
