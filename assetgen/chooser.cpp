@@ -1,0 +1,267 @@
+#include "assetgen/chooser.h"
+
+#include <QDir>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "assetgen/icons.h"
+#include "assetgen/palette.h"
+#include "profiles/profile_table.h"
+
+namespace {
+
+using namespace Palette;
+
+constexpr int kSelectorWidth = 153;
+constexpr int kFirstCellHeight = 53;
+constexpr int kCellHeight = 48;
+
+bool IsPagedPanel(const QString& name) {
+    return name == QLatin1String("pl_video1") || name == QLatin1String("pl_video2") ||
+           name == QLatin1String("pl_audio1") || name == QLatin1String("pl_audio2");
+}
+
+// The display name without its "(*.ext)" tail.
+QString CellTitle(const QString& name) {
+    const int star = name.indexOf(QLatin1String("(*"));
+    return (star > 0 ? name.left(star) : name).trimmed();
+}
+
+QString BadgeText(const QString& name) {
+    QString ext = OutputExtensionOf(name);
+    if (ext.startsWith('.'))
+        ext.remove(0, 1);
+    return ext.toUpper();
+}
+
+// The largest of a few fonts that fits the width; the last one elides.
+QFont FittingFont(const QString& text, int width, bool bold) {
+    const QFont fonts[] = {UiFont(13, bold), UiFont(13, bold, true), UiFont(12, bold, true),
+                           UiFont(11, bold, true)};
+    for (const QFont& f : fonts) {
+        if (QFontMetrics(f).horizontalAdvance(text) <= width)
+            return f;
+    }
+    return fonts[3];
+}
+
+void DrawSeparator(QPainter& p, int y, int width) {
+    p.setPen(kLineSoft);
+    p.drawLine(0, y, width - 1, y);
+}
+
+}  // namespace
+
+QMap<int, QSize> CellSizes() {
+    QMap<int, QSize> sizes;
+    for (const ProfilePanel& panel : ProfilePanels()) {
+        const int width = panel.opener != 0 ? kFlyoutWidth : kPanelWidth;
+        // The HD panel starts one pixel lower than the others.
+        int top = panel.name == QLatin1String("pl_hd") ? 1 : 0;
+        const int bottom = kPanelHeight - (IsPagedPanel(panel.name) ? kStripHeight : 0);
+        for (int i = 0; i < panel.cells.size(); ++i) {
+            int height = i == 0 ? kFirstCellHeight : kCellHeight;
+            if (i == panel.cells.size() - 1)
+                height = std::max(kCellHeight, bottom - top);
+            sizes.insert(panel.cells[i], QSize(width, height));
+            top += height;
+        }
+    }
+    return sizes;
+}
+
+QImage DrawCell(int cell, QSize size, CellLook look) {
+    QImage image = NewPicture(size, kPanel);
+    const QString name = ProfileNameOf(cell);
+    const CellKind kind = KindOfCell(cell);
+    // Fillers are quiet space: no text, and no highlight that would promise a choice.
+    if (name.isEmpty())
+        return image;
+
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const bool lit = look == CellLook::Highlighted && kind != CellKind::Inert;
+    const bool inert = kind == CellKind::Inert;
+    const int rowHeight = std::min(size.height(), kFirstCellHeight);
+    const QRect row(0, 0, size.width(), rowHeight);
+
+    if (lit) {
+        p.fillRect(image.rect(), kAccentTint);
+        p.fillRect(QRect(0, 0, 3, size.height()), kAccent);
+    }
+    DrawSeparator(p, size.height() - 1, size.width());
+
+    // Extension badge.
+    const QString badge = BadgeText(name);
+    const QRectF badgeRect(14, row.center().y() - 9 + 0.5, 44, 18);
+    p.setPen(Qt::NoPen);
+    p.setBrush(inert ? kLineSoft : lit ? kAccent : kAccentTint);
+    p.drawRoundedRect(badgeRect, 4, 4);
+    p.setFont(UiFont(badge.size() > 3 ? 9 : 10, true));
+    p.setPen(inert ? kFaint : lit ? QColor(Qt::white) : kAccentDark);
+    p.drawText(badgeRect, Qt::AlignCenter, badge);
+
+    // Title, with a chevron on the cells that open a flyout.
+    const bool opener = kind == CellKind::FlyoutOpener;
+    const int left = 70;
+    const int right = size.width() - (opener ? 30 : 12);
+    const QString title = CellTitle(name);
+    const QFont font = FittingFont(title, right - left, false);
+    p.setFont(font);
+    p.setPen(inert ? kFaint : lit ? kAccentDark : kInk);
+    const QString shown = QFontMetrics(font).elidedText(title, Qt::ElideRight, right - left);
+    p.drawText(QRect(left, row.top(), right - left, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               shown);
+    if (opener) {
+        DrawIcon(p, QStringLiteral("chevron"),
+                 QRectF(size.width() - 26, row.center().y() - 8, 16, 16), lit ? kAccent : kFaint,
+                 kAccent);
+    }
+    return image;
+}
+
+namespace {
+
+QImage DrawSelector(int category, QSize size, CellLook look) {
+    const bool lit = look == CellLook::Highlighted;
+    QImage image = NewPicture(size, lit ? kAccent : kPanel);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const int top = size.height() - 25;  // the first selector has two more pixels on top
+    const QRect row(0, top, size.width(), 25);
+    const QColor ink = lit ? QColor(Qt::white) : kInkSoft;
+    DrawIcon(p, CategoryIconName(category), QRectF(10, row.center().y() - 7.5, 16, 16), ink,
+             lit ? QColor(Qt::white) : kAccent);
+    p.setFont(UiFont(12, lit));
+    p.setPen(lit ? QColor(Qt::white) : kInk);
+    p.drawText(row.adjusted(34, 0, -14, 0), Qt::AlignLeft | Qt::AlignVCenter,
+               CategoryCaption(category));
+    if (lit) {
+        // A small notch that points at the open panel.
+        QPolygonF notch{QPointF(size.width(), row.center().y() - 5),
+                        QPointF(size.width() - 6, row.center().y() + 0.5),
+                        QPointF(size.width(), row.center().y() + 6)};
+        p.setPen(Qt::NoPen);
+        p.setBrush(kPanel);
+        p.drawPolygon(notch);
+    } else {
+        DrawSeparator(p, size.height() - 1, size.width());
+        p.setPen(kLine);
+        p.drawLine(size.width() - 1, 0, size.width() - 1, size.height() - 1);
+    }
+    return image;
+}
+
+QImage DrawStrip(const QString& text, QSize size) {
+    QImage image = NewPicture(size, kPanelAlt);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(kLine);
+    p.drawLine(0, 0, size.width() - 1, 0);
+    p.setFont(UiFont(10));
+    p.setPen(kFaint);
+    p.drawText(QRect(12, 1, size.width() - 12, size.height() - 1), Qt::AlignLeft | Qt::AlignVCenter,
+               text);
+    return image;
+}
+
+QImage DrawPageSwitch(const QString& text, bool hover) {
+    QImage image = NewPicture(QSize(71, kStripHeight), hover ? kAccentTint : kPanelAlt);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(kLine);
+    p.drawLine(0, 0, 70, 0);
+    p.drawLine(0, 0, 0, kStripHeight - 1);
+    p.setFont(UiFont(10, true));
+    p.setPen(hover ? kAccentDeep : kAccent);
+    p.drawText(QRect(1, 1, 70, kStripHeight - 1), Qt::AlignCenter, text);
+    return image;
+}
+
+QImage DrawSelectorFooter() {
+    QImage image = NewPicture(QSize(kSelectorWidth, 31), kPanelAlt);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(kLine);
+    p.drawLine(kSelectorWidth - 1, 0, kSelectorWidth - 1, 30);
+    p.setFont(UiFont(10));
+    p.setPen(kFaint);
+    p.drawText(QRect(10, 0, kSelectorWidth - 20, 31), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Pick a format on the right"));
+    return image;
+}
+
+QImage DrawBackdrop() {
+    QImage image = NewPicture(QSize(kFlyoutWidth, kPanelHeight), kPanelAlt);
+    QPainter p(&image);
+    p.setPen(kLine);
+    p.drawRect(0, 0, kFlyoutWidth - 1, kPanelHeight - 1);
+    return image;
+}
+
+QImage DrawCategoryIcon(int category) {
+    QImage image = NewPicture(QSize(16, 16), kPanel);
+    QPainter p(&image);
+    DrawIcon(p, CategoryIconName(category), QRectF(0, 0, 16, 16), kInkSoft, kAccent);
+    return image;
+}
+
+}  // namespace
+
+bool WriteChooser(const QString& distFolder, QString* error) {
+    const QDir dist(distFolder);
+    auto save = [&](const QImage& image, const QString& relative) {
+        return SavePicture(image, dist.filePath(relative), error);
+    };
+    for (int c = 1; c <= kCategoryCount; ++c) {
+        const QSize size(kSelectorWidth, c == 1 ? 27 : 25);
+        const QString base = CategoryImageBase(c);
+        if (!save(DrawSelector(c, size, CellLook::Normal),
+                  "images/main/general/" + base + ".bmp") ||
+            !save(DrawSelector(c, size, CellLook::Highlighted),
+                  "images/main/move/" + base + ".bmp"))
+            return false;
+    }
+    for (int c = 1; c <= 14; ++c) {
+        if (!save(DrawCategoryIcon(c), QStringLiteral("images/main/%1.bmp").arg(c)))
+            return false;
+    }
+    if (!save(DrawSelectorFooter(), QStringLiteral("images/main/footer.bmp")) ||
+        !save(DrawBackdrop(), QStringLiteral("images/main/back.bmp")))
+        return false;
+
+    const QMap<int, QSize> sizes = CellSizes();
+    for (int n = 1; n <= kLastCell; ++n) {
+        if (!sizes.contains(n)) {
+            *error = QStringLiteral("cell %1 belongs to no panel").arg(n);
+            return false;
+        }
+        const QString file = QString::number(n) + ".bmp";
+        if (!save(DrawCell(n, sizes[n], CellLook::Normal), "images/sub/general/" + file) ||
+            !save(DrawCell(n, sizes[n], CellLook::Highlighted), "images/sub/move/" + file))
+            return false;
+    }
+
+    const struct {
+        const char* page;
+        const char* text;
+        const char* switcher;
+        const char* switchText;
+    } pages[] = {{"video1", "Video formats, page 1 of 2", "Image94", "More \u203a"},
+                 {"video2", "Video formats, page 2 of 2", "Image93", "\u2039 Back"},
+                 {"audio1", "Audio formats, page 1 of 2", "Image2", "More \u203a"},
+                 {"audio2", "Audio formats, page 2 of 2", "Image5", "\u2039 Back"}};
+    for (const auto& pg : pages) {
+        const QString sw = QString::fromUtf8(pg.switchText);
+        if (!save(DrawStrip(QString::fromUtf8(pg.text), QSize(240, kStripHeight)),
+                  QStringLiteral("images/sub/strip_%1.bmp").arg(QLatin1String(pg.page))) ||
+            !save(DrawPageSwitch(sw, false),
+                  QStringLiteral("images/sub/%1.bmp").arg(QLatin1String(pg.switcher))) ||
+            !save(DrawPageSwitch(sw, true),
+                  QStringLiteral("images/sub/%1on.bmp").arg(QLatin1String(pg.switcher))))
+            return false;
+    }
+    return true;
+}
