@@ -1,0 +1,83 @@
+// A blocking queue between two pipeline threads. It holds at most `capacity` items and at
+// most `heavyCapacity` heavy ones (decoded pictures), so that memory stays bounded while
+// small audio frames can still pass a slow picture.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <optional>
+
+namespace encoder {
+
+template <typename T>
+class BoundedQueue {
+  public:
+    BoundedQueue(size_t capacity, size_t heavyCapacity)
+        : capacity_(capacity), heavyCapacity_(heavyCapacity) {}
+
+    // Blocks while the queue is full. Returns false when the queue was aborted.
+    bool Push(T item, bool heavy) {
+        std::unique_lock lock(mutex_);
+        notFull_.wait(lock, [&] {
+            return aborted_ || (items_.size() < capacity_ && (!heavy || heavy_ < heavyCapacity_));
+        });
+        if (aborted_) {
+            return false;
+        }
+        items_.push_back(Entry{std::move(item), heavy});
+        heavy_ += heavy ? 1 : 0;
+        notEmpty_.notify_one();
+        return true;
+    }
+
+    // Blocks until an item arrives. Empty once the producer closed the queue and everything
+    // was taken, or at once when the queue was aborted.
+    std::optional<T> Pop() {
+        std::unique_lock lock(mutex_);
+        notEmpty_.wait(lock, [&] { return aborted_ || closed_ || !items_.empty(); });
+        if (aborted_ || items_.empty()) {
+            return std::nullopt;
+        }
+        Entry entry = std::move(items_.front());
+        items_.pop_front();
+        heavy_ -= entry.heavy ? 1 : 0;
+        notFull_.notify_all();
+        return std::move(entry.item);
+    }
+
+    // The producer has no more items.
+    void Close() {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+        notEmpty_.notify_all();
+    }
+
+    // Wakes both sides for good and drops what is queued.
+    void Abort() {
+        std::lock_guard lock(mutex_);
+        aborted_ = true;
+        items_.clear();
+        heavy_ = 0;
+        notEmpty_.notify_all();
+        notFull_.notify_all();
+    }
+
+  private:
+    struct Entry {
+        T item;
+        bool heavy;
+    };
+    const size_t capacity_;
+    const size_t heavyCapacity_;
+    std::mutex mutex_;
+    std::condition_variable notEmpty_;
+    std::condition_variable notFull_;
+    std::deque<Entry> items_;
+    size_t heavy_ = 0;
+    bool closed_ = false;
+    bool aborted_ = false;
+};
+
+}  // namespace encoder

@@ -1,0 +1,221 @@
+#include "encoder/codec_setup.h"
+
+#include <cstdlib>
+
+#include "media/av_error.h"
+
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
+namespace encoder {
+
+AVPixelFormat ChoosePixelFormat(const AVCodec* codec, AVPixelFormat source,
+                                const std::string& requested) {
+    const AVPixelFormat* list = codec->pix_fmts;
+    if (!requested.empty()) {
+        const AVPixelFormat wanted = av_get_pix_fmt(requested.c_str());
+        if (list) {
+            bool found = false;
+            for (const AVPixelFormat* p = list; *p != AV_PIX_FMT_NONE; ++p) {
+                found = found || *p == wanted;
+            }
+            if (!found) {
+                throw media::MediaError(std::string("the ") + codec->name +
+                                        " encoder cannot take pixel format " + requested);
+            }
+        }
+        return wanted;
+    }
+    if (!list) {
+        return source;
+    }
+    for (const AVPixelFormat* p = list; *p != AV_PIX_FMT_NONE; ++p) {
+        if (*p == source) {
+            return source;
+        }
+    }
+    const AVPixelFormat best = avcodec_find_best_pix_fmt_of_list(list, source, 0, nullptr);
+    return best != AV_PIX_FMT_NONE ? best : list[0];
+}
+
+AVRational ChooseFrameRate(const AVCodec* codec, std::optional<AVRational> requested,
+                           AVRational source) {
+    AVRational rate = requested.value_or(source);
+    if (rate.num <= 0 || rate.den <= 0) {
+        rate = AVRational{25, 1};
+    }
+    if (codec->supported_framerates) {
+        const int index = av_find_nearest_q_idx(rate, codec->supported_framerates);
+        rate = codec->supported_framerates[index];
+    }
+    // Encoders such as MPEG-4 limit the time base denominator to 16 bits.
+    av_reduce(&rate.num, &rate.den, rate.num, rate.den, 65535);
+    return rate;
+}
+
+AVSampleFormat ChooseSampleFormat(const AVCodec* codec, AVSampleFormat source) {
+    if (!codec->sample_fmts) {
+        return source;
+    }
+    for (const AVSampleFormat* p = codec->sample_fmts; *p != AV_SAMPLE_FMT_NONE; ++p) {
+        if (*p == source) {
+            return source;
+        }
+    }
+    return codec->sample_fmts[0];
+}
+
+int ChooseSampleRate(const AVCodec* codec, int wanted) {
+    if (!codec->supported_samplerates) {
+        return wanted;
+    }
+    int best = codec->supported_samplerates[0];
+    for (const int* p = codec->supported_samplerates; *p != 0; ++p) {
+        if (*p == wanted) {
+            return wanted;
+        }
+        if (std::abs(*p - wanted) < std::abs(best - wanted)) {
+            best = *p;
+        }
+    }
+    return best;
+}
+
+void ChooseChannelLayout(const AVCodec* codec, const AVChannelLayout& wanted,
+                         AVChannelLayout& chosen) {
+    av_channel_layout_uninit(&chosen);
+    const AVChannelLayout* list = codec->ch_layouts;
+    if (!list || list[0].nb_channels == 0) {
+        av_channel_layout_copy(&chosen, &wanted);
+        return;
+    }
+    const AVChannelLayout* sameCount = nullptr;
+    const AVChannelLayout* fewer = nullptr;
+    for (const AVChannelLayout* p = list; p->nb_channels != 0; ++p) {
+        if (av_channel_layout_compare(p, &wanted) == 0) {
+            av_channel_layout_copy(&chosen, p);
+            return;
+        }
+        if (!sameCount && p->nb_channels == wanted.nb_channels) {
+            sameCount = p;
+        }
+        if (p->nb_channels < wanted.nb_channels &&
+            (!fewer || p->nb_channels > fewer->nb_channels)) {
+            fewer = p;
+        }
+    }
+    const AVChannelLayout* pick = sameCount ? sameCount : fewer ? fewer : &list[0];
+    av_channel_layout_copy(&chosen, pick);
+}
+
+uint32_t ParseCodecTag(const std::string& text) {
+    char* end = nullptr;
+    const unsigned long number = std::strtoul(text.c_str(), &end, 0);
+    if (!text.empty() && *end == '\0') {
+        return static_cast<uint32_t>(number);
+    }
+    char tag[4] = {' ', ' ', ' ', ' '};
+    for (size_t i = 0; i < text.size() && i < 4; ++i) {
+        tag[i] = text[i];
+    }
+    return MKTAG(tag[0], tag[1], tag[2], tag[3]);
+}
+
+namespace {
+
+void SetNumber(media::Dictionary& dict, const char* key, const std::optional<int64_t>& value) {
+    if (value) {
+        dict.Set(key, std::to_string(*value).c_str());
+    }
+}
+
+void SetNumber(media::Dictionary& dict, const char* key, const std::optional<int>& value) {
+    if (value) {
+        dict.Set(key, std::to_string(*value).c_str());
+    }
+}
+
+void SetCommon(media::Dictionary& dict, const EncoderOptions& options) {
+    dict.Set("threads", options.threads ? std::to_string(*options.threads).c_str() : "auto");
+    if (!options.strict.empty()) {
+        dict.Set("strict", options.strict.c_str());
+    }
+}
+
+media::CodecContextPtr Allocate(const AVCodec* codec) {
+    media::CodecContextPtr ctx(avcodec_alloc_context3(codec));
+    if (!ctx) {
+        throw media::MediaError("out of memory");
+    }
+    return ctx;
+}
+
+}  // namespace
+
+media::CodecContextPtr OpenVideoEncoder(const AVCodec* codec, const EncoderOptions& options,
+                                        const VideoEncoderInput& in, bool globalHeader) {
+    media::CodecContextPtr ctx = Allocate(codec);
+    ctx->width = in.width;
+    ctx->height = in.height;
+    ctx->pix_fmt = in.pixelFormat;
+    ctx->sample_aspect_ratio = in.sampleAspect;
+    ctx->time_base = in.timeBase;
+    ctx->framerate = in.frameRate;
+    if (!options.videoTag.empty()) {
+        ctx->codec_tag = ParseCodecTag(options.videoTag);
+    }
+    if (globalHeader) {
+        ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    }
+    // Passed by name, as the ffmpeg command line does, so that codec-private options
+    // (x264's profile, level and preset) are found as well as the generic ones.
+    media::Dictionary dict;
+    SetCommon(dict, options);
+    SetNumber(dict, "b", options.videoBitrate);
+    SetNumber(dict, "g", options.gopSize);
+    SetNumber(dict, "bf", options.bFrames);
+    SetNumber(dict, "qmin", options.qmin);
+    SetNumber(dict, "qmax", options.qmax);
+    SetNumber(dict, "maxrate", options.maxRate);
+    SetNumber(dict, "minrate", options.minRate);
+    SetNumber(dict, "bufsize", options.bufferSize);
+    if (!options.profile.empty()) {
+        dict.Set("profile", options.profile.c_str());
+    }
+    if (!options.level.empty()) {
+        dict.Set("level", options.level.c_str());
+    }
+    if (!options.preset.empty()) {
+        dict.Set("preset", options.preset.c_str());
+    }
+    for (const auto& [key, value] : options.videoCodecOptions) {
+        dict.Set(key.c_str(), value.c_str());
+    }
+    media::Check(avcodec_open2(ctx.get(), codec, dict.Address()),
+                 std::string("cannot open the ") + codec->name + " encoder");
+    return ctx;
+}
+
+media::CodecContextPtr OpenAudioEncoder(const AVCodec* codec, const EncoderOptions& options,
+                                        const AudioEncoderInput& in, bool globalHeader) {
+    media::CodecContextPtr ctx = Allocate(codec);
+    ctx->sample_fmt = in.sampleFormat;
+    ctx->sample_rate = in.sampleRate;
+    media::Check(av_channel_layout_copy(&ctx->ch_layout, &in.layout), "channel layout");
+    ctx->time_base = AVRational{1, in.sampleRate};
+    if (!options.audioTag.empty()) {
+        ctx->codec_tag = ParseCodecTag(options.audioTag);
+    }
+    if (globalHeader) {
+        ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    }
+    media::Dictionary dict;
+    SetCommon(dict, options);
+    SetNumber(dict, "b", options.audioBitrate);
+    media::Check(avcodec_open2(ctx.get(), codec, dict.Address()),
+                 std::string("cannot open the ") + codec->name + " encoder");
+    return ctx;
+}
+
+}  // namespace encoder

@@ -1,0 +1,54 @@
+// Encoder parameters: what the options ask for, adjusted to what each encoder accepts, as
+// the ffmpeg command line would.
+#pragma once
+
+#include "encoder/options.h"
+#include "media/ff_ptr.h"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+}
+
+namespace encoder {
+
+// The requested pixel format (an error when the encoder refuses it), else the source's
+// format when the encoder takes it, else the encoder's closest.
+AVPixelFormat ChoosePixelFormat(const AVCodec* codec, AVPixelFormat source,
+                                const std::string& requested);
+
+// The requested rate, else the source's; snapped to the encoder's list where it has one.
+AVRational ChooseFrameRate(const AVCodec* codec, std::optional<AVRational> requested,
+                           AVRational source);
+
+AVSampleFormat ChooseSampleFormat(const AVCodec* codec, AVSampleFormat source);
+int ChooseSampleRate(const AVCodec* codec, int wanted);
+// The wanted layout when the encoder takes it, else one with as many channels, else the
+// largest it takes that has no more channels, else its first.
+void ChooseChannelLayout(const AVCodec* codec, const AVChannelLayout& wanted,
+                         AVChannelLayout& chosen);
+
+struct VideoEncoderInput {
+    int width = 0;
+    int height = 0;
+    AVPixelFormat pixelFormat = AV_PIX_FMT_NONE;
+    AVRational sampleAspect{0, 1};
+    AVRational timeBase{1, 25};
+    AVRational frameRate{25, 1};
+};
+
+struct AudioEncoderInput {
+    AVSampleFormat sampleFormat = AV_SAMPLE_FMT_NONE;
+    int sampleRate = 0;
+    AVChannelLayout layout{};
+};
+
+// Opens the encoders; throws media::MediaError with the codec's complaint.
+media::CodecContextPtr OpenVideoEncoder(const AVCodec* codec, const EncoderOptions& options,
+                                        const VideoEncoderInput& in, bool globalHeader);
+media::CodecContextPtr OpenAudioEncoder(const AVCodec* codec, const EncoderOptions& options,
+                                        const AudioEncoderInput& in, bool globalHeader);
+
+// A codec tag as -vtag/-atag give it: four characters, or a number.
+uint32_t ParseCodecTag(const std::string& text);
+
+}  // namespace encoder

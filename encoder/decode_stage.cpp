@@ -1,0 +1,228 @@
+#include "encoder/decode_stage.h"
+
+#include <cstdio>
+#include <string>
+
+#include "media/av_error.h"
+#include "media/decoder.h"
+
+namespace encoder {
+
+namespace {
+
+// Consecutive "try again" answers of a demuxer before the source counts as stuck.
+constexpr int kMaxRetries = 1000;
+
+std::string PaletteOption(const std::vector<uint32_t>& colours) {
+    std::string text;
+    for (uint32_t colour : colours) {
+        char entry[8];
+        std::snprintf(entry, sizeof entry, "%06x", colour & 0xffffff);
+        if (!text.empty()) {
+            text += ",";
+        }
+        text += entry;
+    }
+    return text;
+}
+
+}  // namespace
+
+DecodeStage::DecodeStage(media::MediaInput& input, StreamPlan& plan, DecodedQueue& out,
+                         RunStatus& status, const std::atomic<bool>& enough)
+    : input_(input), plan_(plan), out_(out), status_(status), enough_(enough) {}
+
+void DecodeStage::OpenTracks() {
+    AVFormatContext* format = input_.Format();
+    startUs_ = format->start_time == AV_NOPTS_VALUE ? 0 : format->start_time;
+    auto open = [&](Track& track, int index, MediaKind kind) {
+        if (index < 0) {
+            return;
+        }
+        const AVStream* st = format->streams[index];
+        track.index = index;
+        track.kind = kind;
+        track.timeBase = st->time_base;
+        track.offset = av_rescale_q(startUs_, AV_TIME_BASE_Q, st->time_base);
+        track.decoder = media::OpenDecoder(st);
+    };
+    open(video_, plan_.videoIn, MediaKind::Video);
+    open(audio_, plan_.audioIn, MediaKind::Audio);
+    if (plan_.subtitleIn >= 0) {
+        OpenSubtitleTrack(plan_.subtitleIn);
+    }
+    // Streams nobody uses are not even read out of their packets.
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        if (!TrackOf(static_cast<int>(i))) {
+            format->streams[i]->discard = AVDISCARD_ALL;
+        }
+    }
+    knownStreams_ = format->nb_streams;
+}
+
+void DecodeStage::OpenSubtitleTrack(int index) {
+    const AVStream* st = input_.Format()->streams[index];
+    media::Dictionary options;
+    if (const auto palette = input_.SubpicturePalette()) {
+        options.Set("palette", PaletteOption(*palette).c_str());
+    }
+    subtitle_.index = index;
+    subtitle_.kind = MediaKind::Subtitle;
+    subtitle_.timeBase = st->time_base;
+    subtitle_.decoder = media::OpenDecoder(st, 1, options.Address());
+    plan_.subtitleIn = index;
+}
+
+DecodeStage::Track* DecodeStage::TrackOf(int streamIndex) {
+    for (Track* track : {&video_, &audio_, &subtitle_}) {
+        if (track->index >= 0 && track->index == streamIndex) {
+            return track;
+        }
+    }
+    return nullptr;
+}
+
+// A DVD subpicture stream can start long after the part of the range that was probed.
+void DecodeStage::LookForLateSubtitle() {
+    AVFormatContext* format = input_.Format();
+    for (unsigned i = knownStreams_; i < format->nb_streams; ++i) {
+        AVStream* st = format->streams[i];
+        if (subtitle_.index < 0 && plan_.subtitleCode >= 0 &&
+            st->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE &&
+            media::StreamIdMatchesCode(st->id, plan_.subtitleCode)) {
+            OpenSubtitleTrack(static_cast<int>(i));
+        } else {
+            st->discard = AVDISCARD_ALL;
+        }
+    }
+    knownStreams_ = format->nb_streams;
+}
+
+bool DecodeStage::Decode(Track& track, const AVPacket* packet) {
+    if (packet) {
+        ++track.packets;
+    }
+    // A damaged packet costs its pictures, not the run.
+    const int sent = avcodec_send_packet(track.decoder.get(), packet);
+    if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_EOF && packet == nullptr) {
+        return true;
+    }
+    while (true) {
+        media::FramePtr frame = media::MakeFrame();
+        const int got = avcodec_receive_frame(track.decoder.get(), frame.get());
+        if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) {
+            return true;
+        }
+        if (got < 0) {
+            if (got == AVERROR(ENOMEM)) {
+                media::Check(got, "decoding");
+            }
+            // Broken data costs this packet's pictures; the decoder resynchronises itself.
+            return true;
+        }
+        int64_t pts = frame->best_effort_timestamp;
+        if (pts == AV_NOPTS_VALUE) {
+            pts = track.nextPts == AV_NOPTS_VALUE ? track.offset : track.nextPts;
+        }
+        int64_t duration = frame->pkt_duration;
+        if (duration <= 0 && track.kind == MediaKind::Audio && frame->sample_rate > 0) {
+            duration =
+                av_rescale_q(frame->nb_samples, AVRational{1, frame->sample_rate}, track.timeBase);
+        }
+        track.nextPts = pts + (duration > 0 ? duration : 1);
+        frame->pts = pts - track.offset;
+        ++track.frames;
+        DecodedItem item;
+        item.kind = track.kind;
+        item.timeBase = track.timeBase;
+        item.frame = std::move(frame);
+        if (!out_.Push(std::move(item), track.kind == MediaKind::Video)) {
+            return false;
+        }
+    }
+}
+
+bool DecodeStage::DecodeSubtitle(Track& track, const AVPacket* packet) {
+    auto subtitle = media::SubtitlePtr(new AVSubtitle{});
+    int got = 0;
+    if (avcodec_decode_subtitle2(track.decoder.get(), subtitle.get(), &got,
+                                 const_cast<AVPacket*>(packet)) < 0 ||
+        !got) {
+        return true;
+    }
+    int64_t baseUs = subtitle->pts;
+    if (baseUs == AV_NOPTS_VALUE && packet->pts != AV_NOPTS_VALUE) {
+        baseUs = av_rescale_q(packet->pts, track.timeBase, AV_TIME_BASE_Q);
+    }
+    if (baseUs == AV_NOPTS_VALUE) {
+        return true;
+    }
+    DecodedItem item;
+    item.kind = MediaKind::Subtitle;
+    item.subtitleStartUs = baseUs - startUs_ + int64_t{subtitle->start_display_time} * 1000;
+    // No stop time (or a nonsensical one) means: shown until the next subpicture.
+    if (subtitle->end_display_time > subtitle->start_display_time &&
+        subtitle->end_display_time != UINT32_MAX) {
+        item.subtitleEndUs = baseUs - startUs_ + int64_t{subtitle->end_display_time} * 1000;
+    }
+    item.subtitle = std::move(subtitle);
+    return out_.Push(std::move(item), false);
+}
+
+void DecodeStage::ReadAll() {
+    AVFormatContext* format = input_.Format();
+    media::PacketPtr packet = media::MakePacket();
+    int retries = 0;
+    while (!enough_.load() && !status_.Failed()) {
+        const int read = av_read_frame(format, packet.get());
+        if (read == AVERROR(EAGAIN)) {
+            if (++retries > kMaxRetries) {
+                throw media::MediaError("the source stopped delivering data");
+            }
+            continue;
+        }
+        retries = 0;
+        if (read == AVERROR_EOF) {
+            break;
+        }
+        if (read < 0) {
+            if (status_.Failed()) {
+                return;
+            }
+            throw media::MediaError("cannot read the source: " + media::AvErrorText(read));
+        }
+        if (format->nb_streams > knownStreams_) {
+            LookForLateSubtitle();
+        }
+        Track* track = TrackOf(packet->stream_index);
+        bool more = true;
+        if (track) {
+            more = track->kind == MediaKind::Subtitle ? DecodeSubtitle(*track, packet.get())
+                                                      : Decode(*track, packet.get());
+        }
+        av_packet_unref(packet.get());
+        if (!more) {
+            return;
+        }
+    }
+    for (Track* track : {&video_, &audio_}) {
+        if (track->decoder && !enough_.load() && !Decode(*track, nullptr)) {
+            return;
+        }
+    }
+    if (video_.frames == 0 && audio_.frames == 0) {
+        throw media::MediaError("no picture or sound could be decoded from the source");
+    }
+}
+
+void DecodeStage::Run() {
+    try {
+        OpenTracks();
+        ReadAll();
+    } catch (const std::exception& error) {
+        status_.Fail(error.what());
+    }
+    out_.Close();
+}
+
+}  // namespace encoder

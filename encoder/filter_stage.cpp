@@ -1,0 +1,191 @@
+#include "encoder/filter_stage.h"
+
+#include <algorithm>
+
+#include "encoder/codec_setup.h"
+#include "media/av_error.h"
+#include "media/subtitle_blend.h"
+
+namespace encoder {
+
+FilterStage::FilterStage(const EncoderOptions& options, const StreamPlan& plan,
+                         AVRational sourceFrameRate, bool globalHeader, OutputEncoders& encoders,
+                         DecodedQueue& in, FilteredQueue& out, RunStatus& status,
+                         std::atomic<bool>& enough)
+    : options_(options),
+      plan_(plan),
+      globalHeader_(globalHeader),
+      encoders_(encoders),
+      in_(in),
+      out_(out),
+      status_(status),
+      enough_(enough) {
+    if (plan.videoIn >= 0) {
+        video_.emplace(options, plan.videoEncoder, sourceFrameRate);
+    } else {
+        videoDone_ = true;
+    }
+    if (plan.audioIn >= 0) {
+        audio_.emplace(options, plan.audioEncoder);
+    } else {
+        audioDone_ = true;
+    }
+}
+
+void FilterStage::UpdateEnough() {
+    if (videoDone_ && audioDone_) {
+        enough_ = true;
+    }
+}
+
+bool FilterStage::EmitVideo(media::FramePtr frame) {
+    if (videoDone_) {
+        return true;
+    }
+    if (!encoders_.video) {
+        VideoEncoderInput in;
+        in.width = video_->Width();
+        in.height = video_->Height();
+        in.pixelFormat = video_->PixelFormat();
+        in.sampleAspect = video_->SampleAspect();
+        in.timeBase = video_->TimeBase();
+        in.frameRate = video_->FrameRate();
+        encoders_.video = OpenVideoEncoder(plan_.videoEncoder, options_, in, globalHeader_);
+    }
+    const AVRational tb = video_->TimeBase();
+    if (options_.durationLimitUs &&
+        av_rescale_q(frame->pts, tb, AV_TIME_BASE_Q) >= *options_.durationLimitUs) {
+        videoDone_ = true;
+        UpdateEnough();
+        return true;
+    }
+    // The encoder decides the picture types itself.
+    frame->pict_type = AV_PICTURE_TYPE_NONE;
+    return out_.Push(FilteredItem{MediaKind::Video, std::move(frame)}, true);
+}
+
+bool FilterStage::EmitAudio(media::FramePtr frame) {
+    if (audioDone_) {
+        return true;
+    }
+    if (options_.durationLimitUs) {
+        const AVRational tb{1, frame->sample_rate};
+        const int64_t limit = av_rescale_q(*options_.durationLimitUs, AV_TIME_BASE_Q, tb);
+        if (frame->pts >= limit) {
+            audioDone_ = true;
+            UpdateEnough();
+            return true;
+        }
+        if (frame->pts + frame->nb_samples > limit) {
+            frame->nb_samples = static_cast<int>(limit - frame->pts);
+        }
+    }
+    return out_.Push(FilteredItem{MediaKind::Audio, std::move(frame)}, false);
+}
+
+void FilterStage::AddSubtitle(DecodedItem& item) {
+    for (ShownSubtitle& shown : subtitles_) {
+        if (shown.endUs < 0 || shown.endUs > item.subtitleStartUs) {
+            shown.endUs = item.subtitleStartUs;
+        }
+    }
+    subtitles_.push_back(
+        ShownSubtitle{item.subtitleStartUs, item.subtitleEndUs, std::move(item.subtitle)});
+}
+
+void FilterStage::DrawSubtitle(AVFrame* frame, int64_t timeUs) {
+    std::erase_if(subtitles_,
+                  [&](const ShownSubtitle& s) { return s.endUs >= 0 && s.endUs <= timeUs; });
+    for (const ShownSubtitle& shown : subtitles_) {
+        if (shown.startUs <= timeUs && shown.subtitle->num_rects > 0) {
+            if (av_frame_make_writable(frame) < 0) {
+                return;
+            }
+            media::BlendSubtitle(frame, *shown.subtitle);
+        }
+    }
+}
+
+bool FilterStage::HandleVideo(DecodedItem& item) {
+    if (videoDone_) {
+        return true;
+    }
+    if (!subtitles_.empty()) {
+        DrawSubtitle(item.frame.get(),
+                     av_rescale_q(item.frame->pts, item.timeBase, AV_TIME_BASE_Q));
+    }
+    video_->Push(item.frame.get(), item.timeBase, [&](media::FramePtr filtered) {
+        if (!pushFailed_ && !EmitVideo(std::move(filtered))) {
+            pushFailed_ = true;
+        }
+    });
+    return !pushFailed_;
+}
+
+bool FilterStage::HandleAudio(DecodedItem& item) {
+    if (audioDone_) {
+        return true;
+    }
+    auto ready = [&](AVSampleFormat format, int rate, const AVChannelLayout& layout) {
+        AudioEncoderInput in;
+        in.sampleFormat = format;
+        in.sampleRate = rate;
+        in.layout = layout;
+        encoders_.audio = OpenAudioEncoder(plan_.audioEncoder, options_, in, globalHeader_);
+        const AVCodecContext* ctx = encoders_.audio.get();
+        return (ctx->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) ? 0 : ctx->frame_size;
+    };
+    audio_->Push(item.frame.get(), item.timeBase, ready, [&](media::FramePtr filtered) {
+        if (!pushFailed_ && !EmitAudio(std::move(filtered))) {
+            pushFailed_ = true;
+        }
+    });
+    return !pushFailed_;
+}
+
+void FilterStage::Flush() {
+    if (video_ && !videoDone_) {
+        video_->Push(nullptr, AVRational{1, 1}, [&](media::FramePtr filtered) {
+            if (!pushFailed_ && !EmitVideo(std::move(filtered))) {
+                pushFailed_ = true;
+            }
+        });
+    }
+    if (audio_ && !audioDone_) {
+        audio_->Push(nullptr, AVRational{1, 1}, nullptr, [&](media::FramePtr filtered) {
+            if (!pushFailed_ && !EmitAudio(std::move(filtered))) {
+                pushFailed_ = true;
+            }
+        });
+    }
+}
+
+void FilterStage::Run() {
+    try {
+        while (auto item = in_.Pop()) {
+            bool more = true;
+            switch (item->kind) {
+                case MediaKind::Video:
+                    more = HandleVideo(*item);
+                    break;
+                case MediaKind::Audio:
+                    more = HandleAudio(*item);
+                    break;
+                case MediaKind::Subtitle:
+                    AddSubtitle(*item);
+                    break;
+            }
+            if (!more) {
+                break;
+            }
+        }
+        if (!status_.Failed() && !pushFailed_) {
+            Flush();
+        }
+    } catch (const std::exception& error) {
+        status_.Fail(error.what());
+    }
+    out_.Close();
+}
+
+}  // namespace encoder

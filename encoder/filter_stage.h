@@ -1,0 +1,55 @@
+// Second pipeline thread: draws subtitles into the picture, runs the filters, opens the
+// encoders once the formats are known, and applies the duration limit.
+#pragma once
+
+#include <atomic>
+#include <vector>
+
+#include "encoder/audio_filter.h"
+#include "encoder/pipeline_types.h"
+#include "encoder/stream_plan.h"
+#include "encoder/video_filter.h"
+
+namespace encoder {
+
+class FilterStage {
+  public:
+    FilterStage(const EncoderOptions& options, const StreamPlan& plan, AVRational sourceFrameRate,
+                bool globalHeader, OutputEncoders& encoders, DecodedQueue& in, FilteredQueue& out,
+                RunStatus& status, std::atomic<bool>& enough);
+
+    void Run();
+
+  private:
+    struct ShownSubtitle {
+        int64_t startUs;
+        int64_t endUs;  // -1: until the next one
+        media::SubtitlePtr subtitle;
+    };
+
+    bool HandleVideo(DecodedItem& item);
+    bool HandleAudio(DecodedItem& item);
+    void AddSubtitle(DecodedItem& item);
+    void DrawSubtitle(AVFrame* frame, int64_t timeUs);
+    bool EmitVideo(media::FramePtr frame);
+    bool EmitAudio(media::FramePtr frame);
+    void Flush();
+    void UpdateEnough();
+
+    const EncoderOptions& options_;
+    const StreamPlan& plan_;
+    bool globalHeader_;
+    OutputEncoders& encoders_;
+    DecodedQueue& in_;
+    FilteredQueue& out_;
+    RunStatus& status_;
+    std::atomic<bool>& enough_;
+    std::optional<VideoFilter> video_;
+    std::optional<AudioFilter> audio_;
+    std::vector<ShownSubtitle> subtitles_;
+    bool videoDone_ = false;
+    bool audioDone_ = false;
+    bool pushFailed_ = false;
+};
+
+}  // namespace encoder

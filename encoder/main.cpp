@@ -1,0 +1,71 @@
+// register.dat: the converter's encoder tool. See README.md for the command line.
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "encoder/console.h"
+#include "encoder/options.h"
+#include "encoder/output_file.h"
+#include "encoder/transcoder.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace {
+
+encoder::StopFlags g_stop;
+
+void OnStopSignal(int signal) {
+    if (g_stop.signal.load() != 0) {
+        // Asked twice: the run did not end by itself, so end it here.
+        encoder::OutputFile::EmergencyRemove();
+        _exit(encoder::kExitSignalBase + signal);
+    }
+    g_stop.signal = signal;
+    g_stop.cancel = true;
+}
+
+void InstallSignalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = &OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+    }
+    // The program may stop reading the console; the conversion still has to finish.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+const char kUsage[] =
+    "usage: register.dat -i SOURCE                 print the report of SOURCE\n"
+    "       register.dat [-y] -i SOURCE [options] OUTPUT   convert SOURCE into OUTPUT\n"
+    "SOURCE is a media file or vts://NN*BEGIN*END*AUDIO*SUBTITLE*/DISCFOLDER.\n"
+    "The options are listed in README.md beside the tool's sources.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // FFmpeg's own messages would mix with the report and progress lines the program reads.
+    const char* logLevel = std::getenv("REGISTER_DAT_LOGLEVEL");
+    av_log_set_level(logLevel ? std::atoi(logLevel) : AV_LOG_QUIET);
+    InstallSignalHandlers();
+
+    encoder::Console console;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        console.Write(kUsage);
+        return encoder::kExitUsage;
+    }
+    const encoder::ParseResult parsed = encoder::ParseOptions(args);
+    if (!parsed.ok) {
+        console.Write("Error: " + parsed.error + "\n");
+        return encoder::kExitUsage;
+    }
+    if (parsed.options.output.empty()) {
+        return encoder::RunReport(parsed.options, g_stop, console);
+    }
+    return encoder::RunConversion(parsed.options, g_stop, console);
+}

@@ -1,0 +1,55 @@
+// Third pipeline thread: encodes the filtered frames and writes the packets into the
+// output container.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "encoder/pipeline_types.h"
+#include "encoder/progress.h"
+
+namespace encoder {
+
+class MuxStage {
+  public:
+    MuxStage(AVFormatContext* output, bool videoPlanned, bool audioPlanned,
+             const std::map<std::string, std::string>& muxerOptions, OutputEncoders& encoders,
+             FilteredQueue& in, RunStatus& status, ProgressCounters& progress);
+
+    // Thread body; on success the trailer has been written. Failures go to status.
+    void Run();
+    bool Finished() const { return finished_; }
+
+  private:
+    struct Track {
+        AVCodecContext* encoder = nullptr;
+        AVStream* stream = nullptr;
+        bool planned = false;
+        int64_t lastDts = AV_NOPTS_VALUE;
+    };
+    struct Pending {
+        MediaKind kind;
+        media::PacketPtr packet;
+    };
+
+    Track& TrackOf(MediaKind kind) { return kind == MediaKind::Video ? video_ : audio_; }
+    void Encode(MediaKind kind, AVFrame* frame);
+    void HandlePacket(MediaKind kind, media::PacketPtr packet);
+    void MaybeWriteHeader(bool force);
+    void Write(MediaKind kind, AVPacket* packet);
+    void Finish();
+
+    AVFormatContext* output_;
+    std::map<std::string, std::string> muxerOptions_;
+    OutputEncoders& encoders_;
+    FilteredQueue& in_;
+    RunStatus& status_;
+    ProgressCounters& progress_;
+    Track video_, audio_;
+    bool headerWritten_ = false;
+    std::vector<Pending> pending_;
+    bool finished_ = false;
+};
+
+}  // namespace encoder

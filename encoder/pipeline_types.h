@@ -1,0 +1,89 @@
+// What travels between the pipeline threads, and the run's shared failure state.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "encoder/bounded_queue.h"
+#include "media/ff_ptr.h"
+
+namespace encoder {
+
+enum class MediaKind { Video, Audio, Subtitle };
+
+// A decoded frame (pts relative to the source's start, in timeBase) or a decoded subtitle
+// (times in microseconds relative to the source's start).
+struct DecodedItem {
+    MediaKind kind = MediaKind::Video;
+    media::FramePtr frame;
+    AVRational timeBase{1, 1};
+    media::SubtitlePtr subtitle;
+    int64_t subtitleStartUs = 0;
+    int64_t subtitleEndUs = -1;  // -1: until the next subtitle
+};
+
+// A frame ready for its encoder (formatted by the filters, pts in the encoder's time base).
+struct FilteredItem {
+    MediaKind kind = MediaKind::Video;
+    media::FramePtr frame;
+};
+
+using DecodedQueue = BoundedQueue<DecodedItem>;
+using FilteredQueue = BoundedQueue<FilteredItem>;
+
+// The first failure of any thread stops all of them.
+class RunStatus {
+  public:
+    void OnAbort(std::function<void()> action) {
+        std::lock_guard lock(mutex_);
+        abortActions_.push_back(std::move(action));
+    }
+
+    void Fail(const std::string& message) {
+        std::vector<std::function<void()>> actions;
+        {
+            std::lock_guard lock(mutex_);
+            if (failed_) {
+                return;
+            }
+            failed_ = true;
+            message_ = message;
+            actions = abortActions_;
+        }
+        for (auto& action : actions) {
+            action();
+        }
+    }
+
+    bool Failed() const {
+        std::lock_guard lock(mutex_);
+        return failed_;
+    }
+
+    std::string Message() const {
+        std::lock_guard lock(mutex_);
+        return message_;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    bool failed_ = false;
+    std::string message_;
+    std::vector<std::function<void()>> abortActions_;
+};
+
+}  // namespace encoder
+
+namespace encoder {
+
+// The encoders, opened by the filter thread once the formats are known and used by the
+// muxing thread after their first frame arrives (the queue orders the two).
+struct OutputEncoders {
+    media::CodecContextPtr video;
+    media::CodecContextPtr audio;
+};
+
+}  // namespace encoder

@@ -1,0 +1,26 @@
+// The report printed for "-i FILE" without an output: the duration line and one line per
+// stream, in the forms the program's probe parser reads (each line ends in CR LF).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace encoder {
+
+// "  Duration: 00:01:23.45, start: 0.000000, bitrate: 1463 kb/s". A duration below zero
+// means unknown; a bit rate of zero or less is printed as unknown.
+std::string FormatDurationLine(int64_t durationUs, int64_t startUs, int64_t bitRate);
+
+// "    Stream #0.N: Video: ..." / "Audio: ..." / "Subtitle: ..."; empty for other kinds.
+// totalRate (bit/s, 0 when unknown) bounds the stream rates worth printing.
+std::string FormatStreamLine(const AVFormatContext* format, unsigned index, int64_t totalRate);
+
+// The whole report. fileSize (bytes, or -1) supplies the total bit rate when the
+// container states none.
+std::string FormatReport(const AVFormatContext* format, int64_t fileSize);
+
+}  // namespace encoder

@@ -1,0 +1,22 @@
+// Which source streams a conversion uses and which encoders and muxer it writes with.
+#pragma once
+
+#include "encoder/options.h"
+#include "media/media_input.h"
+
+namespace encoder {
+
+struct StreamPlan {
+    const AVOutputFormat* format = nullptr;
+    int videoIn = -1;  // source stream index, -1: no video in the output
+    int audioIn = -1;
+    const AVCodec* videoEncoder = nullptr;
+    const AVCodec* audioEncoder = nullptr;
+    int subtitleCode = -1;  // DVD subpicture stream to draw into the picture, -1: none
+    int subtitleIn = -1;    // its stream index once found (it may appear only later)
+};
+
+// Throws media::MediaError when the output cannot be made from this source.
+StreamPlan MakeStreamPlan(const EncoderOptions& options, const media::MediaInput& input);
+
+}  // namespace encoder

@@ -1,0 +1,161 @@
+#include "encoder/transcoder.h"
+
+#include <optional>
+#include <thread>
+
+#include "encoder/decode_stage.h"
+#include "encoder/filter_stage.h"
+#include "encoder/mux_stage.h"
+#include "encoder/output_file.h"
+#include "encoder/progress.h"
+#include "encoder/report.h"
+#include "encoder/stream_plan.h"
+#include "media/av_error.h"
+#include "media/media_input.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+}
+
+namespace encoder {
+
+namespace {
+
+// Queue sizes: enough to keep every thread busy, small enough that decoded pictures do not
+// pile up (three 720p pictures are about 4 MB).
+constexpr size_t kQueueItems = 48;
+constexpr size_t kQueuePictures = 3;
+// What ffmpeg gives muxers as their interleaving delay.
+constexpr int kMuxMaxDelayUs = 700000;
+
+int Interrupted(void* opaque) {
+    return static_cast<const std::atomic<bool>*>(opaque)->load() ? 1 : 0;
+}
+
+int FailureCode(const StopFlags& stop) {
+    const int signal = stop.signal.load();
+    return signal ? kExitSignalBase + signal : kExitFailed;
+}
+
+}  // namespace
+
+int RunReport(const EncoderOptions& options, StopFlags& stop, Console& console) {
+    try {
+        auto input = media::MediaInput::Open(options.input, &stop.cancel);
+        console.Write(FormatReport(input->Format(), input->SizeBytes()));
+        return kExitOk;
+    } catch (const std::exception& error) {
+        console.Write(std::string(error.what()) + "\r\n");
+        return stop.signal.load() ? FailureCode(stop) : kExitBadInput;
+    }
+}
+
+int RunConversion(const EncoderOptions& options, StopFlags& stop, Console& console) {
+    std::optional<OutputFile> file;
+    std::unique_ptr<media::MediaInput> input;
+    StreamPlan plan;
+    try {
+        file.emplace(options.output, options.overwrite);
+    } catch (const std::exception& error) {
+        console.Write(std::string(error.what()) + "\n");
+        return kExitFailed;
+    }
+    try {
+        input = media::MediaInput::Open(options.input, &stop.cancel);
+    } catch (const std::exception& error) {
+        console.Write(std::string(error.what()) + "\n");
+        return stop.signal.load() ? FailureCode(stop) : kExitBadInput;
+    }
+
+    media::OutputFormatPtr output;
+    try {
+        plan = MakeStreamPlan(options, *input);
+        if (plan.format->flags & AVFMT_NOFILE) {
+            throw media::MediaError(std::string("the ") + plan.format->name +
+                                    " format is not supported");
+        }
+        AVFormatContext* raw = nullptr;
+        media::Check(
+            avformat_alloc_output_context2(&raw, plan.format, nullptr, options.output.c_str()),
+            "output format");
+        output.reset(raw);
+        output->max_delay = kMuxMaxDelayUs;
+        output->interrupt_callback = AVIOInterruptCB{&Interrupted, &stop.cancel};
+        if (!options.strict.empty()) {
+            av_opt_set(output.get(), "strict", options.strict.c_str(), 0);
+        }
+        output->pb = file->Open(&output->interrupt_callback);
+    } catch (const std::exception& error) {
+        console.Write(std::string(error.what()) + "\n");
+        output.reset();
+        file->Discard();
+        return kExitFailed;
+    }
+
+    DecodedQueue decoded(kQueueItems, kQueuePictures);
+    FilteredQueue filtered(kQueueItems, kQueuePictures);
+    RunStatus status;
+    status.OnAbort([&] {
+        stop.cancel = true;
+        decoded.Abort();
+        filtered.Abort();
+    });
+    std::atomic<bool> enough{false};
+    OutputEncoders encoders;
+    ProgressCounters counters;
+
+    AVRational sourceRate{25, 1};
+    if (plan.videoIn >= 0) {
+        AVFormatContext* source = input->Format();
+        sourceRate = av_guess_frame_rate(source, source->streams[plan.videoIn], nullptr);
+    }
+    const bool globalHeader = plan.format->flags & AVFMT_GLOBALHEADER;
+    DecodeStage decodeStage(*input, plan, decoded, status, enough);
+    FilterStage filterStage(options, plan, sourceRate, globalHeader, encoders, decoded, filtered,
+                            status, enough);
+    MuxStage muxStage(output.get(), plan.videoIn >= 0, plan.audioIn >= 0, options.muxerOptions,
+                      encoders, filtered, status, counters);
+
+    ProgressTicker ticker(
+        counters, [&](const std::string& line) { console.Write(line); },
+        [&] {
+            if (stop.signal.load()) {
+                status.Fail("stopped");
+            }
+        });
+    ticker.Start();
+    std::thread decodeThread([&] { decodeStage.Run(); });
+    std::thread filterThread([&] { filterStage.Run(); });
+    muxStage.Run();
+    decodeThread.join();
+    filterThread.join();
+
+    bool ok = muxStage.Finished() && !status.Failed() && !stop.signal.load();
+    std::string message = status.Message();
+    if (ok) {
+        try {
+            CloseOutputIo(output->pb);
+            file->Commit();
+        } catch (const std::exception& error) {
+            ok = false;
+            message = error.what();
+        }
+    }
+    if (ok) {
+        ticker.Stop(true);
+        return kExitOk;
+    }
+    ticker.Stop(false);
+    if (ticker.Printed()) {
+        console.Write("\n");
+    }
+    console.Write((message.empty() ? std::string("stopped") : message) + "\n");
+    // The decoders and the output must be closed before the partial file goes.
+    encoders.video.reset();
+    encoders.audio.reset();
+    output.reset();
+    file->Discard();
+    return FailureCode(stop);
+}
+
+}  // namespace encoder
