@@ -1,0 +1,386 @@
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+#include "app/image_button.h"
+#include "app/message_catalogue.h"
+#include "app/skin_surface.h"
+#include "app/tfm_dir.h"
+#include "app/tfm_main.h"
+#include "app/tfm_set.h"
+#include "tests/gui/support/recording_seams.h"
+#include "tests/gui/support/test_program_folder.h"
+
+namespace {
+
+struct Session {
+    RecordingPrompts prompts;
+    RecordingDesktop desktop;
+    std::unique_ptr<Tfm_main> window;
+    bool started = false;
+};
+
+std::unique_ptr<Session> Start(const TestProgramFolder& folder, const QString& edition) {
+    auto s = std::make_unique<Session>();
+    MainWindowContext context{folder.Argv0(edition), folder.Path(), &s->desktop, &s->prompts};
+    s->window = std::make_unique<Tfm_main>(context);
+    s->started = s->window->FormShow();
+    return s;
+}
+
+QString Message(const TestProgramFolder& folder, int n) {
+    return MessageCatalogue(folder.File("language.info")).Line(n);
+}
+
+QString HintText(const Tfm_main& w) {
+    return w.Skin()->Object("hint")->Text();
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void startsTheGeneralEdition();
+    void everyEditionLinkFindsItsRecord();
+    void unknownEditionShowsMessage31AndHidesTheNamePanel();
+    void startUpRunsOnce();
+    void brokenInstallationsSayWhichFile();
+    void missingCatalogueIsReportedOnceAndTextsStayEmpty();
+    void missingLayoutFileKeepsTheDesignedPlaces();
+    void hintLineFollowsHoverAndFallsSilentDuringARun();
+    void popupMenusOpenAtTheirPlaces();
+    void namesAreComparedExactly();
+    void helpMenusOpenTheEditionsAddresses();
+    void commandStatesFollowTheList();
+    void cutCommandRefusals();
+    void settingsDialogOkAndCancel();
+    void outputFolderPersistsAndCloseBoxKeepsEarlierChoice();
+    void garbageLayoutValuesStayOnScreen();
+};
+
+void MainWindowTest::startsTheGeneralEdition() {
+    TestProgramFolder folder;
+    QVERIFY(folder.IsValid());
+    auto s = Start(folder, "video-converter");
+    QVERIFY(s->started);
+    QVERIFY2(s->prompts.shown.isEmpty(), qPrintable(s->prompts.shown.join('\n')));
+    Tfm_main& w = *s->window;
+    QCOMPARE(w.windowTitle(), QString("Video Converter"));
+    QCOMPARE(w.size(), QSize(781, 558));
+    QCOMPARE(w.state.EditionName, QString("video-converter"));
+    QCOMPARE(HintText(w), Message(folder, 25) + " video-converter.");
+    QVERIFY(!w.List()->isVisibleTo(&w));
+    QCOMPARE(w.List()->headerItem()->text(0), QString("Title"));
+    QVERIFY(w.AppNamePanel()->isVisibleTo(&w));
+    QCOMPARE(w.MenuAction("zm_pop_help", "AboutQuenvo1")->text(), QString("About video-converter"));
+    QCOMPARE(w.state.CurrentProfile, 1);
+    QCOMPARE(w.state.CurrentCategory, 1);
+    QVERIFY(w.OutputEdit()->text().endsWith("My Video/"));
+    // Buttons stand where the layout file puts them.
+    QVERIFY(w.Button("bt_start")->geometry().width() > 6);
+    QVERIFY(!w.Button("bt_start")->isEnabled());
+    QVERIFY(w.Button("bt_dvdopen")->isEnabled());
+}
+
+void MainWindowTest::everyEditionLinkFindsItsRecord() {
+    TestProgramFolder folder;
+    QFile table(QFINDTESTDATA("../../../data/editions.txt"));
+    QVERIFY(table.open(QIODevice::ReadOnly | QIODevice::Text));
+    int editions = 0;
+    while (!table.atEnd()) {
+        const QString line = QString::fromUtf8(table.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QString edition = line.section('|', 0, 0);
+        auto s = Start(folder, edition);
+        QVERIFY2(s->started, qPrintable(edition));
+        QVERIFY2(s->prompts.shown.isEmpty(), qPrintable(edition + s->prompts.shown.join('\n')));
+        QVERIFY(!s->window->editionInfo.supportAddress.isEmpty());
+        QVERIFY2(s->window->AppNamePanel()->isVisibleTo(s->window.get()), qPrintable(edition));
+        ++editions;
+    }
+    QVERIFY(editions >= 12);
+}
+
+void MainWindowTest::unknownEditionShowsMessage31AndHidesTheNamePanel() {
+    TestProgramFolder folder;
+    auto s = Start(folder, "nameless-converter");
+    QVERIFY(s->started);
+    QCOMPARE(s->prompts.shown, QStringList{"info: " + Message(folder, 31)});
+    QVERIFY(!s->window->AppNamePanel()->isVisibleTo(s->window.get()));
+
+    QVERIFY(folder.Remove("softinfo.dat"));
+    auto t = Start(folder, "video-converter");
+    QVERIFY(t->started);
+    QCOMPARE(t->prompts.shown, QStringList{"info: " + Message(folder, 31)});
+    QVERIFY(t->window->editionInfo.supportAddress.isEmpty());
+}
+
+void MainWindowTest::startUpRunsOnce() {
+    TestProgramFolder folder;
+    auto s = Start(folder, "nameless-converter");
+    QCOMPARE(s->prompts.shown.size(), 1);
+    s->window->show();
+    s->window->hide();
+    s->window->show();
+    QVERIFY(s->window->FormShow());
+    QCOMPARE(s->prompts.shown.size(), 1);  // message 31 was not shown again
+}
+
+void MainWindowTest::brokenInstallationsSayWhichFile() {
+    {
+        TestProgramFolder folder;
+        QVERIFY(folder.Remove("skn.skn"));
+        auto s = Start(folder, "video-converter");
+        QVERIFY(!s->started);
+        QCOMPARE(s->prompts.shown.size(), 1);
+        QVERIFY2(
+            s->prompts.shown[0].startsWith("error: ") && s->prompts.shown[0].contains("skn.skn"),
+            qPrintable(s->prompts.shown[0]));
+    }
+    {
+        TestProgramFolder folder;
+        QVERIFY(folder.Remove("images/bt_startD.bmp"));
+        auto s = Start(folder, "video-converter");
+        QVERIFY(!s->started);
+        QVERIFY(!s->prompts.shown.isEmpty());
+        QVERIFY2(s->prompts.shown.last().contains("bt_startD.bmp"),
+                 qPrintable(s->prompts.shown.join('\n')));
+    }
+    {
+        TestProgramFolder folder;
+        QVERIFY(folder.WriteText("skn.skn", "\x01\x02 not a skin \xff\n[[[\n"));
+        auto s = Start(folder, "video-converter");
+        QVERIFY(!s->started);
+        QVERIFY(!s->prompts.shown.isEmpty());
+    }
+}
+
+void MainWindowTest::missingCatalogueIsReportedOnceAndTextsStayEmpty() {
+    TestProgramFolder folder;
+    QVERIFY(folder.Remove("language.info"));
+    auto s = Start(folder, "video-converter");
+    QVERIFY(s->started);
+    QCOMPARE(s->prompts.shown.size(), 1);
+    QVERIFY(s->prompts.shown[0].contains("language.info"));
+    s->window->Skin1MouseMove("remove", {});
+    s->window->Skin1MouseMove("clear", {});
+    QCOMPARE(s->prompts.shown.size(), 1);
+    QCOMPARE(HintText(*s->window), QString());
+}
+
+void MainWindowTest::missingLayoutFileKeepsTheDesignedPlaces() {
+    TestProgramFolder folder;
+    QVERIFY(folder.Remove("Skin.ini"));
+    auto s = Start(folder, "video-converter");
+    QVERIFY(s->started);
+    QCOMPARE(s->prompts.shown,
+             QStringList{"info: The program file cannot be found, please install again."});
+    QCOMPARE(s->window->List()->headerItem()->text(0), QString("File Name"));
+}
+
+void MainWindowTest::hintLineFollowsHoverAndFallsSilentDuringARun() {
+    TestProgramFolder folder;
+    auto s = Start(folder, "dvd-video-converter");
+    Tfm_main& w = *s->window;
+    w.Skin1MouseMove("remove", {});
+    QCOMPARE(HintText(w), Message(folder, 23));
+    w.Skin1MouseMove("hint1", {});
+    QCOMPARE(HintText(w), Message(folder, 25) + " dvd-video-converter.");
+    emit w.Button("bt_ifo")->Entered();
+    QCOMPARE(HintText(w), Message(folder, 2));
+    emit w.Button("bt_ifo")->Left();
+    QCOMPARE(HintText(w), Message(folder, 25) + " dvd-video-converter.");
+    w.Skin1MouseMove("nothing-here", {});
+    QCOMPARE(HintText(w), Message(folder, 25) + " dvd-video-converter.");
+
+    w.state.Converting = true;
+    w.Skin1MouseMove("clear", {});
+    QCOMPARE(HintText(w), Message(folder, 25) + " dvd-video-converter.");
+    QCOMPARE(w.GetMessageText(24), QString());
+    QCOMPARE(w.GetMessageText(26), Message(folder, 26));
+}
+
+void MainWindowTest::popupMenusOpenAtTheirPlaces() {
+    TestProgramFolder folder;
+    auto general = Start(folder, "video-converter");
+    Tfm_main& g = *general->window;
+    const QPoint origin = g.frameGeometry().topLeft();
+    g.Skin1Click("help");
+    QVERIFY(g.Menu("zm_pop_help")->isVisible());
+    QCOMPARE(g.LastPopupPosition(), origin + QPoint(246, 54));
+    g.Menu("zm_pop_help")->hide();
+    g.Skin1Click("file");
+    QCOMPARE(g.LastPopupPosition(), origin + QPoint(16, 54));
+    g.Menu("zm_popup_file")->hide();
+    g.Skin1Click("purchase");
+    QVERIFY(g.Menu("zm_pop_actions")->isVisible());
+    QCOMPARE(g.LastPopupPosition(), origin + QPoint(122, 54));
+    g.Menu("zm_pop_actions")->hide();
+
+    auto brand = Start(folder, "valdor-video-converter");
+    Tfm_main& b = *brand->window;
+    b.Skin1Click("help");
+    QVERIFY(b.Menu("pop_help")->isVisible());
+    QCOMPARE(b.Menu("pop_help")->actions().size(), 5);
+    QCOMPARE(b.LastPopupPosition(), b.frameGeometry().topLeft() + QPoint(366, 64));
+    b.Menu("pop_help")->hide();
+    b.Skin1Click("dvdfile");
+    QVERIFY(b.Menu("pop_dvd")->isVisible());
+    QCOMPARE(b.LastPopupPosition(), b.frameGeometry().topLeft() + QPoint(85, 64));
+    b.Menu("pop_dvd")->hide();
+}
+
+void MainWindowTest::namesAreComparedExactly() {
+    TestProgramFolder folder;
+    auto s = Start(folder, "video-converter");
+    Tfm_main& w = *s->window;
+    w.Skin1Click("Help");
+    w.Skin1Click("HELP");
+    w.Skin1Click("open ");
+    QVERIFY(!w.Menu("zm_pop_help")->isVisible());
+    QVERIFY(s->desktop.calls.isEmpty());
+    w.Skin1Click("open");
+    QCOMPARE(s->desktop.calls, QStringList{"folder: " + w.state.OutputFolder});
+}
+
+void MainWindowTest::helpMenusOpenTheEditionsAddresses() {
+    TestProgramFolder folder;
+    auto s = Start(folder, "valdor-video-converter");
+    Tfm_main& w = *s->window;
+    w.MenuAction("pop_help", "Our Website")->trigger();
+    w.MenuAction("pop_help", "Contact us")->trigger();
+    QCOMPARE(s->desktop.calls, (QStringList{"address: " + w.editionInfo.webPageAddress,
+                                            "address: " + w.editionInfo.supportAddress}));
+    QVERIFY(w.editionInfo.webPageAddress != w.editionInfo.supportAddress);
+}
+
+void MainWindowTest::commandStatesFollowTheList() {
+    TestProgramFolder folder;
+    auto s = Start(folder, "video-converter");
+    Tfm_main& w = *s->window;
+    QVERIFY(!w.MenuAction("zm_pop_edit", "Clear")->isEnabled());
+    QVERIFY(!w.Button("bt_clear")->isEnabled());
+    QVERIFY(w.MenuAction("zm_pop_tools", "Settings")->isEnabled());
+
+    auto* row = new QTreeWidgetItem(w.List(), QStringList{"clip.avi"});
+    new QTreeWidgetItem(w.List(), QStringList{"clip2.avi"});
+    w.UpdateCommandStates();
+    QVERIFY(w.Button("bt_clear")->isEnabled());
+    QVERIFY(!w.Button("bt_remove")->isEnabled());
+    QVERIFY(!w.MenuAction("zm_popup_file", "Properties")->isEnabled());
+    row->setSelected(true);
+    w.UpdateCommandStates();
+    QVERIFY(w.Button("bt_remove")->isEnabled());
+    QVERIFY(w.MenuAction("zm_popup_file", "Properties")->isEnabled());
+
+    w.state.Converting = true;
+    w.UpdateCommandStates();
+    QVERIFY(!w.Button("bt_remove")->isEnabled());
+    QVERIFY(w.Button("bt_pause")->isEnabled());
+    QVERIFY(w.MenuAction("zm_pop_actions", "Pause1")->isEnabled());
+    QVERIFY(w.MenuAction("pop_dvd", "Exit")->isEnabled());
+}
+
+void MainWindowTest::cutCommandRefusals() {
+    TestProgramFolder folder;
+    auto s = Start(folder, "dvd-video-converter");
+    Tfm_main& w = *s->window;
+    w.Skin1Click("cutter");
+    QVERIFY(s->prompts.shown.isEmpty());  // nothing refuses, nothing happens
+    w.state.TitleView = false;
+    w.Skin1Click("cutter");
+    w.state.Converting = true;
+    w.Skin1Click("cutter");
+    w.state.Previewing = true;
+    w.Skin1Click("cutter");
+    QCOMPARE(s->prompts.shown,
+             (QStringList{"warning: " + Message(folder, 28), "warning: " + Message(folder, 26),
+                          "warning: " + Message(folder, 27)}));
+}
+
+void MainWindowTest::settingsDialogOkAndCancel() {
+    TestProgramFolder folder;
+    auto s = Start(folder, "video-converter");
+    Tfm_main& w = *s->window;
+    int estimates = 0;
+    connect(&w, &Tfm_main::SizeEstimatesNeeded, this, [&] { ++estimates; });
+
+    auto answer = [&](int item, const char* button) {
+        QTimer::singleShot(0, this, [&w, item, button] {
+            Tfm_set* dialog = w.SettingsDialog();
+            dialog->findChild<QAbstractButton*>(QString("finish%1").arg(item))->click();
+            dialog->findChild<QAbstractButton*>(button)->click();
+        });
+    };
+    answer(2, "cancel");
+    w.MenuAction("zm_pop_tools", "Settings")->trigger();
+    QCOMPARE(w.state.FinishAction, 0);
+    QCOMPARE(estimates, 0);
+
+    answer(1, "ok");
+    w.MenuAction("zm_pop_tools", "Settings")->trigger();
+    QCOMPARE(w.state.FinishAction, 1);
+    QCOMPARE(estimates, 1);
+
+    // Saved at close, read at the next start.
+    w.close();
+    auto again = Start(folder, "video-converter");
+    QCOMPARE(again->window->state.FinishAction, 1);
+}
+
+void MainWindowTest::outputFolderPersistsAndCloseBoxKeepsEarlierChoice() {
+    TestProgramFolder folder;
+    QTemporaryDir out;
+    auto s = Start(folder, "psp-video-converter");
+    Tfm_main& w = *s->window;
+    Tfm_dir* dir = w.FolderDialog();
+    QTimer::singleShot(0, this, [&] {
+        QCOMPARE(dir->windowTitle(), Message(folder, 37));
+        dir->SelectFolder(out.path());
+        dir->ConfirmSelection();
+    });
+    w.Skin1Click("browse");
+    QCOMPARE(w.state.OutputFolder, out.path() + "/");
+    QCOMPARE(w.OutputEdit()->text(), out.path() + "/");
+
+    // The close box returns the earlier choice again.
+    QTimer::singleShot(0, this, [&] { dir->close(); });
+    w.Skin1Click("browse");
+    QCOMPARE(w.state.OutputFolder, out.path() + "/");
+    // Cancel chooses nothing.
+    QTimer::singleShot(0, this, [&] { dir->CancelChoice(); });
+    w.Skin1Click("browse");
+    QCOMPARE(w.state.OutputFolder, out.path() + "/");
+
+    w.close();
+    QVERIFY(QFile::exists(folder.ConfigFolder() + "/psp-video-converter.ini"));
+    auto again = Start(folder, "psp-video-converter");
+    QCOMPARE(again->window->OutputEdit()->text(), out.path() + "/");
+    QCOMPARE(again->window->state.CurrentProfile, 53);  // the PSP edition's default
+}
+
+void MainWindowTest::garbageLayoutValuesStayOnScreen() {
+    TestProgramFolder folder;
+    QVERIFY(folder.WriteText("Skin.ini",
+                             "[bt_start]\nLeft=99999999\nTop=-7777777\nWidth=abc\nHeight=-5\n"
+                             "[lv]\nheight=100000\n[bt_play]\nTrue=banana\n"));
+    auto s = Start(folder, "video-converter");
+    QVERIFY(s->started);
+    const QRect r = s->window->Button("bt_start")->geometry();
+    QVERIFY(r.left() <= 781 && r.top() >= -558);
+    QVERIFY(r.width() >= 0 && r.height() >= 0);
+    QVERIFY(s->window->List()->height() <= 4 * 558);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

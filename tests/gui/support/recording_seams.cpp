@@ -1,0 +1,1 @@
+#include "tests/gui/support/recording_seams.h"

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QStringList>
+
+#include "app/desktop_actions.h"
+#include "app/user_prompts.h"
+
+// Message boxes answered without a modal loop; every box is recorded as
+// "<kind>: <text>".
+class RecordingPrompts : public UserPrompts {
+  public:
+    void Information(QWidget*, const QString& text) override { shown << "info: " + text; }
+    void Warning(QWidget*, const QString& text) override { shown << "warning: " + text; }
+    void Error(QWidget*, const QString& text) override { shown << "error: " + text; }
+    bool Confirm(QWidget*, const QString& text) override {
+        shown << "confirm: " + text;
+        return confirmAnswer;
+    }
+
+    QStringList shown;
+    bool confirmAnswer = true;
+};
+
+// Records what the program asked of the desktop; never opens or shuts down anything.
+class RecordingDesktop : public DesktopActions {
+  public:
+    void OpenAddress(const QString& address) override { calls << "address: " + address; }
+    void OpenFolder(const QString& folder) override { calls << "folder: " + folder; }
+    void ShutDown() override { calls << "shutdown"; }
+
+    QStringList calls;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A private copy of the built program folder (data files and images) with
+// its own settings folder, so a test can damage it freely.
+class TestProgramFolder {
+  public:
+    TestProgramFolder();
+    bool IsValid() const { return ok_; }
+    QString Path() const { return dir_.path(); }
+    QString File(const QString& name) const { return dir_.filePath(name); }
+    // Where the program looks for its settings during the test.
+    QString ConfigFolder() const { return config_.path() + "/video-converter"; }
+    // argv[0] for an edition: the program folder plus the edition's name.
+    QString Argv0(const QString& edition) const { return dir_.filePath(edition); }
+    bool Remove(const QString& name) const;
+    bool WriteText(const QString& name, const QByteArray& text) const;
+
+  private:
+    QTemporaryDir dir_;
+    QTemporaryDir config_;
+    bool ok_ = false;
+};
