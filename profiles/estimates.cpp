@@ -221,3 +221,8 @@ QString EstimateOutputSize(long long kbitPerSecond, long long seconds) {
     const double rounded = QString::number(megabytes, 'g', 5).toDouble();
     return QString::number(rounded, 'f', 2) + QStringLiteral("MB");
 }
+
+QString RowSizeEstimate(const ProfileState& state, const SourceValues& row, long long seconds,
+                        bool dvdEdition) {
+    return EstimateOutputSize(EstimateTotalBitrate(state, row, dvdEdition), seconds);
+}

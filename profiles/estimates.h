@@ -36,3 +36,7 @@ QString EstimateOutputSize(long long kbitPerSecond, long long seconds);
 // part V (0 without video) and the audio part A (before the WAV rule).
 int VideoPartKbit(const ProfileState& state, const SourceValues& row, bool dvdEdition);
 int AudioPartKbit(const ProfileState& state, const SourceValues& row, bool dvdEdition);
+
+// The "Output Size" text of a row lasting the given seconds.
+QString RowSizeEstimate(const ProfileState& state, const SourceValues& row, long long seconds,
+                        bool dvdEdition);

@@ -253,6 +253,29 @@ QString CategoryCaption(int category) {
     return QString::fromLatin1(kCategories[category - 1].caption);
 }
 
+QString CellImagePath(int n, bool highlighted) {
+    if (!Between(n, 1, kLastCell)) {
+        return QString();
+    }
+    return QStringLiteral("images/sub/%1/%2.bmp").arg(highlighted ? "move" : "general").arg(n);
+}
+
+QString SelectorImagePath(int category, bool highlighted) {
+    const QString base = CategoryImageBase(category);
+    if (base.isEmpty()) {
+        return QString();
+    }
+    return QStringLiteral("images/main/%1/%2.bmp").arg(highlighted ? "move" : "general", base);
+}
+
+QString CategoryIconPath(int category) {
+    // The icon folder has one more picture (14) than there are categories.
+    if (!Between(category, 1, 14)) {
+        return QString();
+    }
+    return QStringLiteral("images/main/%1.bmp").arg(category);
+}
+
 QString OutputExtensionOf(const QString& displayName) {
     const qsizetype star = displayName.indexOf(QLatin1Char('*'));
     if (star < 0) {

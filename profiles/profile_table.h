@@ -27,6 +27,15 @@ QString CategorySelectorName(int category);
 // Short readable caption used when drawing the selector bitmaps.
 QString CategoryCaption(int category);
 
+// Bitmaps beside the program, relative to its folder with "/" separators.
+// Cell n (1..132): "images/sub/general/n.bmp", highlighted "images/sub/move/n.bmp".
+QString CellImagePath(int n, bool highlighted);
+// Selector of a category: "images/main/general/<base>.bmp" or ".../move/...".
+QString SelectorImagePath(int category, bool highlighted);
+// Category icon "images/main/C.bmp" for C = 1..14; empty otherwise, which
+// leaves the icon as it was.
+QString CategoryIconPath(int category);
+
 // The extension rule: the text after the first "*" up to, not including, the
 // last character ("Video(*.mp4)" gives ".mp4"). Case is kept. Empty when the
 // name holds no "*".

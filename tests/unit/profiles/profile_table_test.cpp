@@ -141,4 +141,14 @@ TEST(ProfileTable, CategoriesAndPanelsCoverEveryCellOnce) {
     EXPECT_EQ(KindOfCell(133), CellKind::None);
 }
 
+TEST(ProfileTable, ImagePathsFollowNumbersAndCategories) {
+    EXPECT_EQ(CellImagePath(132, false), "images/sub/general/132.bmp");
+    EXPECT_EQ(CellImagePath(7, true), "images/sub/move/7.bmp");
+    EXPECT_EQ(CellImagePath(133, false), "");
+    EXPECT_EQ(SelectorImagePath(1, true), "images/main/move/img_video1.bmp");
+    EXPECT_EQ(CategoryIconPath(14), "images/main/14.bmp");
+    EXPECT_EQ(CategoryIconPath(15), "");
+    EXPECT_EQ(CategoryIconPath(0), "");
+}
+
 }  // namespace
