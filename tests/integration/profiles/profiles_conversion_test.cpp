@@ -223,7 +223,8 @@ QString EncoderPath() {
     if (!standIn.isEmpty()) {
         return standIn;
     }
-    return QDir(qEnvironmentVariable("VC_DIST_DIR")).filePath(QStringLiteral("register.dat"));
+    const QString dist = qEnvironmentVariable("VC_DIST_DIR", QStringLiteral("."));
+    return QDir(dist).absoluteFilePath(QStringLiteral("register.dat"));
 }
 
 struct Job {
@@ -295,8 +296,11 @@ QStringList CheckOutput(const Job& job, const ProfileState& state, const Promise
 
 TEST(ProfilesConversion, EveryNamedProfileMakesWhatItsNamePromises) {
     const QString encoder = EncoderPath();
-    ASSERT_TRUE(encoder.contains('/') ? QFileInfo(encoder).isExecutable() : true)
-        << "encoder tool not found: " << encoder.toStdString();
+    // A bare name (a stand-in such as "ffmpeg") is looked up on PATH.
+    if (encoder.contains('/')) {
+        ASSERT_TRUE(QFileInfo(encoder).isExecutable())
+            << "encoder tool not found: " << encoder.toStdString();
+    }
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
