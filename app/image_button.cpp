@@ -61,13 +61,18 @@ void ImageButton::enterEvent(QEnterEvent*) {
     if (!isEnabled())
         return;
     hovering_ = true;
+    entered_ = true;
     update();
     emit Entered();
 }
 
 void ImageButton::leaveEvent(QEvent*) {
-    const bool was = hovering_;
+    // Reported even when the button was disabled meanwhile, so that whoever
+    // showed a hover text can take it back.
+    const bool was = entered_;
     hovering_ = false;
+    entered_ = false;
+    pressed_ = false;
     update();
     if (was)
         emit Left();

@@ -36,5 +36,6 @@ class ImageButton : public QWidget {
     QPixmap hover_;
     QPixmap disabled_;
     bool hovering_ = false;
+    bool entered_ = false;  // Entered was reported and Left not yet
     bool pressed_ = false;
 };

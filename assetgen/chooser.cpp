@@ -62,7 +62,7 @@ QMap<int, QSize> CellSizes() {
         for (int i = 0; i < panel.cells.size(); ++i) {
             int height = i == 0 ? kFirstCellHeight : kCellHeight;
             if (i == panel.cells.size() - 1)
-                height = std::max(kCellHeight, bottom - top);
+                height = std::max(1, bottom - top);
             sizes.insert(panel.cells[i], QSize(width, height));
             top += height;
         }

@@ -55,13 +55,12 @@ const QHash<QString, IconFn>& Icons() {
         {"addfile",
          [](Pen& d) {
              QPainterPath doc;
-             doc.moveTo(5, 3);
-             doc.lineTo(13, 3);
+             doc.moveTo(18, 12);
              doc.lineTo(18, 8);
-             doc.lineTo(18, 12);
-             doc.moveTo(11, 21);
+             doc.lineTo(13, 3);
+             doc.lineTo(5, 3);
              doc.lineTo(5, 21);
-             doc.closeSubpath();
+             doc.lineTo(11, 21);
              d.Stroke();
              d.p.drawPath(doc);
              d.Line(13, 3, 13, 8);
@@ -95,17 +94,18 @@ const QHash<QString, IconFn>& Icons() {
         {"ifo",
          [](Pen& d) {
              QPainterPath doc;
-             doc.moveTo(5, 3);
-             doc.lineTo(13, 3);
+             doc.moveTo(17, 10);
              doc.lineTo(17, 7);
-             doc.lineTo(17, 10);
-             doc.moveTo(10, 21);
+             doc.lineTo(13, 3);
+             doc.lineTo(5, 3);
              doc.lineTo(5, 21);
-             doc.closeSubpath();
+             doc.lineTo(10, 21);
              d.Stroke();
              d.p.drawPath(doc);
-             d.Line(8, 8, 12, 8);
-             d.Line(8, 12, 11, 12);
+             d.Line(13, 3, 13, 7);
+             d.Line(13, 7, 17, 7);
+             d.Line(8, 11, 12, 11);
+             d.Line(8, 15, 10.5, 15);
              d.Stroke(1.6, &d.a);
              d.p.drawEllipse(QPointF(17, 17), 5, 5);
              d.Fill(d.a);
