@@ -1,0 +1,79 @@
+#include "encoder/bounded_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using encoder::BoundedQueue;
+using namespace std::chrono_literals;
+
+TEST(BoundedQueue, KeepsOrderAndEndsAfterClose) {
+    BoundedQueue<int> queue(8, 2);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(queue.Push(i, false));
+    }
+    queue.Close();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(queue.Pop(), i);
+    }
+    EXPECT_FALSE(queue.Pop().has_value());
+}
+
+TEST(BoundedQueue, HeavyItemsWaitForRoomWhileLightOnesPass) {
+    BoundedQueue<int> queue(8, 1);
+    ASSERT_TRUE(queue.Push(1, true));
+    ASSERT_TRUE(queue.Push(2, false));  // light items still fit
+    std::atomic<bool> pushed{false};
+    std::thread producer([&] {
+        queue.Push(3, true);
+        pushed = true;
+    });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(pushed.load());  // one heavy item is the limit
+    EXPECT_EQ(queue.Pop(), 1);
+    producer.join();
+    EXPECT_TRUE(pushed.load());
+    EXPECT_EQ(queue.Pop(), 2);
+    EXPECT_EQ(queue.Pop(), 3);
+}
+
+TEST(BoundedQueue, TotalCapacityBlocksTheProducer) {
+    BoundedQueue<int> queue(2, 2);
+    ASSERT_TRUE(queue.Push(1, false));
+    ASSERT_TRUE(queue.Push(2, false));
+    std::atomic<bool> pushed{false};
+    std::thread producer([&] {
+        queue.Push(3, false);
+        pushed = true;
+    });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(pushed.load());
+    EXPECT_EQ(queue.Pop(), 1);
+    producer.join();
+    EXPECT_TRUE(pushed.load());
+}
+
+TEST(BoundedQueue, AbortWakesBothSides) {
+    BoundedQueue<int> full(1, 1);
+    ASSERT_TRUE(full.Push(1, true));
+    BoundedQueue<int> empty(4, 4);
+    std::atomic<int> pushResult{-1};
+    std::atomic<bool> popEmpty{false};
+    std::thread producer([&] { pushResult = full.Push(2, true) ? 1 : 0; });
+    std::thread consumer([&] { popEmpty = !empty.Pop().has_value(); });
+    std::this_thread::sleep_for(30ms);
+    full.Abort();
+    empty.Abort();
+    producer.join();
+    consumer.join();
+    EXPECT_EQ(pushResult.load(), 0);
+    EXPECT_TRUE(popEmpty.load());
+    EXPECT_FALSE(full.Pop().has_value());  // queued items are dropped
+    EXPECT_FALSE(full.Push(3, false));
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#include "encoder/codec_setup.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const AVCodec* Encoder(const char* name) {
+    const AVCodec* codec = avcodec_find_encoder_by_name(name);
+    EXPECT_NE(codec, nullptr) << name;
+    return codec;
+}
+
+int ChosenChannels(const char* codec, int wanted) {
+    AVChannelLayout want{};
+    av_channel_layout_default(&want, wanted);
+    AVChannelLayout chosen{};
+    encoder::ChooseChannelLayout(Encoder(codec), want, chosen);
+    const int count = chosen.nb_channels;
+    av_channel_layout_uninit(&chosen);
+    return count;
+}
+
+TEST(CodecSetup, SampleRatesSnapToWhatTheEncoderTakes) {
+    EXPECT_EQ(encoder::ChooseSampleRate(Encoder("real_144"), 44100), 8000);
+    EXPECT_EQ(encoder::ChooseSampleRate(Encoder("mp2"), 11025), 16000);
+    EXPECT_EQ(encoder::ChooseSampleRate(Encoder("ac3"), 44100), 44100);
+    EXPECT_EQ(encoder::ChooseSampleRate(Encoder("ac3"), 22050), 32000);
+    EXPECT_EQ(encoder::ChooseSampleRate(Encoder("pcm_s16le"), 12345), 12345);
+}
+
+TEST(CodecSetup, ChannelLayoutsFitTheEncoder) {
+    EXPECT_EQ(ChosenChannels("real_144", 2), 1);
+    EXPECT_EQ(ChosenChannels("mp2", 6), 2);
+    EXPECT_EQ(ChosenChannels("mp2", 1), 1);
+    EXPECT_EQ(ChosenChannels("ac3", 6), 6);
+    EXPECT_EQ(ChosenChannels("pcm_s16le", 3), 3);
+}
+
+TEST(CodecSetup, FrameRatesSnapForMpegVideo) {
+    const AVRational odd{24, 1};
+    const AVRational mpeg2 = encoder::ChooseFrameRate(Encoder("mpeg2video"), odd, AVRational{});
+    EXPECT_EQ(av_cmp_q(mpeg2, AVRational{24, 1}), 0);
+    const AVRational snapped =
+        encoder::ChooseFrameRate(Encoder("mpeg2video"), AVRational{26, 1}, AVRational{});
+    EXPECT_EQ(av_cmp_q(snapped, AVRational{25, 1}), 0);
+    // Without a request the source's rate stands; an unknown one becomes 25.
+    EXPECT_EQ(
+        av_cmp_q(encoder::ChooseFrameRate(Encoder("mpeg4"), std::nullopt, AVRational{30000, 1001}),
+                 AVRational{30000, 1001}),
+        0);
+    EXPECT_EQ(av_cmp_q(encoder::ChooseFrameRate(Encoder("mpeg4"), std::nullopt, AVRational{0, 0}),
+                       AVRational{25, 1}),
+              0);
+}
+
+TEST(CodecSetup, PixelFormats) {
+    EXPECT_EQ(encoder::ChoosePixelFormat(Encoder("wmv2"), AV_PIX_FMT_YUV422P, ""),
+              AV_PIX_FMT_YUV420P);
+    EXPECT_EQ(encoder::ChoosePixelFormat(Encoder("libx264"), AV_PIX_FMT_YUV422P, ""),
+              AV_PIX_FMT_YUV422P);
+    EXPECT_EQ(encoder::ChoosePixelFormat(Encoder("libx264"), AV_PIX_FMT_YUV422P, "yuv420p"),
+              AV_PIX_FMT_YUV420P);
+    EXPECT_THROW(encoder::ChoosePixelFormat(Encoder("wmv2"), AV_PIX_FMT_YUV420P, "rgb24"),
+                 std::exception);
+}
+
+TEST(CodecSetup, CodecTags) {
+    EXPECT_EQ(encoder::ParseCodecTag("DIVX"), MKTAG('D', 'I', 'V', 'X'));
+    EXPECT_EQ(encoder::ParseCodecTag("mp4v"), MKTAG('m', 'p', '4', 'v'));
+    EXPECT_EQ(encoder::ParseCodecTag("0x55"), 0x55u);
+    EXPECT_EQ(encoder::ParseCodecTag("85"), 85u);
+    EXPECT_EQ(encoder::ParseCodecTag("XV"), MKTAG('X', 'V', ' ', ' '));
+}
+
+}  // namespace
