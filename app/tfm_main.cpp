@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "app/editions.h"
@@ -19,6 +20,9 @@
 #include "app/tfm_dir.h"
 #include "app/tfm_set.h"
 #include "app/user_prompts.h"
+#include "probe/probe_source.h"
+#include "probe/tfm_info.h"
+#include "sources/job_list.h"
 
 namespace {
 
@@ -53,8 +57,10 @@ void Tfm_main::FormCreate() {
     state.EncoderPath = state.ProgramFolder + QStringLiteral("/register.dat");
 
     CreateControls();
+    CreateJobList();
     CreateMenus();
     ConnectButtons();
+    ConnectChoiceLists();
     settingsDialog_ = new Tfm_set(this);
     folderDialog_ = new Tfm_dir(this);
 }
@@ -182,8 +188,27 @@ void Tfm_main::showEvent(QShowEvent* event) {
 }
 
 void Tfm_main::closeEvent(QCloseEvent* event) {
+    if (adding_) {
+        // A probe is being waited for: end it, and close once the adding
+        // has unwound.
+        closeRequested_ = true;
+        addCancelled_ = true;
+        probe_->Cancel();
+        event->ignore();
+        return;
+    }
     FormCloseQuery();
     event->accept();
+}
+
+Tfm_main::AddingScope::~AddingScope() {
+    if (--w_->adding_ > 0)
+        return;
+    w_->addCancelled_ = false;
+    if (w_->closeRequested_) {
+        w_->closeRequested_ = false;
+        QTimer::singleShot(0, w_, &QWidget::close);
+    }
 }
 
 void Tfm_main::FormCloseQuery() {

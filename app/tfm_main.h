@@ -12,9 +12,14 @@
 #include "app/main_state.h"
 #include "app/message_catalogue.h"
 #include "app/skin_progress_bar.h"
+#include "profiles/estimates.h"
+#include "profiles/profile_selection.h"
 
 class DesktopActions;
 class IniFile;
+class JobList;
+class ProbeSource;
+class Tfm_info;
 class ImageButton;
 class QAction;
 class QComboBox;
@@ -62,6 +67,31 @@ class Tfm_main : public QWidget {
     void SetPlayProgress(int value);
     void SetCutProgress(int value);
     QString LastStatusLine;  // the run's status text, echoed in the hint line
+
+    // Job list (tfm_main_sources.cpp)
+    void AddFiles();
+    void AddFolder();
+    // Probes one file and appends its row; false when it was skipped.
+    bool AddSourceFile(const QString& path);
+    void RemoveSelected();
+    void ClearList();
+    void StartRename();
+    void CheckAllRows(bool checked, bool alsoViewChecks);
+    void lvClick();
+    void ShowProperties();
+    JobList& Jobs() const { return *jobs_; }
+    // True while sources are being added (the window keeps answering).
+    bool IsAdding() const { return adding_ > 0; }
+    static QString OpenFilesFilter();
+    Tfm_info* InfoDialog() const { return infoDialog_; }
+    QLineEdit* RenameEdit() const { return edt_tit_; }
+
+    // Profile (tfm_main_profiles.cpp)
+    void SelectProfile(int n);
+    void UpdateSizeEstimates();
+    const ProfileState& Profile() const { return profile_; }
+    QString RowEstimate(int row) const;
+    SourceValues SourceValuesOf(int row) const;
 
     // Controls by name, for the parts of the program that drive them and for tests.
     SkinSurface* Skin() const { return skin_; }
@@ -121,6 +151,29 @@ class Tfm_main : public QWidget {
     // Shows the refusal of the cut command, if one applies.
     bool CutCommandRefused();
 
+    // Job list helpers
+    void CreateJobList();
+    void FinishAdding();
+    void FinishRename();
+    bool RenameEvent(QEvent* event);
+    bool RefusedDuringRun();
+    bool RefusedDuringPreviewOrRun();
+    // Marks the window busy adding sources; a close asked for meanwhile
+    // happens once the adding is over.
+    class AddingScope {
+      public:
+        explicit AddingScope(Tfm_main* w) : w_(w) { ++w_->adding_; }
+        ~AddingScope();
+
+      private:
+        Tfm_main* w_;
+    };
+
+    // Profile helpers
+    void ShowProfileName(int n);
+    void MirrorChoices();
+    void ConnectChoiceLists();
+
     // Settings (tfm_main_settings.cpp)
     void LoadSettings();
     void SaveSettings();
@@ -157,6 +210,17 @@ class Tfm_main : public QWidget {
     QLabel* im_mainico_ = nullptr;
     Tfm_set* settingsDialog_ = nullptr;
     Tfm_dir* folderDialog_ = nullptr;
+
+    std::unique_ptr<JobList> jobs_;
+    ProbeSource* probe_ = nullptr;
+    Tfm_info* infoDialog_ = nullptr;
+    QLineEdit* edt_tit_ = nullptr;
+    int adding_ = 0;
+    bool addCancelled_ = false;
+    bool closeRequested_ = false;
+    int renameRow_ = -1;
+    int currentRow_ = 0;
+    ProfileState profile_;
 
     std::unique_ptr<IniFile> settingsIni_;
     std::unique_ptr<IniFile> choicesIni_;

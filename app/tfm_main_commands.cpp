@@ -70,10 +70,16 @@ void Tfm_main::ConnectButtons() {
     connect(buttons_["bt_web"], &ImageButton::Clicked, this,
             [this] { OpenHelpAddress(MakerPages::kContact); });
     connect(buttons_["bt_cut"], &ImageButton::Clicked, this, [this] { CutCommandRefused(); });
+    connect(buttons_["bt_remove"], &ImageButton::Clicked, this, &Tfm_main::RemoveSelected);
+    connect(buttons_["bt_clear"], &ImageButton::Clicked, this, &Tfm_main::ClearList);
 
     clickCommands_ = {
         {"mainclose", [this] { close(); }},
         {"mainmin", [this] { showMinimized(); }},
+        {"openfiles", [this] { AddFiles(); }},
+        {"openfolder", [this] { AddFolder(); }},
+        {"remove", [this] { RemoveSelected(); }},
+        {"clear", [this] { ClearList(); }},
         {"browse", [this] { ChooseOutputFolder(); }},
         {"open", [this] { OpenOutputFolder(); }},
         {"help",

@@ -30,7 +30,8 @@ void Tfm_main::CreateMenus() {
     AddItem(file, QStringLiteral("Add DVD"));
     AddItem(file, QStringLiteral("Add IFO File"));
     file->addSeparator();
-    AddItem(file, QStringLiteral("Properties"));
+    connect(AddItem(file, QStringLiteral("Properties")), &QAction::triggered, this,
+            &Tfm_main::ShowProperties);
     AddItem(file, QStringLiteral("Run Background"));
     file->addSeparator();
     connect(AddItem(file, QStringLiteral("Exit")), &QAction::triggered, this, &QWidget::close);
@@ -39,8 +40,10 @@ void Tfm_main::CreateMenus() {
     AddItem(dvd, QStringLiteral("Add DVD"));
     AddItem(dvd, QStringLiteral("Add IFO"));
     dvd->addSeparator();
-    AddItem(dvd, QStringLiteral("Select All"));
-    AddItem(dvd, QStringLiteral("Unselect ALL"));
+    connect(AddItem(dvd, QStringLiteral("Select All")), &QAction::triggered, this,
+            [this] { CheckAllRows(true, true); });
+    connect(AddItem(dvd, QStringLiteral("Unselect ALL")), &QAction::triggered, this,
+            [this] { CheckAllRows(false, true); });
     dvd->addSeparator();
     AddItem(dvd, QStringLiteral("Convert"));
     AddItem(dvd, QStringLiteral("Stop"));
@@ -48,12 +51,17 @@ void Tfm_main::CreateMenus() {
     connect(AddItem(dvd, QStringLiteral("Exit")), &QAction::triggered, this, &QWidget::close);
 
     QMenu* edit = make("zm_pop_edit");
-    AddItem(edit, QStringLiteral("Remove"));
-    AddItem(edit, QStringLiteral("Clear"));
-    AddItem(edit, QStringLiteral("Rename"));
+    connect(AddItem(edit, QStringLiteral("Remove")), &QAction::triggered, this,
+            &Tfm_main::RemoveSelected);
+    connect(AddItem(edit, QStringLiteral("Clear")), &QAction::triggered, this,
+            &Tfm_main::ClearList);
+    connect(AddItem(edit, QStringLiteral("Rename")), &QAction::triggered, this,
+            &Tfm_main::StartRename);
     edit->addSeparator();
-    AddItem(edit, QStringLiteral("Select All"));
-    AddItem(edit, QStringLiteral("Unselect All"));
+    connect(AddItem(edit, QStringLiteral("Select All")), &QAction::triggered, this,
+            [this] { CheckAllRows(true, false); });
+    connect(AddItem(edit, QStringLiteral("Unselect All")), &QAction::triggered, this,
+            [this] { CheckAllRows(false, false); });
     connect(lv_, &QWidget::customContextMenuRequested, this,
             [this, edit](QPoint p) { edit->popup(lv_->viewport()->mapToGlobal(p)); });
 

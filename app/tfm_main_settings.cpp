@@ -24,6 +24,7 @@ void Tfm_main::LoadSettings() {
     state.CurrentCategory = s.category;
     state.CurrentProfile = s.profile;
     state.FinishAction = s.finishAction;
+    SelectProfile(state.CurrentProfile);
 }
 
 void Tfm_main::SaveSettings() {

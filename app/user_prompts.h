@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -14,6 +15,9 @@ class UserPrompts {
     virtual void Error(QWidget* parent, const QString& text) = 0;
     // Yes / No; true for Yes.
     virtual bool Confirm(QWidget* parent, const QString& text) = 0;
+    // The open-file dialog; filter in the "Text|patterns|Text|patterns" form.
+    // Returns the chosen files, none when the user cancelled.
+    virtual QStringList ChooseFiles(QWidget* parent, const QString& filter) = 0;
 };
 
 class MessageBoxPrompts : public UserPrompts {
@@ -22,4 +26,9 @@ class MessageBoxPrompts : public UserPrompts {
     void Warning(QWidget* parent, const QString& text) override;
     void Error(QWidget* parent, const QString& text) override;
     bool Confirm(QWidget* parent, const QString& text) override;
+    QStringList ChooseFiles(QWidget* parent, const QString& filter) override;
 };
+
+// "Text|*.a;*.b;|Text2|*.c;" as the filter list of a Qt file dialog; every
+// description is kept as written and followed by its patterns.
+QStringList FileDialogFilters(const QString& filter);

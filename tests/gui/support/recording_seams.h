@@ -17,8 +17,17 @@ class RecordingPrompts : public UserPrompts {
         return confirmAnswer;
     }
 
+    QStringList ChooseFiles(QWidget*, const QString& filter) override {
+        lastFilter = filter;
+        ++fileDialogs;
+        return filesToChoose;
+    }
+
     QStringList shown;
     bool confirmAnswer = true;
+    QStringList filesToChoose;
+    QString lastFilter;
+    int fileDialogs = 0;
 };
 
 // Records what the program asked of the desktop; never opens or shuts down anything.

@@ -1,0 +1,110 @@
+// The selected profile in the main window: its name and icon, the four
+// choice lists and the output-size estimates of the rows.
+#include <QComboBox>
+#include <QLabel>
+#include <QPixmap>
+
+#include "app/clock.h"
+#include "app/editions.h"
+#include "app/ini_choice_store.h"
+#include "app/skin_surface.h"
+#include "app/tfm_main.h"
+#include "app/user_prompts.h"
+#include "profiles/estimates.h"
+#include "profiles/profile_table.h"
+#include "sources/job_list.h"
+
+namespace {
+
+void Mirror(QComboBox* combo, const ChoiceList& list) {
+    const QSignalBlocker block(combo);
+    QStringList current;
+    for (int i = 0; i < combo->count(); ++i)
+        current << combo->itemText(i);
+    if (current != list.items) {
+        combo->clear();
+        combo->addItems(list.items);
+    }
+    combo->setCurrentIndex(list.selected);
+    combo->setEnabled(list.enabled);
+}
+
+}  // namespace
+
+void Tfm_main::SelectProfile(int n) {
+    state.CurrentProfile = n;
+    ShowProfileName(n);
+    IniChoiceStore store(choicesIni_.get());
+    SelectionContext context;
+    context.optionFilePath = state.ProgramFolder + QStringLiteral("/profiles.pop");
+    context.dvdEdition = Editions::IsDvdEdition(state.EditionName);
+    context.store = &store;
+    QString error;
+    if (!::SelectProfile(profile_, n, context, &error)) {
+        ShowInstallationFault(error);
+        return;
+    }
+    MirrorChoices();
+    UpdateSizeEstimates();
+}
+
+void Tfm_main::ShowProfileName(int n) {
+    if (state.CurrentCategory >= 1 && state.CurrentCategory <= 14) {
+        QPixmap icon(state.ProgramFolder + '/' + CategoryIconPath(state.CurrentCategory));
+        if (!icon.isNull())
+            im_mainico_->setPixmap(icon);
+    }
+    if (!ProfileNameOf(n).isEmpty())
+        profile_.displayName = ProfileNameOf(n);
+    if (profilesText_) {
+        profilesText_->SetText(profile_.displayName);
+        profilesText_->Redraw();
+    }
+}
+
+void Tfm_main::MirrorChoices() {
+    Mirror(combos_["cb_size"], profile_.choices.size);
+    Mirror(combos_["cb_videobitrate"], profile_.choices.video);
+    Mirror(combos_["cb_audiobitrate"], profile_.choices.audio);
+    Mirror(combos_["cb_channel"], profile_.choices.channel);
+}
+
+void Tfm_main::ConnectChoiceLists() {
+    auto follow = [this](const char* combo, ChoiceList QualityChoices::*list, bool estimate) {
+        connect(combos_[combo], &QComboBox::currentIndexChanged, this,
+                [this, list, estimate](int index) {
+                    (profile_.choices.*list).selected = index;
+                    if (estimate)
+                        UpdateSizeEstimates();
+                });
+    };
+    follow("cb_size", &QualityChoices::size, true);
+    follow("cb_videobitrate", &QualityChoices::video, true);
+    follow("cb_audiobitrate", &QualityChoices::audio, true);
+    follow("cb_channel", &QualityChoices::channel, false);
+    connect(this, &Tfm_main::SizeEstimatesNeeded, this, &Tfm_main::UpdateSizeEstimates);
+}
+
+SourceValues Tfm_main::SourceValuesOf(int row) const {
+    SourceValues values;
+    if (row >= 0 && row < static_cast<int>(jobs_->SourceInfoList.size())) {
+        const Toriginalinfo& info = jobs_->SourceInfoList[row];
+        values.frameSize = info.FrameSize;
+        values.videoBitrate = info.VideoBitrate;
+        values.audioBitrate = info.AudioBitrate;
+    }
+    return values;
+}
+
+QString Tfm_main::RowEstimate(int row) const {
+    const QString duration = row < static_cast<int>(jobs_->SourceInfoList.size())
+                                 ? jobs_->SourceInfoList[row].DurationText
+                                 : QString();
+    return RowSizeEstimate(profile_, SourceValuesOf(row), ParseClock(duration),
+                           Editions::IsDvdEdition(state.EditionName));
+}
+
+void Tfm_main::UpdateSizeEstimates() {
+    for (int row = 0; row < jobs_->RowCount(); ++row)
+        jobs_->SetText(row, JobList::kOutputSize, RowEstimate(row));
+}

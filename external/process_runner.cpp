@@ -1,0 +1,99 @@
+#include "process_runner.h"
+
+#include <signal.h>
+
+ProcessRunner::ProcessRunner(QObject* parent) : QObject(parent) {
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    connect(&process_, &QProcess::readyRead, this, &ProcessRunner::ReadAvailable);
+    connect(&process_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+        Finish(code, status == QProcess::NormalExit, true);
+    });
+    connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        // Reported through the event queue, like every other end, so that a
+        // caller never sees the end before Start has returned.
+        if (error == QProcess::FailedToStart)
+            QMetaObject::invokeMethod(
+                this, [this] { Finish(-1, false, false); }, Qt::QueuedConnection);
+    });
+}
+
+ProcessRunner::~ProcessRunner() {
+    // A child cannot outlive its runner here: ask it to end so that it can
+    // remove its unfinished output, and make sure it is not left stopped.
+    if (process_.state() != QProcess::NotRunning) {
+        process_.disconnect(this);
+        if (paused_)
+            ::kill(static_cast<pid_t>(process_.processId()), SIGCONT);
+        process_.terminate();
+        if (!process_.waitForFinished(3000)) {
+            process_.kill();
+            process_.waitForFinished(2000);
+        }
+    }
+}
+
+bool ProcessRunner::Start(const QString& program, const QStringList& arguments,
+                          const QString& workingFolder) {
+    ended_ = false;
+    paused_ = false;
+    lines_ = ConsoleLineAssembler();
+    process_.setWorkingDirectory(workingFolder);
+    process_.setProgram(program);
+    process_.setArguments(arguments);
+    // The child reads nothing from us; closing its input lets it see the end.
+    process_.setStandardInputFile(QProcess::nullDevice());
+    process_.start(QIODevice::ReadOnly);
+    return process_.state() != QProcess::NotRunning;
+}
+
+bool ProcessRunner::IsRunning() const {
+    return process_.state() != QProcess::NotRunning;
+}
+
+qint64 ProcessRunner::ProcessId() const {
+    return process_.processId();
+}
+
+void ProcessRunner::Pause() {
+    if (!IsRunning() || paused_)
+        return;
+    if (::kill(static_cast<pid_t>(process_.processId()), SIGSTOP) == 0)
+        paused_ = true;
+}
+
+void ProcessRunner::Continue() {
+    if (!IsRunning() || !paused_)
+        return;
+    if (::kill(static_cast<pid_t>(process_.processId()), SIGCONT) == 0)
+        paused_ = false;
+}
+
+void ProcessRunner::Stop() {
+    if (!IsRunning())
+        return;
+    // SIGKILL ends a stopped process too; continue it anyway so nothing
+    // waits on a stopped child.
+    process_.kill();
+    if (paused_)
+        ::kill(static_cast<pid_t>(process_.processId()), SIGCONT);
+    paused_ = false;
+}
+
+void ProcessRunner::ReadAvailable() {
+    const QByteArray chunk = process_.readAll();
+    if (chunk.isEmpty())
+        return;
+    emit Output(chunk);
+    for (const QString& line : lines_.Feed(chunk))
+        emit Line(line);
+}
+
+void ProcessRunner::Finish(int exitCode, bool normalExit, bool started) {
+    if (ended_)
+        return;
+    // Everything the child wrote is delivered before its end.
+    ReadAvailable();
+    ended_ = true;
+    paused_ = false;
+    emit Ended(exitCode, normalExit, started);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include "external/console_lines.h"
+
+// Runs one child process from a program and an argument list (never through
+// a shell), with standard output and standard error merged. Reports every
+// read as raw bytes and as console lines, and the end exactly once. The
+// process can be paused, continued and stopped.
+class ProcessRunner : public QObject {
+    Q_OBJECT
+  public:
+    explicit ProcessRunner(QObject* parent = nullptr);
+    ~ProcessRunner() override;
+
+    // Starts the process; false (and Ended follows) when it cannot start.
+    bool Start(const QString& program, const QStringList& arguments, const QString& workingFolder);
+    bool IsRunning() const;
+    bool IsPaused() const { return paused_; }
+    qint64 ProcessId() const;
+
+    void Pause();     // SIGSTOP
+    void Continue();  // SIGCONT
+    // Ends the process at once, also when it is paused: a stopped process
+    // is never left behind.
+    void Stop();
+
+  signals:
+    void Output(const QByteArray& chunk);
+    void Line(const QString& line);
+    // exitCode is meaningful only when normalExit is true; started is false
+    // when the program could not be run at all.
+    void Ended(int exitCode, bool normalExit, bool started);
+
+  private:
+    void ReadAvailable();
+    void Finish(int exitCode, bool normalExit, bool started);
+
+    QProcess process_;
+    ConsoleLineAssembler lines_;
+    bool paused_ = false;
+    bool ended_ = true;
+};

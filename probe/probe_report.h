@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// What the encoder's report says about a source, as texts.
+struct ProbeReport {
+    QString DurationText;
+    QString TotalBitrate;
+    QString VideoBitrate;
+    QString AudioBitrate;
+    QString FrameSize;
+    QString VideoFormat;
+    QString AudioFormat;
+    QString SampleRate;
+    QString Channels;
+    QString FrameRate;
+};
+
+// The media information of one job row (file rows from the probe, DVD rows
+// from the disc). Bit rates are kbit/s; the three last texts keep the
+// leading blank the report prints.
+struct Toriginalinfo {
+    QString SourcePath;
+    QString FrameSize;
+    QString DurationText;
+    QString SpareText;
+    QString VideoBitrate;
+    QString AudioBitrate;
+    QString VideoFormat;
+    QString AudioFormat;
+    QString SampleRate;
+    QString Channels;
+    QString FrameRate;
+};
+
+// The record of a newly added file, or nothing when the report shows no
+// media file (no whole total bit rate). Fills in derived and default values
+// in the report itself.
+std::optional<Toriginalinfo> MakeSourceRecord(const QString& path, ProbeReport& report);
+
+// A text that contains a blank, in double quotes; others as they are.
+QString QuoteArg(const QString& text);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+
+#include "probe/probe_report.h"
+
+class QLineEdit;
+
+// The properties window: the media information of one job row, read-only.
+class Tfm_info : public QDialog {
+    Q_OBJECT
+  public:
+    explicit Tfm_info(QWidget* parent = nullptr);
+
+    // Fills the nine fields from a row's record.
+    void ShowRecord(const Toriginalinfo& info);
+    // A field by its name ("ed_duration", "ed_videobit", ...).
+    QString FieldText(const QString& name) const;
+
+  private:
+    QHash<QString, QLineEdit*> fields_;
+};

@@ -1,0 +1,116 @@
+#include "job_list.h"
+
+#include <QFileInfo>
+#include <QTreeWidget>
+#include <QVariant>
+
+namespace {
+
+template <typename T>
+void EraseAt(std::vector<T>& list, int index) {
+    if (index >= 0 && index < static_cast<int>(list.size()))
+        list.erase(list.begin() + index);
+}
+
+}  // namespace
+
+JobList::JobList(QTreeWidget* view) : view_(view) {}
+
+int JobList::RowCount() const {
+    return view_->topLevelItemCount();
+}
+
+QTreeWidgetItem* JobList::Item(int row) const {
+    return view_->topLevelItem(row);
+}
+
+int JobList::AppendRow(const QString& caption, const QString& frameSize, const QString& time,
+                       const QString& outputSize, const QString& status, bool checked) {
+    auto* item = new QTreeWidgetItem(QStringList{caption, frameSize, time, outputSize, status});
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    if (view_->property("checkBoxes").toBool()) {
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(kTitle, checked ? Qt::Checked : Qt::Unchecked);
+    }
+    view_->addTopLevelItem(item);
+    return RowCount() - 1;
+}
+
+QString JobList::Text(int row, Column column) const {
+    QTreeWidgetItem* item = Item(row);
+    return item ? item->text(column) : QString();
+}
+
+void JobList::SetText(int row, Column column, const QString& text) {
+    if (QTreeWidgetItem* item = Item(row))
+        item->setText(column, text);
+}
+
+bool JobList::IsChecked(int row) const {
+    QTreeWidgetItem* item = Item(row);
+    return item && item->checkState(kTitle) == Qt::Checked;
+}
+
+void JobList::SetChecked(int row, bool checked) {
+    QTreeWidgetItem* item = Item(row);
+    if (item && (item->flags() & Qt::ItemIsUserCheckable))
+        item->setCheckState(kTitle, checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void JobList::SetAllChecked(bool checked) {
+    for (int row = 0; row < RowCount(); ++row)
+        SetChecked(row, checked);
+}
+
+QList<int> JobList::SelectedRows() const {
+    QList<int> rows;
+    for (int row = 0; row < RowCount(); ++row)
+        if (Item(row)->isSelected())
+            rows.append(row);
+    return rows;
+}
+
+int JobList::FirstSelectedRow() const {
+    for (int row = 0; row < RowCount(); ++row)
+        if (Item(row)->isSelected())
+            return row;
+    return -1;
+}
+
+void JobList::SelectOnly(int row) {
+    view_->clearSelection();
+    if (QTreeWidgetItem* item = Item(row)) {
+        item->setSelected(true);
+        view_->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    }
+}
+
+int JobList::RemoveSelected() {
+    int landing = -1;
+    const int steps = RowCount();
+    int i = 0;
+    for (int step = 0; step < steps && i < RowCount(); ++step) {
+        if (Item(i)->isSelected()) {
+            EraseAt(SourceInfoList, i);
+            EraseAt(ConvertInfoList, i);
+            EraseAt(TitleRefList, i);
+            delete view_->takeTopLevelItem(i);
+            landing = i;
+        } else {
+            ++i;
+        }
+    }
+    if (RowCount() == 0 || landing < 0)
+        return -1;
+    return qMin(landing, RowCount() - 1);
+}
+
+void JobList::Clear() {
+    view_->clear();
+}
+
+QString TitleOfPath(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
