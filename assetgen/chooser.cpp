@@ -50,6 +50,46 @@ void DrawSeparator(QPainter& p, int y, int width) {
     p.drawLine(0, y, width - 1, y);
 }
 
+// The chooser floats over the window: its outer edges are drawn into the
+// pictures that make them, so that the whole reads as one card.
+struct Edges {
+    bool left = false;
+    bool top = false;
+    bool right = false;
+    bool bottom = false;
+};
+
+void DrawEdges(QPainter& p, QSize size, Edges e) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(kEdge);
+    const int r = size.width() - 1;
+    const int b = size.height() - 1;
+    if (e.left)
+        p.drawLine(0, 0, 0, b);
+    if (e.top)
+        p.drawLine(0, 0, r, 0);
+    if (e.right)
+        p.drawLine(r, 0, r, b);
+    if (e.bottom)
+        p.drawLine(0, b, r, b);
+    p.restore();
+}
+
+Edges CellEdges(int cell) {
+    Edges e;
+    for (const ProfilePanel& panel : ProfilePanels()) {
+        const int at = panel.cells.indexOf(cell);
+        if (at < 0)
+            continue;
+        e.right = true;
+        e.left = panel.opener != 0;  // a flyout lies over the page beside it
+        e.top = at == 0;
+        e.bottom = at == panel.cells.size() - 1 && !IsPagedPanel(panel.name);
+    }
+    return e;
+}
+
 }  // namespace
 
 QMap<int, QSize> CellSizes() {
@@ -74,11 +114,11 @@ QImage DrawCell(int cell, QSize size, CellLook look) {
     QImage image = NewPicture(size, kPanel);
     const QString name = ProfileNameOf(cell);
     const CellKind kind = KindOfCell(cell);
+    QPainter p(&image);
+    DrawEdges(p, size, CellEdges(cell));
     // Fillers are quiet space: no text, and no highlight that would promise a choice.
     if (name.isEmpty())
         return image;
-
-    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const bool lit = look == CellLook::Highlighted && kind != CellKind::Inert;
@@ -91,6 +131,7 @@ QImage DrawCell(int cell, QSize size, CellLook look) {
         p.fillRect(QRect(0, 0, 3, size.height()), kAccent);
     }
     DrawSeparator(p, size.height() - 1, size.width());
+    DrawEdges(p, size, CellEdges(cell));
 
     // Extension badge.
     const QString badge = BadgeText(name);
@@ -151,6 +192,7 @@ QImage DrawSelector(int category, QSize size, CellLook look) {
         p.setPen(kLine);
         p.drawLine(size.width() - 1, 0, size.width() - 1, size.height() - 1);
     }
+    DrawEdges(p, size, {true, category == 1, false, false});
     return image;
 }
 
@@ -160,6 +202,7 @@ QImage DrawStrip(const QString& text, QSize size) {
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(kLine);
     p.drawLine(0, 0, size.width() - 1, 0);
+    DrawEdges(p, size, {false, false, false, true});
     p.setFont(UiFont(10));
     p.setPen(kFaint);
     p.drawText(QRect(12, 1, size.width() - 12, size.height() - 1), Qt::AlignLeft | Qt::AlignVCenter,
@@ -174,6 +217,7 @@ QImage DrawPageSwitch(const QString& text, bool hover) {
     p.setPen(kLine);
     p.drawLine(0, 0, 70, 0);
     p.drawLine(0, 0, 0, kStripHeight - 1);
+    DrawEdges(p, image.size(), {false, false, true, true});
     p.setFont(UiFont(10, true));
     p.setPen(hover ? kAccentDeep : kAccent);
     p.drawText(QRect(1, 1, 70, kStripHeight - 1), Qt::AlignCenter, text);
@@ -186,6 +230,7 @@ QImage DrawSelectorFooter() {
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(kLine);
     p.drawLine(kSelectorWidth - 1, 0, kSelectorWidth - 1, 30);
+    DrawEdges(p, image.size(), {true, false, false, true});
     p.setFont(UiFont(10));
     p.setPen(kFaint);
     p.drawText(QRect(10, 0, kSelectorWidth - 20, 31), Qt::AlignLeft | Qt::AlignVCenter,
@@ -196,8 +241,7 @@ QImage DrawSelectorFooter() {
 QImage DrawBackdrop() {
     QImage image = NewPicture(QSize(kFlyoutWidth, kPanelHeight), kPanelAlt);
     QPainter p(&image);
-    p.setPen(kLine);
-    p.drawRect(0, 0, kFlyoutWidth - 1, kPanelHeight - 1);
+    DrawEdges(p, image.size(), {true, true, true, true});
     return image;
 }
 
