@@ -63,7 +63,8 @@ void AudioFilter::Build(const AVFrame* frame, const Ready& ready) {
         ChooseChannelLayout(encoder_, wanted, outLayout_);
         av_channel_layout_uninit(&wanted);
     }
-    const std::string chain = std::string("aresample=") + std::to_string(outRate_) +
+    // Sound from before the start of the source's picture is not part of the output.
+    const std::string chain = std::string("atrim=start=0,aresample=") + std::to_string(outRate_) +
                               ",aformat=sample_fmts=" + av_get_sample_fmt_name(outFormat_) +
                               ":sample_rates=" + std::to_string(outRate_) +
                               ":channel_layouts=" + LayoutText(outLayout_);

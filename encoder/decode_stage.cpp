@@ -35,6 +35,14 @@ DecodeStage::DecodeStage(media::MediaInput& input, StreamPlan& plan, DecodedQueu
 void DecodeStage::OpenTracks() {
     AVFormatContext* format = input_.Format();
     startUs_ = format->start_time == AV_NOPTS_VALUE ? 0 : format->start_time;
+    // A DVD range cut out of a title begins with sound that the disc interleaves ahead of
+    // its picture; the range proper starts with its first picture.
+    if (input_.IsDvd() && plan_.videoIn >= 0) {
+        const AVStream* st = format->streams[plan_.videoIn];
+        if (st->start_time != AV_NOPTS_VALUE) {
+            startUs_ = av_rescale_q(st->start_time, st->time_base, AV_TIME_BASE_Q);
+        }
+    }
     auto open = [&](Track& track, int index, MediaKind kind) {
         if (index < 0) {
             return;

@@ -40,10 +40,7 @@ void InstallSignalHandlers() {
 }
 
 const char kUsage[] =
-    "usage: register.dat -i SOURCE                 print the report of SOURCE\n"
-    "       register.dat [-y] -i SOURCE [options] OUTPUT   convert SOURCE into OUTPUT\n"
-    "SOURCE is a media file or vts://NN*BEGIN*END*AUDIO*SUBTITLE*/DISCFOLDER.\n"
-    "The options are listed in README.md beside the tool's sources.\n";
+    "usage: register.dat [-y] -i SOURCE [options] [OUTPUT] (without OUTPUT: report of SOURCE)\n";
 
 }  // namespace
 

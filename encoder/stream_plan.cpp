@@ -8,6 +8,13 @@ namespace encoder {
 
 namespace {
 
+// Audio containers name a picture codec as their video default, meaning cover art; a
+// conversion to them carries no video.
+bool IsCoverArtCodec(AVCodecID id) {
+    return id == AV_CODEC_ID_PNG || id == AV_CODEC_ID_BMP || id == AV_CODEC_ID_GIF ||
+           id == AV_CODEC_ID_TIFF || id == AV_CODEC_ID_WEBP;
+}
+
 const AVCodec* ChooseEncoder(const std::string& name, AVCodecID formatDefault,
                              const AVOutputFormat* format) {
     if (!name.empty()) {
@@ -52,7 +59,8 @@ StreamPlan MakeStreamPlan(const EncoderOptions& options, const media::MediaInput
     const AVFormatContext* source = input.Format();
 
     const bool wantVideo = !options.noVideo && (!options.videoCodec.empty() ||
-                                                plan.format->video_codec != AV_CODEC_ID_NONE);
+                                                (plan.format->video_codec != AV_CODEC_ID_NONE &&
+                                                 !IsCoverArtCodec(plan.format->video_codec)));
     if (wantVideo) {
         plan.videoIn = input.BestStream(AVMEDIA_TYPE_VIDEO);
     }
