@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QPainter>
+#include <optional>
 
 #include "assetgen/icons.h"
 #include "assetgen/palette.h"
@@ -35,14 +36,14 @@ QString BadgeText(const QString& name) {
 }
 
 // The largest of a few fonts that fits the width; the last one elides.
-QFont FittingFont(const QString& text, int width, bool bold) {
-    const QFont fonts[] = {UiFont(13, bold), UiFont(13, bold, true), UiFont(12, bold, true),
-                           UiFont(11, bold, true)};
-    for (const QFont& f : fonts) {
+// The largest of a few fonts that fits the width on one line; null when
+// none does and the text must wrap.
+std::optional<QFont> FittingFont(const QString& text, int width) {
+    for (const QFont& f : {UiFont(13), UiFont(13, false, true)}) {
         if (QFontMetrics(f).horizontalAdvance(text) <= width)
             return f;
     }
-    return fonts[3];
+    return std::nullopt;
 }
 
 void DrawSeparator(QPainter& p, int y, int width) {
@@ -148,12 +149,16 @@ QImage DrawCell(int cell, QSize size, CellLook look) {
     const int left = 70;
     const int right = size.width() - (opener ? 30 : 12);
     const QString title = CellTitle(name);
-    const QFont font = FittingFont(title, right - left, false);
-    p.setFont(font);
+    const QRect textBox(left, row.top(), right - left, row.height());
     p.setPen(inert ? kFaint : lit ? kAccentDark : kInk);
-    const QString shown = QFontMetrics(font).elidedText(title, Qt::ElideRight, right - left);
-    p.drawText(QRect(left, row.top(), right - left, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               shown);
+    if (const std::optional<QFont> font = FittingFont(title, textBox.width())) {
+        p.setFont(*font);
+        p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, title);
+    } else {
+        // Long device names take two lines rather than a tiny font.
+        p.setFont(UiFont(13));
+        p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, title);
+    }
     if (opener) {
         DrawIcon(p, QStringLiteral("chevron"),
                  QRectF(size.width() - 26, row.center().y() - 8, 16, 16), lit ? kAccent : kFaint,
