@@ -1,0 +1,234 @@
+#include "sources/dvd/dvd_catalogue.h"
+
+#include <algorithm>
+
+#include "sources/dvd/dvd_scan.h"
+#include "sources/dvd/dvd_texts.h"
+
+namespace {
+
+constexpr int kMessageNoTitleSet = 33;
+constexpr int kMessageNoRows = 34;
+
+// Sets a flag for the life of a listing; the event pump inside may run
+// another command.
+class BusyScope {
+  public:
+    explicit BusyScope(bool& busy) : busy_(busy) { busy_ = true; }
+    ~BusyScope() { busy_ = false; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+  private:
+    bool& busy_;
+};
+
+DvdListing Refused() {
+    DvdListing listing;
+    listing.refused = true;
+    return listing;
+}
+
+int ChoiceAt(const std::vector<int>& choices, int row) {
+    return row >= 0 && static_cast<size_t>(row) < choices.size() ? choices[row] : 0;
+}
+
+void SetChoice(std::vector<int>& choices, int row, int position) {
+    if (row < 0) {
+        return;
+    }
+    if (static_cast<size_t>(row) >= choices.size()) {
+        choices.resize(row + 1, 0);
+    }
+    choices[row] = position;
+}
+
+void Append(std::vector<DvdRow>& rows, std::vector<DvdRow>&& more) {
+    rows.insert(rows.end(), std::make_move_iterator(more.begin()),
+                std::make_move_iterator(more.end()));
+}
+
+}  // namespace
+
+DvdCatalogue::DvdCatalogue(IfoReader& reader) : reader_(reader) {}
+
+std::vector<DvdRow> DvdCatalogue::ListEntry(TIFOSelint& entry, int firstRow) {
+    return titleView_ ? ListIfoTitles(reader_, entry, firstRow)
+                      : ListIfoChapters(reader_, entry, firstRow);
+}
+
+void DvdCatalogue::ForgetEverything() {
+    ifoList_.clear();
+    audioChoice_.clear();
+    subtitleChoice_.clear();
+}
+
+std::vector<uint8_t>& DvdCatalogue::CurrentChecks(std::vector<uint8_t>& titleChecks,
+                                                  std::vector<uint8_t>& chapterChecks) {
+    return titleView_ ? titleChecks : chapterChecks;
+}
+
+DvdListing DvdCatalogue::ListFolder(const QString& folder, const std::function<void()>& pump,
+                                    std::vector<uint8_t>& titleChecks,
+                                    std::vector<uint8_t>& chapterChecks) {
+    if (busy_) {
+        return Refused();
+    }
+    BusyScope scope(busy_);
+    ForgetEverything();
+    // A new disc: the marks either mode kept belong to the old one.
+    titleChecks.clear();
+    chapterChecks.clear();
+    DvdListing listing;
+    const QStringList paths = FindTitleSetIfos(folder, pump);
+    if (paths.isEmpty()) {
+        listing.message = kMessageNoTitleSet;
+        return listing;
+    }
+    for (const QString& path : paths) {
+        TIFOSelint entry;
+        entry.IfoPath = path;
+        Append(listing.rows, ListEntry(entry, static_cast<int>(listing.rows.size())));
+        ifoList_.push_back(entry);
+    }
+    if (!listing.rows.empty()) {
+        std::vector<uint8_t>& checks = CurrentChecks(titleChecks, chapterChecks);
+        checks.assign(listing.rows.size(), 1);
+        listing.checks = checks;
+    }
+    return listing;
+}
+
+DvdListing DvdCatalogue::ListIfoFiles(const QStringList& paths, int rowCount,
+                                      std::vector<uint8_t>& titleChecks,
+                                      std::vector<uint8_t>& chapterChecks) {
+    if (busy_) {
+        return Refused();
+    }
+    BusyScope scope(busy_);
+    rowCount = std::max(rowCount, 0);
+    if (rowCount == 0) {
+        ForgetEverything();
+        titleChecks.clear();
+        chapterChecks.clear();
+    }
+    DvdListing listing;
+    for (const QString& path : paths) {
+        TIFOSelint entry;
+        entry.IfoPath = path;
+        const int firstRow = rowCount + static_cast<int>(listing.rows.size());
+        Append(listing.rows, ListEntry(entry, firstRow));
+        ifoList_.push_back(entry);
+        const size_t total = rowCount + listing.rows.size();
+        if (total == 0) {
+            listing.message = kMessageNoRows;
+            break;
+        }
+        std::vector<uint8_t>& checks = CurrentChecks(titleChecks, chapterChecks);
+        checks.assign(total, 1);
+        listing.checks = checks;
+    }
+    return listing;
+}
+
+DvdListing DvdCatalogue::ToggleTitleChapter(const std::vector<uint8_t>& shownChecks,
+                                            std::vector<uint8_t>& titleChecks,
+                                            std::vector<uint8_t>& chapterChecks) {
+    if (busy_) {
+        return Refused();
+    }
+    BusyScope scope(busy_);
+    if (!shownChecks.empty()) {
+        CurrentChecks(titleChecks, chapterChecks) = shownChecks;
+    }
+    titleView_ = !titleView_;
+    audioChoice_.clear();
+    subtitleChoice_.clear();
+
+    DvdListing listing;
+    for (TIFOSelint& entry : ifoList_) {
+        Append(listing.rows, ListEntry(entry, static_cast<int>(listing.rows.size())));
+    }
+    if (listing.rows.empty()) {
+        return listing;
+    }
+    std::vector<uint8_t>& checks = CurrentChecks(titleChecks, chapterChecks);
+    // The first visit of a mode checks everything; rows the array does not
+    // reach (the list grew meanwhile) come checked as well.
+    checks.resize(listing.rows.size(), 1);
+    listing.checks = checks;
+    return listing;
+}
+
+std::optional<StreamChoices> DvdCatalogue::StreamChoicesForRow(int row) {
+    const TIFOSelint* holder = nullptr;
+    for (const TIFOSelint& entry : ifoList_) {
+        if (entry.HoldsRow(row)) {
+            holder = &entry;
+        }
+    }
+    if (holder == nullptr) {
+        return std::nullopt;
+    }
+    StreamChoices choices;
+    for (const QString& desc : holder->AudioDescs) {
+        choices.audioItems.append(StreamDisplayText(desc));
+    }
+    choices.subtitleItems.append(QStringLiteral("No Subtitle"));
+    for (const QString& desc : holder->SubPicDescs) {
+        choices.subtitleItems.append(StreamDisplayText(desc));
+    }
+    shownAudioDescs_ = holder->AudioDescs;
+    shownSubPicDescs_ = holder->SubPicDescs;
+
+    choices.audioPosition = ChoiceAt(audioChoice_, row);
+    if (choices.audioPosition < 0 || choices.audioPosition >= choices.audioItems.size()) {
+        choices.audioPosition = 0;
+    }
+    choices.subtitlePosition = ChoiceAt(subtitleChoice_, row);
+    if (choices.subtitlePosition < 0 || choices.subtitlePosition >= choices.subtitleItems.size()) {
+        choices.subtitlePosition = 0;
+    }
+    return choices;
+}
+
+QString DvdCatalogue::ChooseAudio(int row, int position) {
+    SetChoice(audioChoice_, row, position);
+    if (position < 0 || position >= shownAudioDescs_.size()) {
+        return QStringLiteral("0");
+    }
+    return StreamCode(shownAudioDescs_[position]);
+}
+
+QString DvdCatalogue::ChooseSubtitle(int row, int position) {
+    SetChoice(subtitleChoice_, row, position);
+    // Position 0 is "No Subtitle".
+    if (position < 1 || position > shownSubPicDescs_.size()) {
+        return QStringLiteral("0");
+    }
+    return StreamCode(shownSubPicDescs_[position - 1]);
+}
+
+void DvdCatalogue::RemoveRows(const QList<int>& rows) {
+    QList<int> sorted = rows;
+    std::sort(sorted.begin(), sorted.end(), std::greater<int>());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    for (int row : sorted) {
+        if (row < 0) {
+            continue;
+        }
+        for (std::vector<int>* choices : {&audioChoice_, &subtitleChoice_}) {
+            if (static_cast<size_t>(row) < choices->size()) {
+                choices->erase(choices->begin() + row);
+            }
+        }
+        for (TIFOSelint& entry : ifoList_) {
+            if (row < entry.FirstRow) {
+                --entry.FirstRow;
+            }
+            if (row < entry.EndRow) {
+                --entry.EndRow;
+            }
+        }
+    }
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "sources/dvd/dvd_lister.h"
+
+class IfoReader;
+
+// What a listing gives the window: the rows to append after the rows it
+// already has, the check mark of every row of the list afterwards, and the
+// catalogue message to show (0 for none).
+struct DvdListing {
+    std::vector<DvdRow> rows;
+    std::vector<uint8_t> checks;
+    int message = 0;
+    // Another listing was running (entered again from an event pump): nothing
+    // was done.
+    bool refused = false;
+};
+
+// The choices of the stream combos for one row.
+struct StreamChoices {
+    QStringList audioItems;     // cb_audio
+    QStringList subtitleItems;  // cb_subtitle: "No Subtitle", then the streams
+    int audioPosition = 0;
+    int subtitlePosition = 0;
+};
+
+// The DVD side of the job list: the IFO files listed, title or chapter mode,
+// each row's stream choices, and the check marks each mode keeps. It opens no
+// dialog; the window shows the messages and fills the list from the results.
+// The check arrays are the window's (one entry per row, 1 = checked) and are
+// passed in so that list commands such as Select All can keep writing them.
+class DvdCatalogue {
+  public:
+    explicit DvdCatalogue(IfoReader& reader);
+
+    bool TitleView() const { return titleView_; }
+    const std::vector<TIFOSelint>& IfoList() const { return ifoList_; }
+
+    // Add DVD, after the drive has answered and the window has cleared the
+    // list: forgets the IFO files, stream choices and both modes' check marks,
+    // lists every title-set IFO below folder in the current mode and checks
+    // every row. Message 33 when folder holds no title-set IFO at all.
+    DvdListing ListFolder(const QString& folder, const std::function<void()>& pump,
+                          std::vector<uint8_t>& titleChecks, std::vector<uint8_t>& chapterChecks);
+
+    // Add IFO: lists the files in order after rowCount rows. Into an empty
+    // list it first forgets the IFO files, the stream choices and both check
+    // arrays (the window empties its per-row arrays too). When the list is
+    // still empty after a file: message 34, and the later files are not read.
+    DvdListing ListIfoFiles(const QStringList& paths, int rowCount,
+                            std::vector<uint8_t>& titleChecks, std::vector<uint8_t>& chapterChecks);
+
+    // The title/chapter switch: remembers shownChecks (the marks of the rows
+    // now shown) for the current mode, switches mode and lists every IFO file
+    // again. The result holds all rows of the new list (the window clears the
+    // list first) with the marks the new mode had, or all checked the first
+    // time. The stream choices go back to the first audio stream and no
+    // subtitle, as the new rows' codes do.
+    DvdListing ToggleTitleChapter(const std::vector<uint8_t>& shownChecks,
+                                  std::vector<uint8_t>& titleChecks,
+                                  std::vector<uint8_t>& chapterChecks);
+
+    // The combo contents for a row, or nothing when no listed IFO holds it
+    // (the combos then stay as they are). Remembers the descriptions behind
+    // the positions for the two Choose calls.
+    std::optional<StreamChoices> StreamChoicesForRow(int row);
+
+    // A combo changed for a row: remembers the position and gives the code to
+    // store as the row's AudioCode / SubtitleCode ("0" for "No Subtitle").
+    QString ChooseAudio(int row, int position);
+    QString ChooseSubtitle(int row, int position);
+
+    // Rows were removed from the list (indices before removal): later rows'
+    // choices and the IFO files' row ranges move down with them.
+    void RemoveRows(const QList<int>& rows);
+
+  private:
+    std::vector<DvdRow> ListEntry(TIFOSelint& entry, int firstRow);
+    void ForgetEverything();
+    std::vector<uint8_t>& CurrentChecks(std::vector<uint8_t>& titleChecks,
+                                        std::vector<uint8_t>& chapterChecks);
+
+    IfoReader& reader_;
+    bool titleView_ = true;
+    bool busy_ = false;
+    std::vector<TIFOSelint> ifoList_;
+    std::vector<int> audioChoice_;
+    std::vector<int> subtitleChoice_;
+    QStringList shownAudioDescs_;
+    QStringList shownSubPicDescs_;
+};
