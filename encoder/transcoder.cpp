@@ -23,8 +23,8 @@ namespace {
 
 // Queue sizes: enough to keep every thread busy, small enough that decoded pictures do not
 // pile up (three 720p pictures are about 4 MB).
-constexpr size_t kQueueItems = 48;
-constexpr size_t kQueuePictures = 3;
+constexpr size_t kQueueItems = 16;
+constexpr size_t kQueuePictures = 1;
 // What ffmpeg gives muxers as their interleaving delay.
 constexpr int kMuxMaxDelayUs = 700000;
 

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Converts the same 20-second 1280x720 H.264 + AAC source with register.dat and with the
+# ffmpeg command line (same codecs, size, rates and thread settings), several times each in
+# alternation, and prints the median wall time and peak memory of both and their ratios.
+#   bench/encoder_vs_reference.sh [REGISTER_DAT] [RUNS]
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+tool="${1:-${VC_BUILD_DIR:-$root/build}/dist/register.dat}"
+runs="${2:-3}"
+[ -x "$tool" ] || { echo "no encoder at $tool (build the target encoder first)" >&2; exit 1; }
+command -v ffmpeg >/dev/null || { echo "ffmpeg is missing" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "/usr/bin/time is missing" >&2; exit 1; }
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/encoder-bench.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+source="$work/source.mp4"
+ffmpeg -hide_banner -loglevel error -nostdin -y \
+    -f lavfi -i "testsrc2=size=1280x720:rate=25:duration=20" \
+    -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=20" \
+    -c:v libx264 -preset veryfast -b:v 4M -pix_fmt yuv420p -c:a aac -b:a 128k -ac 2 "$source"
+
+# name | output extension | options for both tools (ffmpeg spellings where they differ are
+# translated below) | single-threaded video encoder (target 0.85) or not (target 1.00)
+cases=(
+    "mpeg4-mp3-avi|avi|-vcodec mpeg4 -vtag XVID -acodec libmp3lame|1.00"
+    "h264-aac-mp4|mp4|-vcodec libx264 -acodec aac|1.00"
+    "wmv2-wma-asf|wmv|-vcodec wmv2 -acodec wmav2|0.85"
+    "flv1-mp3-flv|flv|-vcodec flv -acodec libmp3lame -ar 22050|0.85"
+    "rv20-ra-rm|rm|-vcodec rv20 -acodec real_144 -ar 8000 -ac 1|0.85"
+    "mpeg1-mp2-mpg|mpg|-vcodec mpeg1video -acodec mp2|0.85"
+)
+common="-r 25 -b 3000000 -ab 128000 -ac 2 -s 1280x720 -ar 44100"
+
+# Prints "seconds kilobytes" of one run.
+measure() {
+    local log="$work/time.log"
+    /usr/bin/time -v -o "$log" "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
+    local wall rss
+    wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$log" |
+           awk -F: '{ if (NF == 3) print $1*3600 + $2*60 + $3; else print $1*60 + $2 }')
+    rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$log")
+    echo "$wall $rss"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# ffmpeg spells the stream-specific options with stream specifiers.
+to_ffmpeg() {
+    sed -e 's/-vcodec /-c:v /; s/-acodec /-c:a /; s/-b \([0-9]*\)/-b:v \1/; s/-ab /-b:a /' <<<"$1"
+}
+
+printf "%-16s %9s %9s %7s %7s %10s %10s %7s %s\n" case "ours s" "ffmpeg s" ratio target \
+    "ours MB" "ffmpeg MB" ratio verdict
+fail=0
+for entry in "${cases[@]}"; do
+    IFS='|' read -r name ext opts target <<<"$entry"
+    ours_t=(); ref_t=(); ours_m=(); ref_m=()
+    for ((i = 0; i < runs; i++)); do
+        # shellcheck disable=SC2086
+        read -r t m < <(measure "$tool" -y -i "$source" $common $opts -sn "$work/ours.$ext")
+        ours_t+=("$t"); ours_m+=("$m")
+        # shellcheck disable=SC2086
+        read -r t m < <(measure ffmpeg -hide_banner -loglevel error -nostdin -y -i "$source" \
+                        $(to_ffmpeg "$common $opts") -sn "$work/ref.$ext")
+        ref_t+=("$t"); ref_m+=("$m")
+    done
+    ot=$(printf "%s\n" "${ours_t[@]}" | median); rt=$(printf "%s\n" "${ref_t[@]}" | median)
+    om=$(printf "%s\n" "${ours_m[@]}" | median); rm=$(printf "%s\n" "${ref_m[@]}" | median)
+    wall_ratio=$(awk -v a="$ot" -v b="$rt" 'BEGIN { printf "%.2f", a / b }')
+    mem_ratio=$(awk -v a="$om" -v b="$rm" 'BEGIN { printf "%.2f", a / b }')
+    verdict=$(awk -v w="$wall_ratio" -v t="$target" -v m="$mem_ratio" \
+              'BEGIN { print (w <= t && m <= 1.0) ? "ok" : "MISSED" }')
+    [ "$verdict" = ok ] || fail=1
+    printf "%-16s %9.2f %9.2f %7s %7s %10.1f %10.1f %7s %s\n" "$name" "$ot" "$rt" \
+        "$wall_ratio" "<=$target" "$(awk -v k="$om" 'BEGIN{print k/1024}')" \
+        "$(awk -v k="$rm" 'BEGIN{print k/1024}')" "$mem_ratio" "$verdict"
+done
+exit $fail
