@@ -155,7 +155,6 @@ class Tfm_main : public QWidget {
     void CreateJobList();
     void FinishAdding();
     void FinishRename();
-    bool RenameEvent(QEvent* event);
     bool RefusedDuringRun();
     bool RefusedDuringPreviewOrRun();
     // Marks the window busy adding sources; a close asked for meanwhile

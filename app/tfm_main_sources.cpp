@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -236,22 +235,11 @@ void Tfm_main::CreateJobList() {
     edt_tit_ = new QLineEdit(lv_->viewport());
     edt_tit_->setObjectName(QStringLiteral("edt_tit"));
     edt_tit_->hide();
-    edt_tit_->installEventFilter(this);
+    // Enter or leaving the box ends the rename.
+    connect(edt_tit_, &QLineEdit::editingFinished, this, &Tfm_main::FinishRename);
 
     connect(lv_, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (!adding_)
             lvClick();
     });
-}
-
-bool Tfm_main::RenameEvent(QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
-        FinishRename();
-    } else if (event->type() == QEvent::KeyRelease &&
-               (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
-                static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter)) {
-        FinishRename();
-        return true;
-    }
-    return false;
 }

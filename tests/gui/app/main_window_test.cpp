@@ -301,6 +301,7 @@ void MainWindowTest::cutCommandRefusals() {
     w.Skin1Click("cutter");
     w.state.Converting = true;
     w.Skin1Click("cutter");
+    w.state.Converting = false;  // a run and a preview never overlap
     w.state.Previewing = true;
     w.Skin1Click("cutter");
     QCOMPARE(s->prompts.shown,

@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace {
 
@@ -12,10 +13,16 @@ bool CopyTree(const QString& from, const QString& to) {
     while (it.hasNext()) {
         const QString source = it.next();
         const QFileInfo info(source);
-        // Programs and links stay where they are: only data is copied.
-        if (info.isSymLink() || info.isExecutable())
-            continue;
         const QString target = to + '/' + QDir(from).relativeFilePath(source);
+        // Edition links and the program stay where they are; the encoder and
+        // libraries are linked so that the copy can probe and convert.
+        if (info.isSymLink() || info.fileName() == QLatin1String("video-converter"))
+            continue;
+        if (info.isExecutable()) {
+            if (!QFile::link(source, target))
+                return false;
+            continue;
+        }
         QDir().mkpath(QFileInfo(target).path());
         if (!QFile::copy(source, target))
             return false;
@@ -40,4 +47,14 @@ bool TestProgramFolder::WriteText(const QString& name, const QByteArray& text) c
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(text) == text.size();
+}
+
+bool MakeMediaFixtures(const QString& folder, const QStringList& names, int seconds) {
+    const QString script = qEnvironmentVariable("VC_FIXTURE_SCRIPTS") + "/make_media.sh";
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QStringLiteral("bash"),
+                  QStringList{script, folder, QString::number(seconds)} + names);
+    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
 }

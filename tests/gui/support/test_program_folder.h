@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A private copy of the built program folder (data files and images) with
@@ -23,3 +24,7 @@ class TestProgramFolder {
     QTemporaryDir config_;
     bool ok_ = false;
 };
+
+// Makes the named media fixtures (see tests/fixtures/make_media.sh) in folder;
+// false when the script failed.
+bool MakeMediaFixtures(const QString& folder, const QStringList& names, int seconds = 2);

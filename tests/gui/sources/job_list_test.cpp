@@ -1,0 +1,312 @@
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+#include "app/image_button.h"
+#include "app/message_catalogue.h"
+#include "app/skin_surface.h"
+#include "app/tfm_dir.h"
+#include "app/tfm_main.h"
+#include "probe/tfm_info.h"
+#include "sources/job_list.h"
+#include "tests/gui/support/recording_seams.h"
+#include "tests/gui/support/test_program_folder.h"
+
+namespace {
+
+struct Session {
+    RecordingPrompts prompts;
+    RecordingDesktop desktop;
+    std::unique_ptr<Tfm_main> window;
+};
+
+std::unique_ptr<Session> Start(const TestProgramFolder& folder,
+                               const QString& edition = "video-converter") {
+    auto s = std::make_unique<Session>();
+    MainWindowContext context{folder.Argv0(edition), folder.Path(), &s->desktop, &s->prompts};
+    s->window = std::make_unique<Tfm_main>(context);
+    if (!s->window->FormShow())
+        return nullptr;
+    return s;
+}
+
+QStringList Captions(const JobList& jobs) {
+    QStringList out;
+    for (int i = 0; i < jobs.RowCount(); ++i)
+        out << jobs.Text(i, JobList::kTitle);
+    return out;
+}
+
+bool Copy(const QString& from, const QString& to) {
+    QDir().mkpath(QFileInfo(to).path());
+    return QFile::copy(from, to);
+}
+
+}  // namespace
+
+class JobListTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void addingAFileGivesOneProbedRow();
+    void badFilesAreSkippedSilentlyAndTheRestAdded();
+    void awkwardNamesAreProbedLikeAnyOther();
+    void folderAddsItsVideosButNotSubfolders();
+    void removeShiftsTheArraysWithTheRows();
+    void clearAsksFirst();
+    void renameToEmptyKeepsTheTitle();
+    void propertiesShowTheFirstSelectedRow();
+    void commandsWaitWhileAProbeRuns();
+    void refusalsDuringARun();
+
+  private:
+    QTemporaryDir media_;
+    TestProgramFolder folder_;
+};
+
+void JobListTest::initTestCase() {
+    QVERIFY(folder_.IsValid());
+    QVERIFY(QFile::exists(folder_.File("register.dat")));
+    QVERIFY(MakeMediaFixtures(media_.path(), {"clip.avi", "clip.mp4", "clip.mov"}));
+}
+
+void JobListTest::addingAFileGivesOneProbedRow() {
+    auto s = Start(folder_);
+    QVERIFY(s);
+    Tfm_main& w = *s->window;
+    s->prompts.filesToChoose = {media_.filePath("clip.avi"), media_.filePath("clip.avi")};
+    w.Skin1Click("openfiles");
+    QCOMPARE(s->prompts.fileDialogs, 1);
+    QVERIFY(s->prompts.lastFilter.startsWith("All Support Format|*.avi;*.mpg;"));
+    const JobList& jobs = w.Jobs();
+    QCOMPARE(jobs.RowCount(), 2);  // the same file twice gives two rows
+    QVERIFY(w.List()->isVisibleTo(&w));
+    for (int row = 0; row < 2; ++row) {
+        QCOMPARE(jobs.Text(row, JobList::kTitle), QString("clip"));
+        QCOMPARE(jobs.Text(row, JobList::kFrameSize), QString("320x240"));
+        QCOMPARE(jobs.Text(row, JobList::kTime), QString("00:00:02"));
+        QVERIFY(jobs.Text(row, JobList::kOutputSize).endsWith("MB"));
+        QCOMPARE(jobs.Text(row, JobList::kOutputSize), w.RowEstimate(row));
+        QCOMPARE(jobs.Text(row, JobList::kStatus), QString("Status"));
+        QVERIFY(!jobs.IsChecked(row));
+    }
+    QCOMPARE(jobs.SourceInfoList[0].SourcePath, media_.filePath("clip.avi"));
+    QCOMPARE(jobs.SourceInfoList[0].VideoFormat, QString("mpeg4"));
+    QCOMPARE(jobs.SourceInfoList[0].AudioFormat, QString("mp3"));
+    QCOMPARE(jobs.FirstSelectedRow(), 0);
+    QVERIFY(w.Button("bt_remove")->isEnabled());
+    QVERIFY(s->prompts.shown.isEmpty());
+}
+
+void JobListTest::badFilesAreSkippedSilentlyAndTheRestAdded() {
+    QTemporaryDir dir;
+    QFile text(dir.filePath("notes.avi"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("this is not a video\n");
+    text.close();
+    QVERIFY(Copy(media_.filePath("clip.mp4"), dir.filePath("no extension")));
+    auto s = Start(folder_);
+    s->prompts.filesToChoose = {dir.filePath("notes.avi"), dir.filePath("missing.avi"),
+                                dir.filePath("no extension"), media_.filePath("clip.mov")};
+    s->window->AddFiles();
+    QCOMPARE(Captions(s->window->Jobs()), (QStringList{"no extension", "clip"}));
+    QVERIFY(s->prompts.shown.isEmpty());
+}
+
+void JobListTest::awkwardNamesAreProbedLikeAnyOther() {
+    QTemporaryDir dir;
+    const QStringList names = {
+        "with blanks.avi", "double\"quote.avi",
+        "it's.avi",        "$(touch INJECTED).avi",
+        "-leading.avi",    QString::fromUtf8("\xc3\xa9t\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac.avi")};
+    QStringList files;
+    for (const QString& name : names) {
+        QVERIFY(Copy(media_.filePath("clip.avi"), dir.filePath(name)));
+        files << dir.filePath(name);
+    }
+    auto s = Start(folder_);
+    s->prompts.filesToChoose = files;
+    s->window->AddFiles();
+    QStringList titles;
+    for (const QString& name : names)
+        titles << name.left(name.size() - 4);
+    QCOMPARE(Captions(s->window->Jobs()), titles);
+    for (int row = 0; row < names.size(); ++row)
+        QCOMPARE(s->window->Jobs().Text(row, JobList::kTime), QString("00:00:02"));
+    QVERIFY(!QFile::exists(dir.filePath("INJECTED")));
+    QVERIFY(!QFile::exists(folder_.File("INJECTED")));
+}
+
+void JobListTest::folderAddsItsVideosButNotSubfolders() {
+    QTemporaryDir dir;
+    QVERIFY(Copy(media_.filePath("clip.avi"), dir.filePath("Clip.AVI")));
+    QVERIFY(Copy(media_.filePath("clip.mov"), dir.filePath("clip.mov")));
+    QVERIFY(Copy(media_.filePath("clip.mp4"), dir.filePath("inner/deep.mp4")));
+    auto s = Start(folder_);
+    Tfm_main& w = *s->window;
+    QTimer::singleShot(0, this, [&] {
+        QCOMPARE(w.FolderDialog()->windowTitle(), QString("File Directory"));
+        w.FolderDialog()->SelectFolder(dir.path());
+        w.FolderDialog()->ConfirmSelection();
+    });
+    w.Skin1Click("openfolder");
+    QCOMPARE(Captions(w.Jobs()), QStringList{"Clip"});
+    QCOMPARE(w.Jobs().FirstSelectedRow(), 0);
+}
+
+void JobListTest::removeShiftsTheArraysWithTheRows() {
+    QTemporaryDir dir;
+    QStringList files;
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(Copy(media_.filePath("clip.avi"), dir.filePath(QString("row%1.avi").arg(i))));
+        files << dir.filePath(QString("row%1.avi").arg(i));
+    }
+    auto s = Start(folder_);
+    Tfm_main& w = *s->window;
+    s->prompts.filesToChoose = files;
+    w.AddFiles();
+    JobList& jobs = w.Jobs();
+    QCOMPARE(jobs.RowCount(), 4);
+    jobs.View()->clearSelection();
+    jobs.Item(1)->setSelected(true);
+    jobs.Item(2)->setSelected(true);
+    w.Skin1Click("remove");
+    QCOMPARE(Captions(jobs), (QStringList{"row0", "row3"}));
+    QCOMPARE(jobs.SourceInfoList[0].SourcePath, files[0]);
+    QCOMPARE(jobs.SourceInfoList[1].SourcePath, files[3]);
+    QCOMPARE(jobs.SelectedRows(), QList<int>{1});
+
+    // Removing the last rows leaves an empty list with nothing selected.
+    jobs.Item(0)->setSelected(true);
+    w.RemoveSelected();
+    QCOMPARE(jobs.RowCount(), 0);
+    QVERIFY(!w.Button("bt_remove")->isEnabled());
+    QVERIFY(!w.Button("bt_clear")->isEnabled());
+}
+
+void JobListTest::clearAsksFirst() {
+    auto s = Start(folder_);
+    Tfm_main& w = *s->window;
+    w.Skin1Click("clear");  // an empty list asks nothing
+    QVERIFY(s->prompts.shown.isEmpty());
+    s->prompts.filesToChoose = {media_.filePath("clip.avi")};
+    w.AddFiles();
+    s->prompts.confirmAnswer = false;
+    w.Skin1Click("clear");
+    QCOMPARE(w.Jobs().RowCount(), 1);
+    s->prompts.confirmAnswer = true;
+    w.MenuAction("zm_pop_edit", "Clear")->trigger();
+    QCOMPARE(w.Jobs().RowCount(), 0);
+    const QString question = MessageCatalogue(folder_.File("language.info")).Line(29);
+    QCOMPARE(s->prompts.shown, (QStringList{"confirm: " + question, "confirm: " + question}));
+}
+
+void JobListTest::renameToEmptyKeepsTheTitle() {
+    auto s = Start(folder_);
+    Tfm_main& w = *s->window;
+    w.show();
+    s->prompts.filesToChoose = {media_.filePath("clip.avi")};
+    w.AddFiles();
+    w.List()->setCurrentItem(w.Jobs().Item(0));
+    w.MenuAction("zm_pop_edit", "Rename")->trigger();
+    QLineEdit* edit = w.RenameEdit();
+    QVERIFY(edit->isVisible());
+    QCOMPARE(edit->text(), QString("clip"));
+    edit->clear();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(!edit->isVisible());
+    QCOMPARE(w.Jobs().Text(0, JobList::kTitle), QString("clip"));
+
+    w.StartRename();
+    edit->setText("holiday");
+    QTest::keyClick(edit, Qt::Key_Enter);
+    QCOMPARE(w.Jobs().Text(0, JobList::kTitle), QString("holiday"));
+}
+
+void JobListTest::propertiesShowTheFirstSelectedRow() {
+    auto s = Start(folder_);
+    Tfm_main& w = *s->window;
+    w.MenuAction("zm_popup_file", "Properties")->setEnabled(true);
+    w.ShowProperties();
+    const QString none = MessageCatalogue(folder_.File("language.info")).Line(30);
+    QCOMPARE(s->prompts.shown, QStringList{"info: " + none});
+
+    s->prompts.filesToChoose = {media_.filePath("clip.mov"), media_.filePath("clip.avi")};
+    w.AddFiles();
+    w.Jobs().Item(0)->setSelected(true);
+    w.Jobs().Item(1)->setSelected(true);
+    QTimer::singleShot(0, this, [&] { w.InfoDialog()->accept(); });
+    w.ShowProperties();
+    const Toriginalinfo& info = w.Jobs().SourceInfoList[0];
+    Tfm_info* dialog = w.InfoDialog();
+    QCOMPARE(dialog->FieldText("ed_duration"), QString("00:00:02"));
+    QCOMPARE(dialog->FieldText("ed_videobit"), info.VideoBitrate + " Kb/s");
+    QCOMPARE(dialog->FieldText("ed_videoformat"), QString("mpeg4"));
+    QCOMPARE(dialog->FieldText("ed_resolution"), QString("320x240"));
+    QCOMPARE(dialog->FieldText("ed_frame"), info.FrameRate);
+    QVERIFY(dialog->FieldText("ed_frame").startsWith(' '));
+    QCOMPARE(dialog->FieldText("ed_audioformat"), QString("aac"));
+    QCOMPARE(dialog->FieldText("ed_audiobit"), info.AudioBitrate + " Kb/s");
+    QCOMPARE(dialog->FieldText("ed_sample"), info.SampleRate);
+    QVERIFY(dialog->FieldText("ed_sample").contains("Hz"));
+    QCOMPARE(dialog->FieldText("ed_channels"), info.Channels);
+}
+
+void JobListTest::commandsWaitWhileAProbeRuns() {
+    auto s = Start(folder_);
+    Tfm_main& w = *s->window;
+    s->prompts.filesToChoose = {media_.filePath("clip.avi"), media_.filePath("clip.mp4")};
+    // Commands arriving while the first probe is awaited must not disturb the add.
+    int pokes = 0;
+    QTimer poke;
+    connect(&poke, &QTimer::timeout, this, [&] {
+        if (!w.IsAdding())
+            return;
+        ++pokes;
+        w.Skin1Click("clear");
+        w.Skin1Click("remove");
+        w.Skin1Click("openfiles");
+        w.CheckAllRows(true, false);
+    });
+    poke.start(1);
+    w.AddFiles();
+    poke.stop();
+    QVERIFY(pokes > 0);
+    QCOMPARE(Captions(w.Jobs()), (QStringList{"clip", "clip"}));
+    QCOMPARE(s->prompts.fileDialogs, 1);
+
+    // Closing during an add ends the probe and closes afterwards.
+    s->prompts.filesToChoose = {media_.filePath("clip.avi"), media_.filePath("clip.mov")};
+    w.show();
+    QTimer::singleShot(0, this, [&] { w.close(); });
+    w.AddFiles();
+    QTRY_VERIFY(!w.isVisible());
+    QVERIFY(w.Jobs().RowCount() <= 3);
+}
+
+void JobListTest::refusalsDuringARun() {
+    auto s = Start(folder_);
+    Tfm_main& w = *s->window;
+    s->prompts.filesToChoose = {media_.filePath("clip.avi")};
+    w.AddFiles();
+    w.state.Converting = true;
+    w.Skin1Click("openfiles");
+    w.Skin1Click("remove");
+    w.state.Converting = false;  // a run and a preview never overlap
+    w.state.Previewing = true;
+    w.Skin1Click("clear");
+    const MessageCatalogue catalogue(folder_.File("language.info"));
+    QCOMPARE(s->prompts.shown,
+             (QStringList{"warning: " + catalogue.Line(26), "warning: " + catalogue.Line(26),
+                          "warning: " + catalogue.Line(27)}));
+    QCOMPARE(s->prompts.fileDialogs, 1);
+    QCOMPARE(w.Jobs().RowCount(), 1);
+}
+
+QTEST_MAIN(JobListTest)
+#include "job_list_test.moc"
