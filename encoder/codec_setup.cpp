@@ -66,7 +66,35 @@ AVSampleFormat ChooseSampleFormat(const AVCodec* codec, AVSampleFormat source) {
     return codec->sample_fmts[0];
 }
 
+namespace {
+
+// Speech codecs whose wrappers take one rate and one channel without listing them.
+struct FixedAudio {
+    AVCodecID id;
+    int sampleRate;
+    int channels;
+};
+constexpr FixedAudio kFixedAudio[] = {
+    {AV_CODEC_ID_AMR_NB, 8000, 1},
+    {AV_CODEC_ID_AMR_WB, 16000, 1},
+    {AV_CODEC_ID_G723_1, 8000, 1},
+};
+
+const FixedAudio* FixedAudioOf(const AVCodec* codec) {
+    for (const FixedAudio& fixed : kFixedAudio) {
+        if (fixed.id == codec->id) {
+            return &fixed;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 int ChooseSampleRate(const AVCodec* codec, int wanted) {
+    if (const FixedAudio* fixed = FixedAudioOf(codec)) {
+        return fixed->sampleRate;
+    }
     if (!codec->supported_samplerates) {
         return wanted;
     }
@@ -85,6 +113,10 @@ int ChooseSampleRate(const AVCodec* codec, int wanted) {
 void ChooseChannelLayout(const AVCodec* codec, const AVChannelLayout& wanted,
                          AVChannelLayout& chosen) {
     av_channel_layout_uninit(&chosen);
+    if (const FixedAudio* fixed = FixedAudioOf(codec)) {
+        av_channel_layout_default(&chosen, fixed->channels);
+        return;
+    }
     const AVChannelLayout* list = codec->ch_layouts;
     if (!list || list[0].nb_channels == 0) {
         av_channel_layout_copy(&chosen, &wanted);

@@ -22,6 +22,7 @@ AVRational ChooseFrameRate(const AVCodec* codec, std::optional<AVRational> reque
 
 AVSampleFormat ChooseSampleFormat(const AVCodec* codec, AVSampleFormat source);
 int ChooseSampleRate(const AVCodec* codec, int wanted);
+// Speech codecs (AMR) get the one rate and channel count they take.
 // The wanted layout when the encoder takes it, else one with as many channels, else the
 // largest it takes that has no more channels, else its first.
 void ChooseChannelLayout(const AVCodec* codec, const AVChannelLayout& wanted,

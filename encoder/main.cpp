@@ -8,10 +8,7 @@
 #include "encoder/options.h"
 #include "encoder/output_file.h"
 #include "encoder/transcoder.h"
-
-extern "C" {
-#include <libavutil/log.h>
-}
+#include "media/library_log.h"
 
 namespace {
 
@@ -47,7 +44,7 @@ const char kUsage[] =
 int main(int argc, char** argv) {
     // FFmpeg's own messages would mix with the report and progress lines the program reads.
     const char* logLevel = std::getenv("REGISTER_DAT_LOGLEVEL");
-    av_log_set_level(logLevel ? std::atoi(logLevel) : AV_LOG_QUIET);
+    media::InstallLibraryLog(logLevel ? std::atoi(logLevel) : -1);
     InstallSignalHandlers();
 
     encoder::Console console;

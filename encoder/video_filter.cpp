@@ -1,5 +1,6 @@
 #include "encoder/video_filter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -78,6 +79,14 @@ void VideoFilter::Build(const AVFrame* frame, AVRational timeBase) {
         width = options_.size->width;
         height = options_.size->height;
     }
+    const AVPixelFormat target = ChoosePixelFormat(encoder_, format, options_.pixelFormat);
+    // Subsampled chroma needs sizes in whole chroma samples; encoders refuse the rest.
+    if (const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(target)) {
+        const int stepW = 1 << desc->log2_chroma_w;
+        const int stepH = 1 << desc->log2_chroma_h;
+        width = std::max(stepW, width / stepW * stepW);
+        height = std::max(stepH, height / stepH * stepH);
+    }
     std::string chain;
     if (width != frame->width || height != frame->height) {
         chain +=
@@ -90,7 +99,6 @@ void VideoFilter::Build(const AVFrame* frame, AVRational timeBase) {
             av_d2q(av_q2d(*options_.aspect) * height / static_cast<double>(width), 255);
         chain += "setsar=sar=" + Rational(outSar) + ":max=255,";
     }
-    const AVPixelFormat target = ChoosePixelFormat(encoder_, format, options_.pixelFormat);
     chain += std::string("format=pix_fmts=") + av_get_pix_fmt_name(target);
 
     media::FilterInOutPtr outputs(avfilter_inout_alloc());

@@ -1,5 +1,7 @@
 #include "media/av_error.h"
 
+#include "media/library_log.h"
+
 extern "C" {
 #include <libavutil/error.h>
 }
@@ -16,7 +18,14 @@ std::string AvErrorText(int code) {
 
 int Check(int code, const std::string& what) {
     if (code < 0) {
-        throw MediaError(what + ": " + AvErrorText(code));
+        // The library's own complaint is usually the more useful half of the message.
+        std::string message = what + ": " + AvErrorText(code);
+        const std::string detail = LastLibraryError();
+        if (!detail.empty()) {
+            message += " (" + detail + ")";
+        }
+        ClearLibraryError();
+        throw MediaError(message);
     }
     return code;
 }

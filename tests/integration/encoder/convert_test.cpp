@@ -295,6 +295,32 @@ TEST(Convert, AspectDiffersFromThePictureSize) {
     EXPECT_EQ(probe.Stream(video, "display_aspect_ratio"), "4:3");
 }
 
+TEST(Convert, OddSizesBecomeWholeChromaSamples) {
+    // 4:2:0 encoders refuse odd sizes; the original size of a source may well be odd.
+    TempDir out;
+    const std::string target = out / "odd.mp4";
+    const ProcessResult run =
+        RunCommand({EncoderPath(), "-y", "-i", MediaFixture("clip.avi"), "-s", "321x241", "-vcodec",
+                    "libx264", "-preset", "ultrafast", "-acodec", "aac", target},
+                   60);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Probe probe(target);
+    EXPECT_EQ(probe.Stream(probe.StreamOf("video"), "width"), "320");
+    EXPECT_EQ(probe.Stream(probe.StreamOf("video"), "height"), "240");
+}
+
+TEST(Convert, EncoderRefusalIsExplainedOnOneLine) {
+    TempDir out;
+    const ProcessResult run = RunCommand({EncoderPath(), "-y", "-i", MediaFixture("clip.avi"), "-s",
+                                          "320x240", "-vcodec", "h263", out / "bad.3gp"},
+                                         60);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("h263"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("176x144"), std::string::npos) << run.output;  // the library's why
+    EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << run.output;
+    EXPECT_TRUE(ListFolder(out.Path().string()).empty());
+}
+
 TEST(Convert, DurationLimitCutsBothStreams) {
     TempDir out;
     const std::string target = out / "cut.avi";

@@ -26,6 +26,8 @@ TEST(CodecSetup, SampleRatesSnapToWhatTheEncoderTakes) {
     EXPECT_EQ(encoder::ChooseSampleRate(Encoder("ac3"), 44100), 44100);
     EXPECT_EQ(encoder::ChooseSampleRate(Encoder("ac3"), 22050), 32000);
     EXPECT_EQ(encoder::ChooseSampleRate(Encoder("pcm_s16le"), 12345), 12345);
+    // The AMR wrapper lists no rates but takes only 8 kHz.
+    EXPECT_EQ(encoder::ChooseSampleRate(Encoder("libopencore_amrnb"), 44100), 8000);
 }
 
 TEST(CodecSetup, ChannelLayoutsFitTheEncoder) {
@@ -34,6 +36,7 @@ TEST(CodecSetup, ChannelLayoutsFitTheEncoder) {
     EXPECT_EQ(ChosenChannels("mp2", 1), 1);
     EXPECT_EQ(ChosenChannels("ac3", 6), 6);
     EXPECT_EQ(ChosenChannels("pcm_s16le", 3), 3);
+    EXPECT_EQ(ChosenChannels("libopencore_amrnb", 2), 1);
 }
 
 TEST(CodecSetup, FrameRatesSnapForMpegVideo) {
