@@ -125,9 +125,12 @@ void Tfm_main::CreateControls() {
         button->setObjectName(QLatin1String(name));
         buttons_.insert(QLatin1String(name), button);
     }
+    // The layout file only shows or hides the settings button: this is its place.
+    buttons_["bt_set"]->setGeometry(496, 59, 64, 46);
 
     Panel1_ = new QWidget(this);
     Panel1_->setObjectName(QStringLiteral("Panel1"));
+    Panel1_->setAttribute(Qt::WA_TransparentForMouseEvents);
     pl_main_ = new QWidget(this);
     pl_main_->setObjectName(QStringLiteral("pl_main"));
     pl_main_->hide();
@@ -141,6 +144,7 @@ void Tfm_main::CreateControls() {
     im_mainico_ = new QLabel(this);
     im_mainico_->setObjectName(QStringLiteral("im_mainico"));
     im_mainico_->setFixedSize(16, 16);
+    im_mainico_->move(104, 453);  // inside the profile field
     im_mainico_->setToolTip(QStringLiteral("Try"));
     im_mainico_->installEventFilter(this);
 }

@@ -1,5 +1,6 @@
 // Dispatch of the skin's objects and the image buttons to their commands.
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
 
 #include "app/desktop_actions.h"
@@ -11,6 +12,8 @@
 #include "app/user_prompts.h"
 
 namespace {
+
+constexpr int kTitleBandHeight = 32;
 
 // Hover texts of the skin objects (message numbers of the catalogue).
 const QHash<QString, int>& SkinHoverMessages() {
@@ -113,18 +116,30 @@ void Tfm_main::Skin1Click(const QString& name) {
         it.value()();
 }
 
-void Tfm_main::Skin1MouseDown(const QString& name, Qt::MouseButton, QPoint) {
+void Tfm_main::Skin1MouseDown(const QString& name, Qt::MouseButton button, QPoint position) {
     CloseChooser();
+    // The title band moves the window, like the product-name picture.
+    if (name.isEmpty() && button == Qt::LeftButton && position.y() < kTitleBandHeight) {
+        dragging_ = true;
+        dragStart_ = position;
+    }
     if (!state.Converting &&
         (name == QLatin1String("play_bar") || name == QLatin1String("cut_play_bar")))
         state.BarDragging = true;
 }
 
 void Tfm_main::Skin1MouseUp(const QString&, Qt::MouseButton, QPoint) {
-    // Seeking the preview from its bars belongs to the player.
+    dragging_ = false;
 }
 
-void Tfm_main::Skin1MouseMove(const QString& name, QPoint) {
+void Tfm_main::Skin1MouseMove(const QString& name, QPoint position) {
+    if (dragging_) {
+        if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+            move(pos() + position - dragStart_);
+        else
+            dragging_ = false;
+        return;
+    }
     const auto it = SkinHoverMessages().constFind(name);
     if (it != SkinHoverMessages().constEnd())
         ShowHint(it.value());

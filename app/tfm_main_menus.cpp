@@ -6,6 +6,7 @@
 #include "app/desktop_actions.h"
 #include "app/editions.h"
 #include "app/maker_pages.h"
+#include "app/skin_surface.h"
 #include "app/tfm_main.h"
 
 namespace {
@@ -131,4 +132,7 @@ void Tfm_main::UpdateCommandStates() {
             button->setEnabled(it.value());
         }
     }
+    // The skin's own pause button in the preview follows the stop button.
+    if (SkinObject* pause = skin_->Object(QStringLiteral("pause")))
+        pause->SetEnabled(states.value(QStringLiteral("bt_playstop")));
 }

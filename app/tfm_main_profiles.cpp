@@ -1,5 +1,6 @@
 // The selected profile in the main window: its name and icon, the four
 // choice lists and the output-size estimates of the rows.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QPixmap>
@@ -27,6 +28,8 @@ void Mirror(QComboBox* combo, const ChoiceList& list) {
     }
     combo->setCurrentIndex(list.selected);
     combo->setEnabled(list.enabled);
+    // Long entries are cut in the box; the open list shows them whole.
+    combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) + 24);
 }
 
 }  // namespace

@@ -147,7 +147,9 @@ bool Tfm_main::ApplyLayoutPlan(const LayoutPlan& plan) {
                 r.setHeight(control->sizeHint().height());
             control->setGeometry(r);
         }
-        if (p.loadsBitmaps && !LoadButtonImages(static_cast<ImageButton*>(control), p.name))
+        // The settings button keeps its designed place but still needs its pictures.
+        const bool pictures = p.loadsBitmaps || p.name == QLatin1String("bt_set");
+        if (pictures && !LoadButtonImages(static_cast<ImageButton*>(control), p.name))
             return false;
         if (p.visible)
             control->setVisible(*p.visible);
