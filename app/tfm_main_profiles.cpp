@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPixmap>
 
-#include "app/clock.h"
+#include "sources/clock.h"
 #include "app/editions.h"
 #include "app/ini_choice_store.h"
 #include "app/skin_surface.h"

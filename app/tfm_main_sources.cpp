@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "app/clock.h"
+#include "sources/clock.h"
 #include "app/editions.h"
 #include "app/skin_surface.h"
 #include "app/tfm_dir.h"

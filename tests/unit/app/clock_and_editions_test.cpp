@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/clock.h"
+#include "sources/clock.h"
 #include "app/editions.h"
 
 TEST(Clock, FormatsHoursMinutesSeconds) {

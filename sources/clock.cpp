@@ -1,4 +1,4 @@
-#include "clock.h"
+#include "sources/clock.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Durations of rows are whole seconds shown as clock texts.
+
 #include <QString>
 
 // Whole seconds as HH:MM:SS; hours take more digits when needed.
