@@ -136,7 +136,9 @@ std::vector<DvdRow> ListIfo(IfoReader& reader, TIFOSelint& entry, int firstRow, 
         if (chain.seconds == 0) {
             continue;
         }
-        qint64 begin = 0;
+        // A chain of nothing but short cells starts at its own first cell, not
+        // at the start of the title set.
+        qint64 begin = chain.cells.empty() ? 0 : chain.cells.front().firstSector;
         if (mode == Mode::Titles) {
             const int looked = std::min<int>(kCellsLookedAt, chain.cells.size());
             for (int j = 0; j < looked; ++j) {
@@ -145,8 +147,6 @@ std::vector<DvdRow> ListIfo(IfoReader& reader, TIFOSelint& entry, int firstRow, 
                     break;
                 }
             }
-        } else if (!chain.cells.empty()) {
-            begin = chain.cells.front().firstSector;
         }
         // A chain without cells has no last sector; it falls under the size rule.
         const qint64 end = chain.cells.empty() ? 0 : chain.cells.back().lastSector;

@@ -96,13 +96,14 @@ TEST_F(ListerTest, TitleStartsAfterShortOpeningCells) {
 TEST_F(ListerTest, OnlyTheFirst101CellsCanStartATitle) {
     std::vector<FakeCell> cells;
     for (int i = 0; i < 101; ++i) {
-        cells.push_back({i * 10, i * 10 + 9, 1});
+        cells.push_back({50 + i * 10, 59 + i * 10, 1});
     }
     cells.push_back({5000, 9000, 50});  // cell 102: long, but not looked at
     Set().chains = {Chain(cells)};
     auto rows = Titles();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].Convert.BeginSector, 0);
+    // Without a long cell the title starts with its first cell.
+    EXPECT_EQ(rows[0].Convert.BeginSector, 50);
     EXPECT_EQ(rows[0].Convert.EndSector, 9000);
 
     // One cell earlier it is found.
@@ -110,6 +111,15 @@ TEST_F(ListerTest, OnlyTheFirst101CellsCanStartATitle) {
     rows = Titles();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].Convert.BeginSector, 1300);
+}
+
+TEST_F(ListerTest, ShortTitleAfterOthersIsMeasuredFromItsOwnStart) {
+    // Only one-second cells: the range must not reach back to the title set's
+    // first sector, which would make a short title look long.
+    Set().chains = {Chain({{0, 6000, 60}}), Chain({{6001, 6400, 1}, {6401, 6800, 1}})};
+    const auto rows = Titles();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Convert.EndSector, 6000);
 }
 
 TEST_F(ListerTest, StreamlessTitleSetAndSingleStream) {

@@ -3,10 +3,16 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "sources/dvd/ifo_reader.h"
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 // An IFO library that answers from tables set up by a test, and counts what
 // is opened and closed.
