@@ -137,21 +137,42 @@ void VideoFilter::Drain(const Output& out) {
     }
 }
 
+void VideoFilter::Close(const Output& out) {
+    // The stream ends when the last picture has been shown for its duration; ending it at
+    // that picture's start would make the frame-rate filter drop it.
+    if (lastPts_ == AV_NOPTS_VALUE) {
+        media::Check(av_buffersrc_add_frame_flags(source_, nullptr, 0), "picture filters");
+    } else {
+        media::Check(av_buffersrc_close(source_, lastPts_ + lastDuration_, AV_BUFFERSRC_FLAG_PUSH),
+                     "picture filters");
+    }
+    Drain(out);
+}
+
 void VideoFilter::Push(AVFrame* frame, AVRational timeBase, const Output& out) {
     if (!frame) {
         if (sink_) {
-            media::Check(av_buffersrc_add_frame_flags(source_, nullptr, 0), "picture filters");
-            Drain(out);
+            Close(out);
         }
         return;
     }
     if (!sink_ || frame->width != inWidth_ || frame->height != inHeight_ ||
         frame->format != inFormat_) {
         if (sink_) {
-            media::Check(av_buffersrc_add_frame_flags(source_, nullptr, 0), "picture filters");
-            Drain(out);
+            Close(out);
         }
         Build(frame, timeBase);
+    }
+    if (frame->pts != AV_NOPTS_VALUE) {
+        int64_t duration = frame->pkt_duration;
+        if (duration <= 0 && lastPts_ != AV_NOPTS_VALUE && frame->pts > lastPts_) {
+            duration = frame->pts - lastPts_;
+        }
+        if (duration <= 0) {
+            duration = std::max<int64_t>(1, av_rescale_q(1, av_inv_q(frameRate_), timeBase));
+        }
+        lastPts_ = frame->pts;
+        lastDuration_ = duration;
     }
     media::Check(av_buffersrc_add_frame_flags(source_, frame, 0), "picture filters");
     Drain(out);

@@ -32,6 +32,7 @@ class VideoFilter {
   private:
     void Build(const AVFrame* frame, AVRational timeBase);
     void Drain(const Output& out);
+    void Close(const Output& out);
 
     const EncoderOptions& options_;
     const AVCodec* encoder_;
@@ -42,6 +43,8 @@ class VideoFilter {
     // What the current graph was built for.
     int inWidth_ = 0, inHeight_ = 0, inFormat_ = -1;
     std::optional<std::pair<int, int>> lockedSize_;
+    int64_t lastPts_ = AV_NOPTS_VALUE;  // of the last picture fed, in the input time base
+    int64_t lastDuration_ = 1;
 };
 
 }  // namespace encoder

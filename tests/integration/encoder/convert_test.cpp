@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 #include "test_support.h"
@@ -293,6 +294,36 @@ TEST(Convert, AspectDiffersFromThePictureSize) {
     const int video = probe.StreamOf("video");
     ASSERT_GE(video, 0);
     EXPECT_EQ(probe.Stream(video, "display_aspect_ratio"), "4:3");
+}
+
+int CountVideoFrames(const std::string& file) {
+    const ProcessResult run =
+        RunCommand({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                    "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", file},
+                   60);
+    return run.exitCode == 0 ? std::atoi(run.output.c_str()) : -1;
+}
+
+TEST(Convert, EveryPictureArrivesIncludingTheLast) {
+    TempDir out;
+    const std::string target = out / "all.mp4";
+    const ProcessResult run = RunCommand({EncoderPath(), "-y", "-i", MediaFixture("clip.mp4"), "-r",
+                                          "25", "-vcodec", "mpeg4", "-acodec", "aac", target},
+                                         60);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(CountVideoFrames(target), CountVideoFrames(MediaFixture("clip.mp4")));
+
+    // A single picture is a one-frame video, not "nothing decoded".
+    const std::string still = out / "still.jpg";
+    ASSERT_EQ(RunCommand({"ffmpeg", "-v", "error", "-nostdin", "-i", MediaFixture("clip.avi"),
+                          "-frames:v", "1", still})
+                  .exitCode,
+              0);
+    const std::string movie = out / "still.avi";
+    const ProcessResult single =
+        RunCommand({EncoderPath(), "-y", "-i", still, "-vcodec", "mpeg4", movie}, 60);
+    ASSERT_EQ(single.exitCode, 0) << single.output;
+    EXPECT_EQ(CountVideoFrames(movie), 1);
 }
 
 TEST(Convert, OddSizesBecomeWholeChromaSamples) {
