@@ -169,6 +169,7 @@ bool Tfm_main::FormShow() {
         return false;
     LoadEditionInfo();
     LoadSettings();
+    CreateRunControl();
     lv_->hide();
     if (ImageButton* b = Button("bt_dvdopen"))
         b->setFocus();

@@ -12,6 +12,7 @@
 #include "app/main_state.h"
 #include "app/message_catalogue.h"
 #include "app/skin_progress_bar.h"
+#include "convert/run_control.h"
 #include "profiles/estimates.h"
 #include "profiles/profile_selection.h"
 
@@ -29,6 +30,7 @@ class QLineEdit;
 class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QSystemTrayIcon;
 class SkinObject;
 class SkinSurface;
 class Tfm_dir;
@@ -47,7 +49,7 @@ struct MainWindowContext {
 
 // The main window: skin surface, the controls over it, the shared state and
 // the dispatch of every command.
-class Tfm_main : public QWidget {
+class Tfm_main : public QWidget, private RunHost {
     Q_OBJECT
   public:
     explicit Tfm_main(MainWindowContext context, QWidget* parent = nullptr);
@@ -85,6 +87,13 @@ class Tfm_main : public QWidget {
     static QString OpenFilesFilter();
     Tfm_info* InfoDialog() const { return infoDialog_; }
     QLineEdit* RenameEdit() const { return edt_tit_; }
+
+    // Conversion run (tfm_main_run.cpp)
+    void StartConversion();
+    void StopConversion();
+    void PauseConversion();
+    void RunInBackground();
+    RunControl* Run() const { return run_; }
 
     // Profile (tfm_main_profiles.cpp)
     void SelectProfile(int n);
@@ -168,6 +177,18 @@ class Tfm_main : public QWidget {
         Tfm_main* w_;
     };
 
+    // RunHost
+    int RowCount() const override;
+    bool RowChecked(int row) const override;
+    void SetRowStatus(int row, const QString& text) override;
+    JobTemplate BuildJob(int row) override;
+    void ShowProgress(int value, const QString& statusLine) override;
+    void ConvertingChanged(bool converting) override;
+    void PausedChanged(bool paused) override;
+    void RunCompleted() override;
+    void ShowInformation(const QString& text) override;
+    void CreateRunControl();
+
     // Profile helpers
     void ShowProfileName(int n);
     void MirrorChoices();
@@ -220,6 +241,8 @@ class Tfm_main : public QWidget {
     int renameRow_ = -1;
     int currentRow_ = 0;
     ProfileState profile_;
+    RunControl* run_ = nullptr;
+    QSystemTrayIcon* tray_ = nullptr;
 
     std::unique_ptr<IniFile> settingsIni_;
     std::unique_ptr<IniFile> choicesIni_;

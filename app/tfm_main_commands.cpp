@@ -74,6 +74,9 @@ void Tfm_main::ConnectButtons() {
             [this] { OpenHelpAddress(MakerPages::kContact); });
     connect(buttons_["bt_cut"], &ImageButton::Clicked, this, [this] { CutCommandRefused(); });
     connect(buttons_["bt_remove"], &ImageButton::Clicked, this, &Tfm_main::RemoveSelected);
+    connect(buttons_["bt_start"], &ImageButton::Clicked, this, &Tfm_main::StartConversion);
+    connect(buttons_["Bt_Convertstop"], &ImageButton::Clicked, this, &Tfm_main::StopConversion);
+    connect(buttons_["bt_pause"], &ImageButton::Clicked, this, &Tfm_main::PauseConversion);
     connect(buttons_["bt_clear"], &ImageButton::Clicked, this, &Tfm_main::ClearList);
 
     clickCommands_ = {
@@ -83,6 +86,8 @@ void Tfm_main::ConnectButtons() {
         {"openfolder", [this] { AddFolder(); }},
         {"remove", [this] { RemoveSelected(); }},
         {"clear", [this] { ClearList(); }},
+        {"converter", [this] { StartConversion(); }},
+        {"stopconverter", [this] { StopConversion(); }},
         {"browse", [this] { ChooseOutputFolder(); }},
         {"open", [this] { OpenOutputFolder(); }},
         {"help",

@@ -33,7 +33,8 @@ void Tfm_main::CreateMenus() {
     file->addSeparator();
     connect(AddItem(file, QStringLiteral("Properties")), &QAction::triggered, this,
             &Tfm_main::ShowProperties);
-    AddItem(file, QStringLiteral("Run Background"));
+    connect(AddItem(file, QStringLiteral("Run Background")), &QAction::triggered, this,
+            &Tfm_main::RunInBackground);
     file->addSeparator();
     connect(AddItem(file, QStringLiteral("Exit")), &QAction::triggered, this, &QWidget::close);
 
@@ -46,8 +47,10 @@ void Tfm_main::CreateMenus() {
     connect(AddItem(dvd, QStringLiteral("Unselect ALL")), &QAction::triggered, this,
             [this] { CheckAllRows(false, true); });
     dvd->addSeparator();
-    AddItem(dvd, QStringLiteral("Convert"));
-    AddItem(dvd, QStringLiteral("Stop"));
+    connect(AddItem(dvd, QStringLiteral("Convert")), &QAction::triggered, this,
+            &Tfm_main::StartConversion);
+    connect(AddItem(dvd, QStringLiteral("Stop")), &QAction::triggered, this,
+            &Tfm_main::StopConversion);
     dvd->addSeparator();
     connect(AddItem(dvd, QStringLiteral("Exit")), &QAction::triggered, this, &QWidget::close);
 
@@ -67,9 +70,12 @@ void Tfm_main::CreateMenus() {
             [this, edit](QPoint p) { edit->popup(lv_->viewport()->mapToGlobal(p)); });
 
     QMenu* actions = make("zm_pop_actions");
-    AddItem(actions, QStringLiteral("Convert"));
-    AddItem(actions, QStringLiteral("Pause"), QStringLiteral("Pause1"));
-    AddItem(actions, QStringLiteral("Stop"));
+    connect(AddItem(actions, QStringLiteral("Convert")), &QAction::triggered, this,
+            &Tfm_main::StartConversion);
+    connect(AddItem(actions, QStringLiteral("Pause"), QStringLiteral("Pause1")),
+            &QAction::triggered, this, &Tfm_main::PauseConversion);
+    connect(AddItem(actions, QStringLiteral("Stop")), &QAction::triggered, this,
+            &Tfm_main::StopConversion);
 
     QMenu* tools = make("zm_pop_tools");
     connect(AddItem(tools, QStringLiteral("Settings")), &QAction::triggered, this,

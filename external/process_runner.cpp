@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include <QTimer>
+
 ProcessRunner::ProcessRunner(QObject* parent) : QObject(parent) {
     process_.setProcessChannelMode(QProcess::MergedChannels);
     connect(&process_, &QProcess::readyRead, this, &ProcessRunner::ReadAvailable);
@@ -69,14 +71,16 @@ void ProcessRunner::Continue() {
 }
 
 void ProcessRunner::Stop() {
-    if (!IsRunning())
-        return;
-    // SIGKILL ends a stopped process too; continue it anyway so nothing
-    // waits on a stopped child.
-    process_.kill();
-    if (paused_)
-        ::kill(static_cast<pid_t>(process_.processId()), SIGCONT);
+    if (!IsRunning()) return;
+    // Asked politely first so that the child can remove what it left
+    // unfinished; a stopped child must be continued to hear it.
+    const pid_t pid = static_cast<pid_t>(process_.processId());
+    process_.terminate();
+    if (paused_) ::kill(pid, SIGCONT);
     paused_ = false;
+    QTimer::singleShot(kStopGraceMs, this, [this] {
+        if (IsRunning()) process_.kill();
+    });
 }
 
 void ProcessRunner::ReadAvailable() {

@@ -26,9 +26,11 @@ class ProcessRunner : public QObject {
 
     void Pause();     // SIGSTOP
     void Continue();  // SIGCONT
-    // Ends the process at once, also when it is paused: a stopped process
-    // is never left behind.
+    // Ends the process, also when it is paused: it is asked to end and
+    // killed when it has not after a short grace; a stopped process is never
+    // left behind.
     void Stop();
+    static constexpr int kStopGraceMs = 3000;
 
   signals:
     void Output(const QByteArray& chunk);

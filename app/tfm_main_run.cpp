@@ -1,0 +1,123 @@
+// The conversion run as the main window shows it: starting, pausing and
+// stopping, progress in the list and the bar, the finish action and the
+// notification-area icon.
+#include <QAction>
+#include <QIcon>
+#include <QLineEdit>
+#include <QSystemTrayIcon>
+
+#include "app/desktop_actions.h"
+#include "app/editions.h"
+#include "app/tfm_main.h"
+#include "app/user_prompts.h"
+#include "convert/run_control.h"
+#include "sources/job_list.h"
+
+namespace {
+const QString kTrayTip = QStringLiteral("Lumeno Software");
+}
+
+void Tfm_main::CreateRunControl() {
+    run_ = new RunControl(this, Editions::IsDvdEdition(state.EditionName), this);
+}
+
+void Tfm_main::StartConversion() {
+    if (adding_ || !run_) return;
+    if (state.Previewing) {
+        context_.prompts->Warning(this, GetMessageText(27));
+        return;
+    }
+    // One run at a time: a second start would fight over the current row.
+    if (run_->Running()) {
+        context_.prompts->Warning(this, GetMessageText(26));
+        return;
+    }
+    run_->Start();
+}
+
+void Tfm_main::StopConversion() {
+    if (run_) run_->Stop();
+}
+
+void Tfm_main::PauseConversion() {
+    if (run_) run_->PauseOrContinue();
+}
+
+void Tfm_main::RunInBackground() {
+    // Without a notification area there would be no way back to a hidden
+    // window: minimise instead.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        showMinimized();
+        return;
+    }
+    if (!tray_) {
+        tray_ = new QSystemTrayIcon(this);
+        tray_->setIcon(windowIcon().isNull() ? QIcon(state.ProgramFolder +
+                                                     "/images/video-converter.png")
+                                             : windowIcon());
+        tray_->setToolTip(kTrayTip);
+        connect(tray_, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason != QSystemTrayIcon::Trigger) return;
+                    show();
+                    raise();
+                    tray_->hide();
+                });
+    }
+    tray_->show();
+    hide();
+}
+
+int Tfm_main::RowCount() const { return jobs_->RowCount(); }
+
+bool Tfm_main::RowChecked(int row) const { return jobs_->IsChecked(row); }
+
+void Tfm_main::SetRowStatus(int row, const QString& text) {
+    jobs_->SetText(row, JobList::kStatus, text);
+}
+
+JobTemplate Tfm_main::BuildJob(int row) {
+    JobInputs in;
+    in.profile = &profile_;
+    in.dvdEdition = Editions::IsDvdEdition(state.EditionName);
+    in.outputFolderText = ed_output_->text();
+    in.caption = jobs_->Text(row, JobList::kTitle);
+    if (row < static_cast<int>(jobs_->SourceInfoList.size())) in.source = jobs_->SourceInfoList[row];
+    if (row < static_cast<int>(jobs_->ConvertInfoList.size()))
+        in.convertInfo = jobs_->ConvertInfoList[row];
+    if (row < static_cast<int>(jobs_->TitleRefList.size())) in.titleRef = jobs_->TitleRefList[row];
+    // The box's text becomes the output folder the run writes to.
+    state.OutputFolder = OutputFolderOf(in.outputFolderText);
+    return in.dvdEdition ? BuildDvdJob(in, state.EncoderPath, state.ProgramFolder)
+                         : BuildFileJob(in, state.EncoderPath, state.ProgramFolder);
+}
+
+void Tfm_main::ShowProgress(int value, const QString& statusLine) {
+    LastStatusLine = statusLine;
+    SetConvertBar(value);
+}
+
+void Tfm_main::ConvertingChanged(bool converting) {
+    state.Converting = converting;
+    UpdateCommandStates();
+}
+
+void Tfm_main::PausedChanged(bool paused) {
+    if (QAction* pause = MenuAction("zm_pop_actions", "Pause1"))
+        pause->setText(paused ? QStringLiteral("Continue") : QStringLiteral("Pause"));
+}
+
+void Tfm_main::RunCompleted() {
+    switch (state.FinishAction) {
+        case 1:
+            context_.desktop->OpenFolder(state.OutputFolder);
+            break;
+        case 2:
+            context_.desktop->ShutDown();
+            break;
+        default:
+            break;
+    }
+}
+
+void Tfm_main::ShowInformation(const QString& text) { context_.prompts->Information(this, text); }

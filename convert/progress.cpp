@@ -1,0 +1,28 @@
+#include "progress.h"
+
+qint64 ParseProgressSeconds(const QString& line) {
+    const int p = line.indexOf(QLatin1String("time="));
+    const int q = line.indexOf(QLatin1String("bitrate="));
+    if (p < 0 || q < 0 || q <= p) return 0;
+    const int start = p + 5;
+    const int point = line.indexOf(QLatin1Char('.'), start);
+    if (point < 0 || point >= q) return 0;
+    const QString number = line.mid(start, point - start);
+    bool ok = false;
+    const qint64 seconds = number.toLongLong(&ok);
+    if (!ok || seconds > 100000) return 0;
+    return seconds;
+}
+
+qint64 ScaledProgress(qint64 seconds, qint64 headStart, qint64 duration) {
+    const qint64 numerator = seconds * (10000 - headStart);
+    // Round half away from zero, in integers.
+    const qint64 half = duration / 2;
+    return numerator >= 0 ? (numerator + half) / duration : -((-numerator + half) / duration);
+}
+
+QString ProgressStatusText(qint64 value) {
+    return QStringLiteral("%1.%2%")
+        .arg(value / 100, 2, 10, QLatin1Char('0'))
+        .arg(value % 100, 2, 10, QLatin1Char('0'));
+}

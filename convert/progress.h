@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Reading the encoder's progress lines and turning them into the values
+// the job list and the bar show. Progress is in hundredths of a per cent.
+
+// Whole seconds after "time=" on a line that also has "bitrate=" later on;
+// 0 when the line has none, no point in the number, or more than 100000.
+qint64 ParseProgressSeconds(const QString& line);
+
+// seconds * (10000 - headStart) / duration, rounded to the nearest integer.
+// duration must be positive.
+qint64 ScaledProgress(qint64 seconds, qint64 headStart, qint64 duration);
+
+// "12.34%" for 1234, "00.05%" for 5, "100.00%" for 10000.
+QString ProgressStatusText(qint64 value);

@@ -1,0 +1,156 @@
+#include "run_control.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+#include "convert/progress.h"
+#include "external/process_runner.h"
+#include "sources/clock.h"
+
+namespace {
+const QString kFinish = QStringLiteral("Finish");
+const QString kFailed = QStringLiteral("Failed");
+const QString kStop = QStringLiteral("Stop");
+}  // namespace
+
+RunControl::RunControl(RunHost* host, bool dvdEdition, QObject* parent)
+    : QObject(parent), host_(host), dvdEdition_(dvdEdition) {
+    timer2_.setInterval(1000);
+    connect(&timer2_, &QTimer::timeout, this, &RunControl::StartTick);
+}
+
+RunControl::~RunControl() = default;
+
+qint64 RunControl::EncoderProcessId() const {
+    return runner_ && runner_->IsRunning() ? runner_->ProcessId() : 0;
+}
+
+bool RunControl::Start() {
+    if (running_ || host_->RowCount() == 0) return false;
+    bool anyChecked = false;
+    for (int row = 0; row < host_->RowCount() && !anyChecked; ++row)
+        anyChecked = host_->RowChecked(row);
+    if (!anyChecked) {
+        host_->ShowInformation(QStringLiteral("Please select one file."));
+        return false;
+    }
+    currentRow_ = 0;
+    startTicks_ = 0;
+    running_ = true;
+    host_->ConvertingChanged(true);
+    StartJob();
+    return true;
+}
+
+void RunControl::StartJob() {
+    // DVD editions convert only the checked rows.
+    while (dvdEdition_ && currentRow_ < host_->RowCount() && !host_->RowChecked(currentRow_))
+        ++currentRow_;
+    if (currentRow_ >= host_->RowCount()) {
+        EndRun();
+        return;
+    }
+    job_ = host_->BuildJob(currentRow_);
+    if (dvdEdition_) {
+        lastStatusLine_.clear();
+        host_->ShowProgress(0, lastStatusLine_);
+        StartRunner();
+        if (running_ && runner_->IsRunning()) timer2_.start();
+    } else {
+        StartRunner();
+    }
+}
+
+void RunControl::StartRunner() {
+    encoderActive_ = true;
+    host_->PausedChanged(false);
+    // The previous runner may be the one whose end brought us here: let it
+    // go once its signal has returned.
+    if (runner_) {
+        runner_->disconnect(this);
+        runner_.release()->deleteLater();
+    }
+    runner_ = std::make_unique<ProcessRunner>();
+    connect(runner_.get(), &ProcessRunner::Line, this, &RunControl::ProgressLine);
+    connect(runner_.get(), &ProcessRunner::Ended, this, &RunControl::JobEnded);
+    runner_->Start(job_.EncoderPath, ArgumentList(job_), job_.ProgramFolder);
+}
+
+void RunControl::ProgressLine(const QString& line) {
+    const qint64 seconds = ParseProgressSeconds(line);
+    if (seconds == 0 || !running_) return;
+    timer2_.stop();
+    lastStatusLine_ = line;
+    if (job_.DurationSeconds <= 0) {
+        // Without a duration there is no percentage: show the time reached.
+        host_->ShowProgress(static_cast<int>(startTicks_), lastStatusLine_);
+        host_->SetRowStatus(currentRow_, FormatClock(seconds));
+        return;
+    }
+    ShowProgress(ScaledProgress(seconds, startTicks_, job_.DurationSeconds));
+}
+
+void RunControl::ShowProgress(qint64 value) {
+    if (!timer2_.isActive()) value += startTicks_;
+    host_->ShowProgress(static_cast<int>(std::clamp<qint64>(value, 0, 1000000)), lastStatusLine_);
+    if (currentRow_ >= 0 && currentRow_ < host_->RowCount())
+        host_->SetRowStatus(currentRow_, ProgressStatusText(value));
+}
+
+void RunControl::StartTick() {
+    ++startTicks_;
+    ShowProgress(startTicks_);
+}
+
+void RunControl::JobEnded(int exitCode, bool normalExit, bool started) {
+    timer2_.stop();
+    lastStatusLine_.clear();
+    host_->ShowProgress(0, lastStatusLine_);
+    if (!running_) return;  // stopped: the row already says so
+
+    // A job counts only when the encoder said so and its output is there.
+    const bool ok = started && normalExit && exitCode == 0 && QFileInfo(job_.TargetFile).size() > 0;
+    host_->SetRowStatus(currentRow_, ok ? kFinish : kFailed);
+    ++currentRow_;
+    if (currentRow_ < host_->RowCount())
+        StartJob();
+    else
+        EndRun();
+}
+
+void RunControl::EndRun() {
+    running_ = false;
+    timer2_.stop();
+    host_->PausedChanged(false);
+    host_->ConvertingChanged(false);
+    host_->ShowProgress(0, lastStatusLine_);
+    host_->RunCompleted();
+}
+
+void RunControl::Stop() {
+    if (!running_) return;
+    running_ = false;
+    if (runner_) runner_->Stop();
+    if (currentRow_ >= 0 && currentRow_ < host_->RowCount())
+        host_->SetRowStatus(currentRow_, kStop);
+    encoderActive_ = true;
+    host_->PausedChanged(false);
+    lastStatusLine_.clear();
+    host_->ShowProgress(0, lastStatusLine_);
+    currentRow_ = host_->RowCount() + 1;
+    timer2_.stop();
+    host_->ConvertingChanged(false);
+}
+
+void RunControl::PauseOrContinue() {
+    // Not during a DVD job's start phase: there is nothing to pause yet.
+    if (!running_ || timer2_.isActive() || !runner_ || !runner_->IsRunning()) return;
+    if (encoderActive_) {
+        runner_->Pause();
+        encoderActive_ = false;
+    } else {
+        runner_->Continue();
+        encoderActive_ = true;
+    }
+    host_->PausedChanged(!encoderActive_);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <memory>
+
+#include "convert/job_template.h"
+
+class ProcessRunner;
+
+// What the run needs from the window that shows the job list.
+class RunHost {
+public:
+    virtual ~RunHost() = default;
+    virtual int RowCount() const = 0;
+    virtual bool RowChecked(int row) const = 0;
+    virtual void SetRowStatus(int row, const QString& text) = 0;
+    // The job of a row, ready to start.
+    virtual JobTemplate BuildJob(int row) = 0;
+    // The conversion bar (0..10000) and the status line under it.
+    virtual void ShowProgress(int value, const QString& statusLine) = 0;
+    virtual void ConvertingChanged(bool converting) = 0;
+    virtual void PausedChanged(bool paused) = 0;
+    // The last row is done and the run was not stopped: time for the finish action.
+    virtual void RunCompleted() = 0;
+    virtual void ShowInformation(const QString& text) = 0;
+};
+
+// Converts the rows one after another, each by one encoder process, with
+// progress, pause, continue and stop. File editions convert every row; DVD
+// editions skip unchecked rows.
+class RunControl : public QObject {
+    Q_OBJECT
+public:
+    RunControl(RunHost* host, bool dvdEdition, QObject* parent = nullptr);
+    ~RunControl() override;
+
+    // Starts a run; false when nothing was started.
+    bool Start();
+    void Stop();
+    // Pauses the running encoder, or lets it continue.
+    void PauseOrContinue();
+
+    bool Running() const { return running_; }
+    bool Paused() const { return !encoderActive_; }
+    int CurrentRow() const { return currentRow_; }
+    const JobTemplate& Job() const { return job_; }
+    const QString& LastStatusLine() const { return lastStatusLine_; }
+    // The encoder of the current job, for tests.
+    qint64 EncoderProcessId() const;
+
+private:
+    void StartJob();
+    void StartRunner();
+    void ProgressLine(const QString& line);
+    void ShowProgress(qint64 value);
+    void StartTick();
+    void JobEnded(int exitCode, bool normalExit, bool started);
+    void EndRun();
+
+    RunHost* host_;
+    bool dvdEdition_;
+    bool running_ = false;
+    bool encoderActive_ = true;
+    int currentRow_ = 0;
+    qint64 startTicks_ = 0;
+    QString lastStatusLine_;
+    QTimer timer2_;
+    JobTemplate job_;
+    std::unique_ptr<ProcessRunner> runner_;
+};

@@ -1,0 +1,224 @@
+#include <signal.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+#include "app/image_button.h"
+#include "app/message_catalogue.h"
+#include "app/tfm_main.h"
+#include "convert/run_control.h"
+#include "sources/job_list.h"
+#include "tests/gui/support/recording_seams.h"
+#include "tests/gui/support/test_program_folder.h"
+
+namespace {
+
+struct Session {
+    RecordingPrompts prompts;
+    RecordingDesktop desktop;
+    std::unique_ptr<Tfm_main> window;
+};
+
+std::unique_ptr<Session> Start(const TestProgramFolder& folder, const QString& output) {
+    auto s = std::make_unique<Session>();
+    MainWindowContext context{folder.Argv0("avi-video-converter"), folder.Path(), &s->desktop,
+                              &s->prompts};
+    s->window = std::make_unique<Tfm_main>(context);
+    if (!s->window->FormShow()) return nullptr;
+    s->window->OutputEdit()->setText(output);
+    return s;
+}
+
+// Duration in seconds and the codec types of a file, by ffprobe.
+struct Probed {
+    double duration = -1;
+    QStringList codecs;
+};
+
+Probed Ffprobe(const QString& path) {
+    QProcess p;
+    p.start("ffprobe", {"-v", "error", "-show_entries", "format=duration:stream=codec_type",
+                        "-of", "default=noprint_wrappers=1:nokey=1", path});
+    p.waitForFinished(30000);
+    Probed out;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
+        bool ok = false;
+        const double d = line.toDouble(&ok);
+        if (ok)
+            out.duration = d;
+        else if (!line.trimmed().isEmpty())
+            out.codecs << line.trimmed();
+    }
+    return out;
+}
+
+bool ProcessExists(qint64 pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0; }
+
+QString Status(Tfm_main& w, int row) { return w.Jobs().Text(row, JobList::kStatus); }
+
+}  // namespace
+
+class RunTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void rowsConvertOneAfterAnother();
+    void aBrokenSourceFailsAndTheRunGoesOn();
+    void pauseHoldsTheEncoderAndContinueResumes();
+    void stopMarksTheRowAndLeavesNoEncoder();
+    void finishActionsGoThroughTheDesktop();
+    void startRefusals();
+
+private:
+    void Add(Tfm_main& w, RecordingPrompts& prompts, const QStringList& files);
+
+    QTemporaryDir media_;
+    TestProgramFolder folder_;
+};
+
+void RunTest::initTestCase() {
+    QVERIFY(folder_.IsValid());
+    QVERIFY(MakeMediaFixtures(media_.path(), {"clip.avi", "clip.mp4", "clip.mov"}, 2));
+    // A longer clip, so that a job is still running when the test acts on it.
+    QVERIFY(MakeMediaFixtures(media_.filePath("long"), {"clip_wide.mp4"}, 30));
+}
+
+void RunTest::Add(Tfm_main& w, RecordingPrompts& prompts, const QStringList& files) {
+    prompts.filesToChoose = files;
+    w.AddFiles();
+    QCOMPARE(w.Jobs().RowCount(), files.size());
+    w.Jobs().SetChecked(0, true);
+}
+
+void RunTest::rowsConvertOneAfterAnother() {
+    QTemporaryDir out;
+    auto s = Start(folder_, out.path());
+    QVERIFY(s);
+    Tfm_main& w = *s->window;
+    QDir awkward(media_.filePath("awkward"));
+    QVERIFY(awkward.mkpath("."));
+    const QString odd = awkward.filePath("-it's a \"$(touch INJECTED)\".mov");
+    QVERIFY(QFile::copy(media_.filePath("clip.mov"), odd));
+    Add(w, s->prompts, {media_.filePath("clip.avi"), media_.filePath("clip.mp4"), odd});
+    w.Skin1Click("converter");
+    QVERIFY(w.state.Converting);
+    QVERIFY(!w.Button("bt_start")->isEnabled());
+    QVERIFY(w.Button("Bt_Convertstop")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state.Converting, 120000);
+    QStringList outputs = QDir(out.path()).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(outputs, (QStringList{"-it's a \"$(touch INJECTED)\".avi", "clip.avi", "clip_1.avi"}));
+    for (int row = 0; row < 3; ++row) QCOMPARE(Status(w, row), QString("Finish"));
+    for (const QString& name : outputs) {
+        const Probed p = Ffprobe(out.filePath(name));
+        QVERIFY2(qAbs(p.duration - 2.0) < 0.5, qPrintable(name));
+        QCOMPARE(p.codecs, (QStringList{"video", "audio"}));
+    }
+    QVERIFY(!QFile::exists(awkward.filePath("INJECTED")));
+    QVERIFY(!QFile::exists(folder_.File("INJECTED")));
+    QVERIFY(w.Button("bt_start")->isEnabled());
+    QVERIFY(s->desktop.calls.isEmpty());  // finish action 0 does nothing
+}
+
+void RunTest::aBrokenSourceFailsAndTheRunGoesOn() {
+    QTemporaryDir out, work;
+    const QString broken = work.filePath("broken.avi");
+    QVERIFY(QFile::copy(media_.filePath("clip.avi"), broken));
+    auto s = Start(folder_, out.path());
+    Tfm_main& w = *s->window;
+    Add(w, s->prompts, {broken, media_.filePath("clip.mp4")});
+    // The file goes bad after it was listed.
+    QFile f(broken);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("garbage, not a video any more");
+    f.close();
+    w.StartConversion();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state.Converting, 60000);
+    QCOMPARE(Status(w, 0), QString("Failed"));
+    QCOMPARE(Status(w, 1), QString("Finish"));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"clip.avi"});
+}
+
+void RunTest::pauseHoldsTheEncoderAndContinueResumes() {
+    QTemporaryDir out;
+    auto s = Start(folder_, out.path());
+    Tfm_main& w = *s->window;
+    Add(w, s->prompts, {media_.filePath("long/clip_wide.mp4")});
+    w.StartConversion();
+    QTRY_VERIFY_WITH_TIMEOUT(Status(w, 0).endsWith('%'), 20000);
+    w.Button("bt_pause")->setEnabled(true);
+    emit w.Button("bt_pause")->Clicked();
+    QCOMPARE(w.MenuAction("zm_pop_actions", "Pause1")->text(), QString("Continue"));
+    QTest::qWait(300);  // lines already in the pipe
+    const QString held = Status(w, 0);
+    QTest::qWait(1500);
+    QCOMPARE(Status(w, 0), held);
+    w.MenuAction("zm_pop_actions", "Pause1")->trigger();
+    QCOMPARE(w.MenuAction("zm_pop_actions", "Pause1")->text(), QString("Pause"));
+    QTRY_VERIFY_WITH_TIMEOUT(Status(w, 0) != held, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state.Converting, 120000);
+    QCOMPARE(Status(w, 0), QString("Finish"));
+}
+
+void RunTest::stopMarksTheRowAndLeavesNoEncoder() {
+    QTemporaryDir out;
+    auto s = Start(folder_, out.path());
+    Tfm_main& w = *s->window;
+    w.state.FinishAction = 1;
+    Add(w, s->prompts, {media_.filePath("long/clip_wide.mp4"), media_.filePath("clip.avi")});
+    w.StartConversion();
+    QTRY_VERIFY_WITH_TIMEOUT(Status(w, 0).endsWith('%'), 20000);
+    const qint64 pid = w.Run()->EncoderProcessId();
+    QVERIFY(ProcessExists(pid));
+    w.PauseConversion();  // a paused encoder must not be left behind either
+    w.Skin1Click("stopconverter");
+    QVERIFY(!w.state.Converting);
+    QCOMPARE(Status(w, 0), QString("Stop"));
+    QTRY_VERIFY_WITH_TIMEOUT(!ProcessExists(pid), 10000);
+    QTest::qWait(500);
+    QCOMPARE(Status(w, 1), QString("Status"));  // the next row never started
+    QVERIFY(s->desktop.calls.isEmpty());        // no finish action after a stop
+    QVERIFY(QDir(out.path()).entryList(QDir::Files).isEmpty());
+}
+
+void RunTest::finishActionsGoThroughTheDesktop() {
+    for (int action : {1, 2}) {
+        QTemporaryDir out;
+        auto s = Start(folder_, out.path());
+        Tfm_main& w = *s->window;
+        w.state.FinishAction = action;
+        Add(w, s->prompts, {media_.filePath("clip.avi")});
+        w.StartConversion();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.state.Converting, 60000);
+        const QString expected = action == 1 ? "folder: " + out.path() + "/" : "shutdown";
+        QCOMPARE(s->desktop.calls, QStringList{expected});
+    }
+}
+
+void RunTest::startRefusals() {
+    QTemporaryDir out;
+    auto s = Start(folder_, out.path());
+    Tfm_main& w = *s->window;
+    w.StartConversion();  // an empty list: nothing at all
+    QVERIFY(s->prompts.shown.isEmpty());
+    s->prompts.filesToChoose = {media_.filePath("long/clip_wide.mp4")};
+    w.AddFiles();
+    w.StartConversion();
+    QCOMPARE(s->prompts.shown, QStringList{"info: Please select one file."});
+    w.Jobs().SetChecked(0, true);
+    w.StartConversion();
+    QVERIFY(w.state.Converting);
+    w.StartConversion();  // a second start during the run
+    const MessageCatalogue catalogue(folder_.File("language.info"));
+    QCOMPARE(s->prompts.shown.last(), "warning: " + catalogue.Line(26));
+    w.StopConversion();
+}
+
+QTEST_MAIN(RunTest)
+#include "run_test.moc"

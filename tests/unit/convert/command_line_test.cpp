@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "convert/job_template.h"
+#include "profiles/profile_table.h"
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// A profile state as a selection leaves it, with the lists chosen by hand.
+ProfileState Profile(int n, const QStringList& sizes, int size, int video, int audio, int channel,
+                     const QString& fragment = " -vcodec mpeg4 -acodec libmp3lame") {
+    ProfileState p;
+    p.selectedProfile = n;
+    p.displayName = ProfileNameOf(n);
+    p.encoderOptions = fragment;
+    p.choices.size.items = sizes;
+    p.choices.size.selected = size;
+    p.choices.video.selected = video;
+    p.choices.audio.selected = audio;
+    p.choices.channel.selected = channel;
+    p.videoBitrateSlots = {"600", "500", "400", "300", "200"};
+    return p;
+}
+
+JobInputs Inputs(const ProfileState& p, const QString& folder, const QString& caption = "clip") {
+    JobInputs in;
+    in.profile = &p;
+    in.outputFolderText = folder;
+    in.caption = caption;
+    in.source.SourcePath = "/videos/clip.mp4";
+    in.source.FrameSize = "640x480";
+    in.source.DurationText = "00:01:00";
+    in.source.VideoBitrate = "1000";
+    in.source.AudioBitrate = "96";
+    return in;
+}
+
+}  // namespace
+
+TEST(CommandLine, FileJobWithNormalQualitiesStereoAnd640x480) {
+    QTemporaryDir out;
+    const ProfileState p = Profile(2, {"320x240", "640x480"}, 1, 2, 2, 1);
+    const JobTemplate job = BuildFileJob(Inputs(p, out.path()), "/opt/vc/register.dat", "/opt/vc");
+    EXPECT_EQ(CommandLine(job),
+              "/opt/vc/register.dat -y  -i /videos/clip.mp4 -r 25 -b 1598000 -ab 128000 -ac 2"
+              " -aspect 1.3333 -s 640x480  -ar 44100  -vcodec mpeg4 -acodec libmp3lame -sn " +
+                  out.path() + "/clip.avi");
+    EXPECT_EQ(job.DurationSeconds, 60);
+    EXPECT_EQ(ArgumentList(job),
+              (QStringList{"-y", "-i", "/videos/clip.mp4", "-r", "25", "-b", "1598000", "-ab",
+                           "128000", "-ac", "2", "-aspect", "1.3333", "-s", "640x480", "-ar",
+                           "44100", "-vcodec", "mpeg4", "-acodec", "libmp3lame", "-sn",
+                           out.path() + "/clip.avi"}));
+}
+
+TEST(CommandLine, PathsWithBlanksAreQuotedInTheTextAndWholeInTheArguments) {
+    QTemporaryDir out;
+    const QString folder = out.path() + "/my videos";
+    const ProfileState p = Profile(2, {"320x240"}, 0, 2, 2, 1);
+    JobInputs in = Inputs(p, folder, "summer trip");
+    in.source.SourcePath = "/home/me/summer trip.mov";
+    const JobTemplate job = BuildFileJob(in, "/opt/my vc/register.dat", "/opt/my vc");
+    const QString line = CommandLine(job);
+    EXPECT_TRUE(line.startsWith("\"/opt/my vc/register.dat\" -y  -i \"/home/me/summer trip.mov\""));
+    EXPECT_TRUE(line.endsWith("-sn \"" + folder + "/summer trip.avi\""));
+    EXPECT_TRUE(QDir(folder).exists());  // the output folder is made
+    const QStringList args = ArgumentList(job);
+    EXPECT_EQ(args[2], "/home/me/summer trip.mov");
+    EXPECT_EQ(args.last(), folder + "/summer trip.avi");
+}
+
+TEST(CommandLine, DiscProfilesGetOnlyChannelsAndTheTarget) {
+    QTemporaryDir out;
+    ProfileState p = Profile(112, {"PAL", "NTSC"}, 0, 2, 2, 0, "ignored");
+    p.choices.video.enabled = p.choices.audio.enabled = p.choices.channel.enabled = false;
+    JobTemplate job = BuildFileJob(Inputs(p, out.path()), "/e", "/f");
+    EXPECT_EQ(job.VideoRateOption, "");
+    EXPECT_EQ(job.AudioRateOption, "");
+    EXPECT_EQ(job.SizeOption, "");
+    EXPECT_EQ(job.AspectOption, "");
+    EXPECT_EQ(job.SampleRateOption, "");
+    EXPECT_EQ(job.ChannelOption, " -ac 1");
+    EXPECT_EQ(job.FormatOption, " -target pal-vcd ");
+    p = Profile(114, {"PAL", "NTSC"}, 1, 2, 2, 1);
+    EXPECT_EQ(BuildFileJob(Inputs(p, out.path()), "/e", "/f").FormatOption, " -target ntsc-dvd ");
+    p = Profile(113, {"PAL", "NTSC"}, 0, 2, 2, 1);
+    EXPECT_EQ(BuildFileJob(Inputs(p, out.path()), "/e", "/f").FormatOption, " -target pal-svcd ");
+}
+
+TEST(CommandLine, AmrOutputsAreMonoAt8000WithAmrRates) {
+    QTemporaryDir out;
+    const int expected[] = {12200, 10200, 7400, 5900, 4750};
+    for (int q = 0; q < 5; ++q) {
+        const ProfileState p = Profile(8, {"176x144", "352x288"}, 0, 2, q, 1);  // .3gp
+        const JobTemplate job = BuildFileJob(Inputs(p, out.path()), "/e", "/f");
+        EXPECT_EQ(job.AudioRateOption, " -ab " + QString::number(expected[q]));
+        EXPECT_EQ(job.ChannelOption, " -ac 1 ");
+        EXPECT_EQ(job.SampleRateOption, " -ar 8000 ");
+        // The video rate is the video part alone, never reduced by the plain audio rate.
+        EXPECT_EQ(job.VideoRateOption, " -r 25 -b 480000");
+    }
+    ProfileState amr = Profile(71, {}, -1, 0, 0, 1);  // BlackBerry AMR audio
+    amr.videoBitrateSlots[0] = "*";
+    amr.choices.size.enabled = false;
+    const JobTemplate job = BuildFileJob(Inputs(amr, out.path()), "/e", "/f");
+    EXPECT_EQ(job.VideoRateOption, "");
+    EXPECT_EQ(job.SizeOption, "");
+    EXPECT_EQ(job.AudioRateOption, " -ab 12200");
+    EXPECT_TRUE(job.TargetFile.endsWith("/clip.amr"));
+}
+
+TEST(CommandLine, SampleRateFollowsTheAudioRate) {
+    EXPECT_EQ(SampleRateOption(" -ab 320000", ".avi"), " -ar 48000 ");
+    EXPECT_EQ(SampleRateOption(" -ab 192000", ".avi"), " -ar 44100 ");
+    EXPECT_EQ(SampleRateOption(" -ab 64000", ".avi"), " -ar 22050 ");
+    EXPECT_EQ(SampleRateOption(" -ab 64001", ".avi"), " -ar 44100 ");
+    EXPECT_EQ(SampleRateOption("", ".avi"), "");
+}
+
+TEST(CommandLine, AspectOfTheChosenSize) {
+    EXPECT_EQ(AspectOption(" -s 320x240"), " -aspect 1.3333");
+    EXPECT_EQ(AspectOption(" -s 720x576"), " -aspect 1.2500");
+    EXPECT_EQ(AspectOption(" -s 1920x1080"), " -aspect 1.7778");
+    EXPECT_EQ(AspectOption(" -s 1920x100"), " -aspect 19.2000");
+    // No ratio, no option.
+    EXPECT_EQ(AspectOption(" -s PAL"), "");
+    EXPECT_EQ(AspectOption(" -s 320x0"), "");
+    EXPECT_EQ(AspectOption(" -s x240"), "");
+    EXPECT_EQ(AspectOption(""), "");
+}
+
+TEST(CommandLine, SizeEntriesLoseTheirRemarkAndTheSourceSizeIsTaken) {
+    QTemporaryDir out;
+    ProfileState p = Profile(2, {"320x240(QVGA)", "The original width and height"}, 0, 2, 2, 1);
+    EXPECT_EQ(SizeOption(Inputs(p, out.path())), " -s 320x240");
+    p.choices.size.selected = 1;
+    EXPECT_EQ(SizeOption(Inputs(p, out.path())), " -s 640x480");
+    p.choices.size.enabled = false;
+    EXPECT_EQ(SizeOption(Inputs(p, out.path())), "");
+}
+
+TEST(CommandLine, SourceQualitiesSendTheSourceRates) {
+    QTemporaryDir out;
+    ProfileState p = Profile(3, {"640x480"}, 0, 5, 5, 0);
+    p.choices.video.items = QStringList{"a", "b", "c", "d", "e", "The Original Video Quliay"};
+    p.choices.audio.items = QStringList{"a", "b", "c", "d", "e", "The Original Audio Quliay"};
+    const JobTemplate job = BuildFileJob(Inputs(p, out.path()), "/e", "/f");
+    EXPECT_EQ(job.VideoRateOption, " -r 25 -b 1000000");
+    EXPECT_EQ(job.AudioRateOption, " -ab 96000");
+    EXPECT_EQ(job.SampleRateOption, " -ar 44100 ");
+    EXPECT_EQ(job.ChannelOption, " -ac 1");
+}
+
+TEST(OutputNames, TakenNamesAreNumbered) {
+    QTemporaryDir out;
+    const QString folder = OutputFolderOf(out.path());
+    EXPECT_EQ(OutputFolderOf(folder), folder);  // no second separator
+    EXPECT_EQ(FreeOutputName(folder, "clip", ".avi"), folder + "clip.avi");
+    QFile(folder + "clip.avi").open(QIODevice::WriteOnly);
+    EXPECT_EQ(FreeOutputName(folder, "clip", ".avi"), folder + "clip_1.avi");
+    QFile(folder + "clip_1.avi").open(QIODevice::WriteOnly);
+    EXPECT_EQ(FreeOutputName(folder, "clip", ".avi"), folder + "clip_2.avi");
+    // A caption is a name, never a path out of the folder.
+    const QString escaping = FreeOutputName(folder, "../../etc/passwd", ".avi");
+    EXPECT_EQ(QFileInfo(escaping).absolutePath() + "/", folder) << escaping.toStdString();
+    EXPECT_FALSE(escaping.contains("../"));
+}
+
+TEST(OutputNames, DvdChapterRowsLoseTheirLeadingBlanks) {
+    QTemporaryDir out;
+    ProfileState p = Profile(114, {"PAL", "NTSC"}, 0, 2, 2, 1);
+    p.displayName = ProfileNameOf(114);  // .vob
+    JobInputs in = Inputs(p, out.path(), "  Chapter_03");
+    in.dvdEdition = true;
+    in.convertInfo.IfoPath = out.path() + "/VIDEO_TS/VTS_01_0.IFO";
+    in.convertInfo.AudioCode = "0x80";
+    in.convertInfo.BeginSecond = 10;
+    in.convertInfo.EndSecond = 75;
+    in.titleRef.BeginSector = 100;
+    in.titleRef.EndSector = 900;
+    JobTemplate job = BuildDvdJob(in, "/e", "/f");
+    EXPECT_EQ(job.TargetFile, OutputFolderOf(out.path()) + "Chapter_03.vob");
+    EXPECT_EQ(job.LengthOption, " -t 00:01:05");
+    EXPECT_EQ(job.DurationSeconds, 65);
+    EXPECT_EQ(job.SourceArg, "vts://01*100*900*0x80*0*/" + out.path());
+    QFile(job.TargetFile).open(QIODevice::WriteOnly);
+    EXPECT_EQ(BuildDvdJob(in, "/e", "/f").TargetFile,
+              OutputFolderOf(out.path()) + "Chapter_03_1.vob");
+}
