@@ -142,8 +142,8 @@ std::string FormatStreamLine(const AVFormatContext* format, unsigned index, int6
     return Printf("    Stream #0.%u: ", index) + body;
 }
 
-std::string FormatReport(const AVFormatContext* format, int64_t fileSize) {
-    const int64_t duration = format->duration == AV_NOPTS_VALUE ? -1 : format->duration;
+std::string FormatReport(const AVFormatContext* format, int64_t fileSize, int64_t durationUs) {
+    const int64_t duration = format->duration == AV_NOPTS_VALUE ? durationUs : format->duration;
     int64_t bitRate = format->bit_rate;
     if (bitRate <= 0 && duration > 0 && fileSize > 0) {
         bitRate = av_rescale(fileSize * 8, AV_TIME_BASE, duration);

@@ -20,7 +20,7 @@ std::string FormatDurationLine(int64_t durationUs, int64_t startUs, int64_t bitR
 std::string FormatStreamLine(const AVFormatContext* format, unsigned index, int64_t totalRate);
 
 // The whole report. fileSize (bytes, or -1) supplies the total bit rate when the
-// container states none.
-std::string FormatReport(const AVFormatContext* format, int64_t fileSize);
+// container states none; durationUs (or -1) the duration when the container states none.
+std::string FormatReport(const AVFormatContext* format, int64_t fileSize, int64_t durationUs = -1);
 
 }  // namespace encoder

@@ -11,6 +11,7 @@
 #include "encoder/report.h"
 #include "encoder/stream_plan.h"
 #include "media/av_error.h"
+#include "media/duration_scan.h"
 #include "media/media_input.h"
 
 extern "C" {
@@ -25,6 +26,8 @@ namespace {
 // pile up (three 720p pictures are about 4 MB).
 constexpr size_t kQueueItems = 16;
 constexpr size_t kQueuePictures = 1;
+// How long a report may spend reading a source that states no duration.
+constexpr std::chrono::milliseconds kDurationScanBudget{10000};
 // What ffmpeg gives muxers as their interleaving delay.
 constexpr int kMuxMaxDelayUs = 700000;
 
@@ -42,7 +45,12 @@ int FailureCode(const StopFlags& stop) {
 int RunReport(const EncoderOptions& options, StopFlags& stop, Console& console) {
     try {
         auto input = media::MediaInput::Open(options.input, &stop.cancel);
-        console.Write(FormatReport(input->Format(), input->SizeBytes()));
+        int64_t scanned = -1;
+        if (input->Format()->duration == AV_NOPTS_VALUE) {
+            // Raw streams state no length; without one the program would not take the file.
+            scanned = media::ScanDuration(input->Format(), kDurationScanBudget).value_or(-1);
+        }
+        console.Write(FormatReport(input->Format(), input->SizeBytes(), scanned));
         return kExitOk;
     } catch (const std::exception& error) {
         console.Write(std::string(error.what()) + "\r\n");

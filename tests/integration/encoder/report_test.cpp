@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "test_support.h"
 
@@ -109,6 +110,26 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ReportMatchesProbe,
                              }
                              return name;
                          });
+
+TEST(Report, RawStreamsGetTheirLengthFromTheirPackets) {
+    // Elementary streams state no duration; the program would refuse them without one.
+    TempDir dir;
+    const std::vector<std::pair<std::string, std::string>> streams = {{"clip.mp4", "raw.h264"},
+                                                                      {"clip.vob", "raw.m2v"}};
+    for (const auto& [fixture, name] : streams) {
+        const std::string raw = dir / name;
+        ASSERT_EQ(RunCommand({"ffmpeg", "-v", "error", "-nostdin", "-i", MediaFixture(fixture),
+                              "-an", "-c:v", "copy", raw})
+                      .exitCode,
+                  0);
+        const ProcessResult run = RunCommand({EncoderPath(), "-i", raw}, 30);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        const ReportValues r = ReadReport(run.output);
+        EXPECT_EQ(r.durationText, "00:00:03") << run.output;
+        EXPECT_FALSE(r.totalBitrate.empty()) << run.output;
+        EXPECT_GT(std::atoi(r.totalBitrate.c_str()), 0) << run.output;
+    }
+}
 
 TEST(Report, DvdRangeIsReportedLikeAFile) {
     const std::string disc = DvdFixtureFolder();
