@@ -13,7 +13,7 @@ namespace {
 
 std::string Clock(double seconds) {
     const long whole = static_cast<long>(std::floor(seconds));
-    char text[16];
+    char text[64];
     std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", whole / 3600, (whole / 60) % 60,
                   whole % 60);
     return text;
