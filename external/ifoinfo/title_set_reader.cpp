@@ -1,18 +1,27 @@
-#include <sys/stat.h>
-
+#include <algorithm>
+#include <atomic>
 #include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>
 #include <dvdread/ifo_types.h>
 
+#include "external/ifoinfo/ifo_check.h"
 #include "external/ifoinfo/stream_texts.h"
 #include "external/ifoinfo/title_set.h"
 
 namespace ifoinfo {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct ReaderDeleter {
     void operator()(dvd_reader_t* reader) const { DVDClose(reader); }
@@ -26,14 +35,6 @@ void DiscardLog(void*, dvd_logger_level_t, const char*, va_list) {}
 
 char Upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool IsSeparator(char c) {
-#if defined(_WIN32)
-    return c == '/' || c == '\\';
-#else
-    return c == '/';
-#endif
 }
 
 uint8_t FromBcd(uint8_t value) {
@@ -118,6 +119,108 @@ void CopyChains(const pgcit_t* pgcit, TitleSet& titleSet) {
         }
     }
 }
+// Title-set IFO files are a few hundred kilobytes; anything far larger is not one.
+constexpr std::uintmax_t kMaxIfoSize = 64u << 20;
+
+bool ReadSmallFile(const fs::path& file, std::vector<uint8_t>& bytes) {
+    std::error_code error;
+    if (!fs::is_regular_file(file, error)) {
+        return false;
+    }
+    const std::uintmax_t size = fs::file_size(file, error);
+    if (error || size > kMaxIfoSize) {
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(size, 0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    return in.gcount() == static_cast<std::streamsize>(size);
+}
+
+bool WriteFile(const fs::path& file, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return !out.fail();
+}
+
+// VTS_nn_0.BUP beside the IFO, in whatever case the disc spells it.
+fs::path FindBackup(const fs::path& ifo) {
+    std::string wanted = ifo.filename().string();
+    wanted.replace(wanted.size() - 3, 3, "BUP");
+    const fs::path folder = ifo.has_parent_path() ? ifo.parent_path() : fs::path(".");
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == wanted.size() &&
+            std::equal(name.begin(), name.end(), wanted.begin(),
+                       [](char a, char b) { return Upper(a) == Upper(b); })) {
+            return it->path();
+        }
+    }
+    return {};
+}
+
+// A private folder below the temporary folder, removed with its contents.
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        static std::atomic<unsigned> counter{0};
+        std::error_code error;
+        const fs::path base = fs::temp_directory_path(error);
+        if (error) {
+            return;
+        }
+        std::random_device random;
+        for (int attempt = 0; attempt < 8 && path_.empty(); ++attempt) {
+            const fs::path candidate =
+                base / ("ifoinfo-" + std::to_string(random()) + "-" + std::to_string(++counter));
+            if (fs::create_directory(candidate, error) && !error) {
+                path_ = candidate;
+            }
+        }
+    }
+    ~ScratchFolder() {
+        if (!path_.empty()) {
+            std::error_code error;
+            fs::remove_all(path_, error);
+        }
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    bool Valid() const { return !path_.empty(); }
+    const fs::path& Path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+std::unique_ptr<TitleSet> Parse(const fs::path& folder, int number) {
+    const dvd_logger_cb logger{DiscardLog};
+    const std::string folderText = folder.string();
+    std::unique_ptr<dvd_reader_t, ReaderDeleter> reader(
+        DVDOpen2(nullptr, &logger, folderText.c_str()));
+    if (!reader) {
+        return nullptr;
+    }
+    std::unique_ptr<ifo_handle_t, IfoDeleter> ifo(ifoOpenVTSI(reader.get(), number));
+    if (!ifo || ifo->vtsi_mat == nullptr) {
+        return nullptr;
+    }
+    if (!ifoRead_PGCIT(ifo.get()) || ifo->vts_pgcit == nullptr) {
+        return nullptr;
+    }
+    const pgcit_t* pgcit = ifo->vts_pgcit;
+    if (pgcit->nr_of_pgci_srp > 0 && pgcit->pgci_srp == nullptr) {
+        return nullptr;
+    }
+    auto titleSet = std::make_unique<TitleSet>();
+    CopyStreams(*ifo->vtsi_mat, pgcit, *titleSet);
+    CopyChains(pgcit, *titleSet);
+    return titleSet;
+}
 
 }  // namespace
 
@@ -137,41 +240,28 @@ int TitleSetNumberOfName(const std::string& fileName) {
 }
 
 std::unique_ptr<TitleSet> ReadTitleSet(const std::string& path) {
-    size_t cut = path.size();
-    while (cut > 0 && !IsSeparator(path[cut - 1])) {
-        --cut;
-    }
-    const int number = TitleSetNumberOfName(path.substr(cut));
+    const fs::path file(path);
+    const int number = TitleSetNumberOfName(file.filename().string());
     if (number == 0) {
         return nullptr;
     }
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    // A damaged IFO is replaced by its backup copy, as players do.
+    std::vector<uint8_t> bytes;
+    if (!ReadSmallFile(file, bytes) || !IsSoundTitleSetIfo(bytes)) {
+        const fs::path backup = FindBackup(file);
+        if (backup.empty() || !ReadSmallFile(backup, bytes) || !IsSoundTitleSetIfo(bytes)) {
+            return nullptr;
+        }
+    }
+    // libdvdread reads title sets from a folder by name; give it a folder that
+    // holds exactly the checked bytes, so that nothing else can be read instead.
+    const ScratchFolder scratch;
+    char name[16];
+    std::snprintf(name, sizeof name, "VTS_%02d_0.IFO", number);
+    if (!scratch.Valid() || !WriteFile(scratch.Path() / name, bytes)) {
         return nullptr;
     }
-    // libdvdread reads a title set from a folder by name; the file's own folder
-    // is searched first.
-    const std::string folder = cut > 0 ? path.substr(0, cut) : std::string("./");
-    const dvd_logger_cb logger{DiscardLog};
-    std::unique_ptr<dvd_reader_t, ReaderDeleter> reader(DVDOpen2(nullptr, &logger, folder.c_str()));
-    if (!reader) {
-        return nullptr;
-    }
-    std::unique_ptr<ifo_handle_t, IfoDeleter> ifo(ifoOpenVTSI(reader.get(), number));
-    if (!ifo || ifo->vtsi_mat == nullptr) {
-        return nullptr;
-    }
-    if (!ifoRead_PGCIT(ifo.get()) || ifo->vts_pgcit == nullptr) {
-        return nullptr;
-    }
-    const pgcit_t* pgcit = ifo->vts_pgcit;
-    if (pgcit->nr_of_pgci_srp > 0 && pgcit->pgci_srp == nullptr) {
-        return nullptr;
-    }
-    auto titleSet = std::make_unique<TitleSet>();
-    CopyStreams(*ifo->vtsi_mat, pgcit, *titleSet);
-    CopyChains(pgcit, *titleSet);
-    return titleSet;
+    return Parse(scratch.Path(), number);
 }
 
 }  // namespace ifoinfo
