@@ -42,7 +42,7 @@ bool FilterStage::EmitVideo(media::FramePtr frame) {
     if (videoDone_) {
         return true;
     }
-    if (!encoders_.video) {
+    if (!encoders_.Get(MediaKind::Video)) {
         VideoEncoderInput in;
         in.width = video_->Width();
         in.height = video_->Height();
@@ -50,7 +50,8 @@ bool FilterStage::EmitVideo(media::FramePtr frame) {
         in.sampleAspect = video_->SampleAspect();
         in.timeBase = video_->TimeBase();
         in.frameRate = video_->FrameRate();
-        encoders_.video = OpenVideoEncoder(plan_.videoEncoder, options_, in, globalHeader_);
+        encoders_.Set(MediaKind::Video,
+                      OpenVideoEncoder(plan_.videoEncoder, options_, in, globalHeader_));
     }
     const AVRational tb = video_->TimeBase();
     if (options_.durationLimitUs &&
@@ -131,8 +132,8 @@ bool FilterStage::HandleAudio(DecodedItem& item) {
         in.sampleFormat = format;
         in.sampleRate = rate;
         in.layout = layout;
-        encoders_.audio = OpenAudioEncoder(plan_.audioEncoder, options_, in, globalHeader_);
-        const AVCodecContext* ctx = encoders_.audio.get();
+        const AVCodecContext* ctx = encoders_.Set(
+            MediaKind::Audio, OpenAudioEncoder(plan_.audioEncoder, options_, in, globalHeader_));
         return (ctx->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) ? 0 : ctx->frame_size;
     };
     audio_->Push(item.frame.get(), item.timeBase, ready, [&](media::FramePtr filtered) {

@@ -8,6 +8,8 @@ namespace {
 // Packets kept while a planned stream has not produced its first frame. Past this the
 // header is written without that stream rather than holding the whole file in memory.
 constexpr size_t kMaxPending = 2048;
+// Sound frames waiting for the audio encoder; they are small.
+constexpr size_t kAudioQueue = 32;
 }  // namespace
 
 MuxStage::MuxStage(AVFormatContext* output, bool videoPlanned, bool audioPlanned,
@@ -18,17 +20,23 @@ MuxStage::MuxStage(AVFormatContext* output, bool videoPlanned, bool audioPlanned
       encoders_(encoders),
       in_(in),
       status_(status),
-      progress_(progress) {
+      progress_(progress),
+      audioFrames_(kAudioQueue, kAudioQueue) {
     video_.planned = videoPlanned;
     audio_.planned = audioPlanned;
+    status_.OnAbort([this] { audioFrames_.Abort(); });
+}
+
+MuxStage::~MuxStage() {
+    StopAudio();
 }
 
 void MuxStage::MaybeWriteHeader(bool force) {
     if (headerWritten_) {
         return;
     }
-    video_.encoder = encoders_.video.get();
-    audio_.encoder = encoders_.audio.get();
+    video_.encoder = encoders_.Get(MediaKind::Video);
+    audio_.encoder = encoders_.Get(MediaKind::Audio);
     const bool waiting = (video_.planned && !video_.encoder) || (audio_.planned && !audio_.encoder);
     if (waiting && !force && pending_.size() < kMaxPending) {
         return;
@@ -119,8 +127,7 @@ void MuxStage::HandlePacket(MediaKind kind, media::PacketPtr packet) {
 }
 
 void MuxStage::Encode(MediaKind kind, AVFrame* frame) {
-    AVCodecContext* encoder =
-        kind == MediaKind::Video ? encoders_.video.get() : encoders_.audio.get();
+    AVCodecContext* encoder = encoders_.Get(kind);
     if (!encoder) {
         return;
     }
@@ -136,17 +143,34 @@ void MuxStage::Encode(MediaKind kind, AVFrame* frame) {
             return;
         }
         media::Check(got, std::string("encoding with ") + encoder->codec->name);
+        std::lock_guard lock(muxMutex_);
         HandlePacket(kind, std::move(packet));
     }
 }
 
+void MuxStage::AudioLoop() {
+    try {
+        while (auto frame = audioFrames_.Pop()) {
+            Encode(MediaKind::Audio, frame->get());
+        }
+        if (!status_.Failed()) {
+            Encode(MediaKind::Audio, nullptr);
+        }
+    } catch (const std::exception& error) {
+        status_.Fail(error.what());
+    }
+}
+
+void MuxStage::StopAudio() {
+    audioFrames_.Close();
+    if (audioThread_.joinable()) {
+        audioThread_.join();
+    }
+}
+
 void MuxStage::Finish() {
-    if (encoders_.video) {
-        Encode(MediaKind::Video, nullptr);
-    }
-    if (encoders_.audio) {
-        Encode(MediaKind::Audio, nullptr);
-    }
+    Encode(MediaKind::Video, nullptr);
+    std::lock_guard lock(muxMutex_);
     MaybeWriteHeader(true);
     media::Check(av_write_trailer(output_), "cannot finish the output");
     if (output_->pb) {
@@ -165,18 +189,26 @@ void MuxStage::Finish() {
 
 void MuxStage::Run() {
     try {
+        if (audio_.planned) {
+            audioThread_ = std::thread([this] { AudioLoop(); });
+        }
         while (auto item = in_.Pop()) {
             if (item->kind == MediaKind::Video) {
                 ++progress_.frames;
+                Encode(MediaKind::Video, item->frame.get());
+            } else if (!audioFrames_.Push(std::move(item->frame), false)) {
+                break;
             }
-            Encode(item->kind, item->frame.get());
         }
+        // The sound must be complete before the trailer goes out.
+        StopAudio();
         if (!status_.Failed()) {
             Finish();
         }
     } catch (const std::exception& error) {
         status_.Fail(error.what());
     }
+    StopAudio();
     // Nothing may wait on a queue whose consumer has gone.
     in_.Abort();
 }

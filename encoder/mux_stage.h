@@ -1,9 +1,12 @@
-// Third pipeline thread: encodes the filtered frames and writes the packets into the
-// output container.
+// Last pipeline stage: encodes the filtered frames and writes the packets into the output
+// container. Pictures are encoded on the stage's own thread and sound on a second one, so
+// that a single-threaded audio encoder does not wait for the video encoder.
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "encoder/pipeline_types.h"
@@ -16,6 +19,7 @@ class MuxStage {
     MuxStage(AVFormatContext* output, bool videoPlanned, bool audioPlanned,
              const std::map<std::string, std::string>& muxerOptions, OutputEncoders& encoders,
              FilteredQueue& in, RunStatus& status, ProgressCounters& progress);
+    ~MuxStage();
 
     // Thread body; on success the trailer has been written. Failures go to status.
     void Run();
@@ -35,6 +39,9 @@ class MuxStage {
 
     Track& TrackOf(MediaKind kind) { return kind == MediaKind::Video ? video_ : audio_; }
     void Encode(MediaKind kind, AVFrame* frame);
+    void AudioLoop();
+    void StopAudio();
+    // These three run with muxMutex_ held.
     void HandlePacket(MediaKind kind, media::PacketPtr packet);
     void MaybeWriteHeader(bool force);
     void Write(MediaKind kind, AVPacket* packet);
@@ -46,6 +53,9 @@ class MuxStage {
     FilteredQueue& in_;
     RunStatus& status_;
     ProgressCounters& progress_;
+    BoundedQueue<media::FramePtr> audioFrames_;
+    std::thread audioThread_;
+    std::mutex muxMutex_;
     Track video_, audio_;
     bool headerWritten_ = false;
     std::vector<Pending> pending_;

@@ -80,10 +80,29 @@ class RunStatus {
 namespace encoder {
 
 // The encoders, opened by the filter thread once the formats are known and used by the
-// muxing thread after their first frame arrives (the queue orders the two).
-struct OutputEncoders {
-    media::CodecContextPtr video;
-    media::CodecContextPtr audio;
+// encoding threads; the muxer asks which exist while the filter thread may be opening one.
+class OutputEncoders {
+  public:
+    AVCodecContext* Get(MediaKind kind) const {
+        std::lock_guard lock(mutex_);
+        return kind == MediaKind::Video ? video_.get() : audio_.get();
+    }
+    AVCodecContext* Set(MediaKind kind, media::CodecContextPtr encoder) {
+        std::lock_guard lock(mutex_);
+        auto& slot = kind == MediaKind::Video ? video_ : audio_;
+        slot = std::move(encoder);
+        return slot.get();
+    }
+    void Reset() {
+        std::lock_guard lock(mutex_);
+        video_.reset();
+        audio_.reset();
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    media::CodecContextPtr video_;
+    media::CodecContextPtr audio_;
 };
 
 }  // namespace encoder

@@ -159,8 +159,7 @@ int RunConversion(const EncoderOptions& options, StopFlags& stop, Console& conso
     }
     console.Write((message.empty() ? std::string("stopped") : message) + "\n");
     // The decoders and the output must be closed before the partial file goes.
-    encoders.video.reset();
-    encoders.audio.reset();
+    encoders.Reset();
     output.reset();
     file->Discard();
     return FailureCode(stop);
