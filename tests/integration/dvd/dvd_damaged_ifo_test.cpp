@@ -121,6 +121,24 @@ TEST_F(DamagedIfoTest, CountsAndOffsetsPointingOutsideTheFile) {
     }
 }
 
+TEST_F(DamagedIfoTest, ChainsSharingAnUnreadableStartByte) {
+    // Two chains pointing at the same place beyond the end: libdvdread alone
+    // leaves the first unread and then dereferences it for the second.
+    QByteArray bytes = intact;
+    const qsizetype pgcit =
+        2048 * ((uchar(intact[kPgcitSector + 2]) << 8) | uchar(intact[kPgcitSector + 3]));
+    PutBigEndian(bytes, pgcit + 8 + 4, 0x00fffff0, 4);
+    PutBigEndian(bytes, pgcit + 16 + 4, 0x00fffff0, 4);
+    Write(bytes);
+    EXPECT_EQ(ListCleanly(), 0);
+}
+
+TEST_F(DamagedIfoTest, DamagedIfoIsReplacedByItsBackup) {
+    Write(intact.left(3000));
+    ASSERT_TRUE(QFile::copy(VideoTs() + "/VTS_01_0.BUP", dir.path() + "/vts_01_0.bup"));
+    EXPECT_EQ(ListCleanly(), 2);
+}
+
 TEST_F(DamagedIfoTest, RandomlyDamagedCopiesNeverBreakTheLister) {
     std::mt19937 random(20240607);
     for (int round = 0; round < 150; ++round) {
