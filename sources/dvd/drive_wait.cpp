@@ -4,14 +4,14 @@
 #include <system_error>
 #include <thread>
 
-struct DriveWait::State {
+struct TDVDROMisOPEN::State {
     std::atomic<bool> waiting{true};
     // Written by the worker before waiting turns false, read after.
     QString volumeName;
     QString fileSystem;
 };
 
-void DriveWait::Start(const QString& folder, std::function<void()> finished) {
+void TDVDROMisOPEN::Start(const QString& folder, std::function<void()> finished) {
     if (Waiting()) {
         return;
     }
@@ -38,14 +38,14 @@ void DriveWait::Start(const QString& folder, std::function<void()> finished) {
     }
 }
 
-bool DriveWait::Waiting() const {
+bool TDVDROMisOPEN::Waiting() const {
     return state_ && state_->waiting.load();
 }
 
-QString DriveWait::VolumeName() const {
+QString TDVDROMisOPEN::VolumeName() const {
     return state_ && !Waiting() ? state_->volumeName : QString();
 }
 
-QString DriveWait::FileSystem() const {
+QString TDVDROMisOPEN::FileSystem() const {
     return state_ && !Waiting() ? state_->fileSystem : QString();
 }

@@ -68,9 +68,9 @@ std::vector<uint8_t>& DvdCatalogue::CurrentChecks(std::vector<uint8_t>& titleChe
     return titleView_ ? titleChecks : chapterChecks;
 }
 
-DvdListing DvdCatalogue::ListFolder(const QString& folder, const std::function<void()>& pump,
-                                    std::vector<uint8_t>& titleChecks,
-                                    std::vector<uint8_t>& chapterChecks) {
+DvdListing DvdCatalogue::ScanDvdFolder(const QString& folder, const std::function<void()>& pump,
+                                       std::vector<uint8_t>& titleChecks,
+                                       std::vector<uint8_t>& chapterChecks) {
     if (busy_) {
         return Refused();
     }

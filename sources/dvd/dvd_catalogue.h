@@ -48,8 +48,9 @@ class DvdCatalogue {
     // list: forgets the IFO files, stream choices and both modes' check marks,
     // lists every title-set IFO below folder in the current mode and checks
     // every row. Message 33 when folder holds no title-set IFO at all.
-    DvdListing ListFolder(const QString& folder, const std::function<void()>& pump,
-                          std::vector<uint8_t>& titleChecks, std::vector<uint8_t>& chapterChecks);
+    DvdListing ScanDvdFolder(const QString& folder, const std::function<void()>& pump,
+                             std::vector<uint8_t>& titleChecks,
+                             std::vector<uint8_t>& chapterChecks);
 
     // Add IFO: lists the files in order after rowCount rows. Into an empty
     // list it first forgets the IFO files, the stream choices and both check

@@ -38,7 +38,7 @@ qint64 SectorsOf(const QString& file) {
 class DvdListingTest : public DvdFixture {
   protected:
     DvdListing AddDvd(DvdCatalogue& catalogue, const QString& folder) {
-        return catalogue.ListFolder(folder, {}, titleChecks, chapterChecks);
+        return catalogue.ScanDvdFolder(folder, {}, titleChecks, chapterChecks);
     }
     std::vector<uint8_t> titleChecks, chapterChecks;
 };

@@ -9,9 +9,9 @@
 
 namespace {
 
-TEST(DriveWait, EndsWithTheVolumeOfTheFolder) {
+TEST(TDVDROMisOPEN, EndsWithTheVolumeOfTheFolder) {
     QTemporaryDir dir;
-    DriveWait wait;
+    TDVDROMisOPEN wait;
     EXPECT_FALSE(wait.Waiting());
     std::atomic<int> calls{0};
     wait.Start(dir.path(), [&] { ++calls; });

@@ -47,7 +47,7 @@ class CatalogueTest : public ::testing::Test {
     }
 
     DvdListing AddDvd(const QString& folder) {
-        return catalogue.ListFolder(
+        return catalogue.ScanDvdFolder(
             folder, [this] { ++pumps; }, titleChecks, chapterChecks);
     }
 
@@ -209,7 +209,7 @@ TEST_F(CatalogueTest, RemovedRowsTakeTheirChoicesAndRangesAlong) {
 TEST_F(CatalogueTest, ListingEnteredAgainFromThePumpIsRefused) {
     DvdListing inner;
     bool entered = false;
-    const DvdListing outer = catalogue.ListFolder(
+    const DvdListing outer = catalogue.ScanDvdFolder(
         dir.path(),
         [&] {
             if (!entered) {
