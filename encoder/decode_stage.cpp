@@ -194,7 +194,9 @@ void DecodeStage::ReadAll() {
             break;
         }
         if (read < 0) {
-            if (status_.Failed()) {
+            // Interrupted because the run is being stopped, not a fault of the source.
+            if (read == AVERROR_EXIT || status_.Failed()) {
+                status_.Fail("stopped");
                 return;
             }
             throw media::MediaError("cannot read the source: " + media::AvErrorText(read));

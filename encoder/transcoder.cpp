@@ -157,7 +157,11 @@ int RunConversion(const EncoderOptions& options, StopFlags& stop, Console& conso
     if (ticker.Printed()) {
         console.Write("\n");
     }
-    console.Write((message.empty() ? std::string("stopped") : message) + "\n");
+    if (stop.signal.load() || message.empty()) {
+        // Whatever failed after the signal failed because of it.
+        message = "stopped";
+    }
+    console.Write(message + "\n");
     // The decoders and the output must be closed before the partial file goes.
     encoders.Reset();
     output.reset();
