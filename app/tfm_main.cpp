@@ -167,6 +167,7 @@ bool Tfm_main::FormShow() {
     state.EditionName = Editions::EditionNameFromArgv0(context_.argv0);
     if (!LoadLayout())
         return false;
+    CreateChooser();
     LoadEditionInfo();
     LoadSettings();
     CreateRunControl();
@@ -277,6 +278,11 @@ bool Tfm_main::eventFilter(QObject* watched, QEvent* event) {
             dragging_ = false;
             return true;
         }
+    }
+    if (watched == im_mainico_ && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        ShowProfileChooser(profile_.selectedProfile);
+        return true;
     }
     if (watched == lv_->viewport() && event->type() == QEvent::MouseButtonPress)
         CloseChooser();

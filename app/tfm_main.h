@@ -30,6 +30,7 @@ class QLineEdit;
 class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
+class ProfileChooser;
 class QSystemTrayIcon;
 class SkinObject;
 class SkinSurface;
@@ -95,6 +96,10 @@ class Tfm_main : public QWidget, private RunHost {
     void RunInBackground();
     RunControl* Run() const { return run_; }
 
+    // Profile chooser (tfm_main_chooser.cpp)
+    void ShowProfileChooser(int p);
+    ProfileChooser* Chooser() const { return chooser_; }
+
     // Profile (tfm_main_profiles.cpp)
     void SelectProfile(int n);
     void UpdateSizeEstimates();
@@ -157,6 +162,7 @@ class Tfm_main : public QWidget, private RunHost {
     void ShowHint(int message);
     void OpenHelpAddress(const QString& address);
     void CloseChooser();
+    void CreateChooser();
     // Shows the refusal of the cut command, if one applies.
     bool CutCommandRefused();
 
@@ -241,6 +247,7 @@ class Tfm_main : public QWidget, private RunHost {
     int renameRow_ = -1;
     int currentRow_ = 0;
     ProfileState profile_;
+    ProfileChooser* chooser_ = nullptr;
     RunControl* run_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
 

@@ -86,6 +86,7 @@ void Tfm_main::ConnectButtons() {
         {"openfolder", [this] { AddFolder(); }},
         {"remove", [this] { RemoveSelected(); }},
         {"clear", [this] { ClearList(); }},
+        {"profiles", [this] { ShowProfileChooser(profile_.selectedProfile); }},
         {"converter", [this] { StartConversion(); }},
         {"stopconverter", [this] { StopConversion(); }},
         {"browse", [this] { ChooseOutputFolder(); }},
@@ -165,14 +166,4 @@ bool Tfm_main::CutCommandRefused() {
     if (message)
         context_.prompts->Warning(this, GetMessageText(message));
     return message != 0;
-}
-
-void Tfm_main::CloseChooser() {
-    // The profile chooser is closed by any press outside it.
-    if (pl_main_)
-        pl_main_->hide();
-    if (di_) {
-        di_->SetVisible(false);
-        di_->Redraw();
-    }
 }

@@ -1,0 +1,82 @@
+// The profile chooser in the main window: the window's side of it.
+#include <QLabel>
+
+#include "app/skin_surface.h"
+#include "app/tfm_main.h"
+#include "app/user_prompts.h"
+#include "profiles/profile_chooser.h"
+
+namespace {
+
+// The window's state and controls as the chooser sees them.
+class MainChooserHost : public ChooserHost {
+  public:
+    MainChooserHost(Tfm_main* window, SkinObject* backdrop, UserPrompts* prompts, QPoint panel,
+                    QPoint column)
+        : w_(window), backdrop_(backdrop), prompts_(prompts), panel_(panel), column_(column) {}
+
+    int CurrentProfile() const override { return w_->state.CurrentProfile; }
+    void SetCurrentProfile(int n) override { w_->state.CurrentProfile = n; }
+    int CurrentCategory() const override { return w_->state.CurrentCategory; }
+    void SetCurrentCategory(int category) override { w_->state.CurrentCategory = category; }
+    int SelectedProfile() const override { return w_->Profile().selectedProfile; }
+    bool PlaneVideo() const override { return w_->state.PlaneVideo; }
+    void SetPlaneVideo(bool firstPage) override { w_->state.PlaneVideo = firstPage; }
+    bool PlaneAudio() const override { return w_->state.PlaneAudio; }
+    void SetPlaneAudio(bool firstPage) override { w_->state.PlaneAudio = firstPage; }
+    bool Converting() const override { return w_->state.Converting; }
+    bool Previewing() const override { return w_->state.Previewing; }
+    QString EditionName() const override { return w_->state.EditionName; }
+    QString ProgramFolder() const override { return w_->state.ProgramFolder; }
+    int FlyoutOffset() const override { return w_->FlyoutOffset(); }
+    QPoint PanelPosition() const override { return panel_; }
+    QPoint SelectorPosition() const override { return column_; }
+
+    void SetBackdrop(bool visible, const QRect& rect) override {
+        if (!backdrop_)
+            return;
+        backdrop_->SetVisible(visible);
+        backdrop_->SetRect(rect);
+        backdrop_->Redraw();
+    }
+    void ShowPreviewPanel(bool visible) override { w_->PreviewPanel()->setVisible(visible); }
+    void ShowRefusal(int message) override { prompts_->Warning(w_, w_->GetMessageText(message)); }
+    void ProfileClicked(int n) override { w_->SelectProfile(n); }
+
+  private:
+    Tfm_main* w_;
+    SkinObject* backdrop_;
+    UserPrompts* prompts_;
+    QPoint panel_;
+    QPoint column_;
+};
+
+}  // namespace
+
+void Tfm_main::CreateChooser() {
+    // Built once the layout file has placed the selector column and the panels.
+    if (chooser_)
+        return;
+    auto host = std::make_unique<MainChooserHost>(this, di_, context_.prompts,
+                                                  QPoint(panelLeft_, panelTop_), pl_main_->pos());
+    chooser_ = new ProfileChooser(this, std::move(host), pl_main_);
+    // The profile field's icon stays reachable above the chooser.
+    im_mainico_->raise();
+}
+
+void Tfm_main::ShowProfileChooser(int p) {
+    if (chooser_)
+        chooser_->ShowProfileChooser(p);
+}
+
+void Tfm_main::CloseChooser() {
+    if (chooser_) {
+        chooser_->CloseChooser();
+        return;
+    }
+    // Before the chooser exists only the skin's backdrop can be showing.
+    if (di_) {
+        di_->SetVisible(false);
+        di_->Redraw();
+    }
+}

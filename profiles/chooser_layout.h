@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "profiles/profile_table.h"
+
+// Geometry of the profile chooser and the decisions that need no widget:
+// where cells stand, which panel a profile opens, which editions show a
+// single panel.
+
+inline constexpr int kChooserPanelWidth = 310;
+inline constexpr int kChooserFlyoutWidth = 311;
+inline constexpr int kChooserPanelHeight = 358;
+inline constexpr int kChooserStripHeight = 17;  // page strip of the paged panels
+inline constexpr int kChooserSwitchWidth = 71;  // page switch inside that strip
+inline constexpr int kChooserStripPictureWidth = 240;
+inline constexpr int kSelectorColumnWidth = 153;
+inline constexpr int kSelectorFooterHeight = 31;
+
+// The video and audio panels have two pages and a strip to turn them.
+bool IsPagedPanel(const QString& panel);
+const ProfilePanel* FindPanel(const QString& name);
+// The flyout opened by cell 2..5 ("pl_avi" ...); empty for other cells.
+QString FlyoutOfOpener(int opener);
+
+struct CellPlace {
+    int cell;
+    int top;
+    int height;
+};
+// Cells of a panel top to bottom as designed: 53 high, then 48, the last
+// one filling the panel (down to the page strip where there is one). The HD
+// panel starts one pixel lower.
+QList<CellPlace> CellPlaces(const ProfilePanel& panel);
+
+// Top and height of selector 1..13 in the selector column.
+int SelectorTop(int category);
+int SelectorHeight(int category);
+
+// What the full chooser opens for profile p.
+struct ChooserOpening {
+    QString panel;   // empty: the selector column alone
+    QString flyout;  // beside the first video page, or empty
+    int category = 0;
+};
+ChooserOpening OpeningFor(int p);
+
+// Editions devoted to one kind of output show one panel instead of the
+// chooser; the first marker found in the name decides.
+enum class EditionLayoutKind { Full, SinglePanel, FlyoutAlone, NoChooser };
+struct EditionLayout {
+    EditionLayoutKind kind = EditionLayoutKind::Full;
+    QString panel;
+};
+EditionLayout EditionLayoutOf(const QString& editionName);
+bool IsAudioEdition(const QString& editionName);

@@ -1,0 +1,281 @@
+#include "profiles/profile_chooser.h"
+
+#include <QDir>
+#include <QFrame>
+#include <QWidget>
+
+#include "profiles/chooser_image.h"
+#include "profiles/chooser_layout.h"
+
+namespace {
+
+constexpr QPoint kDesignedBackdrop(214, 89);
+
+bool IsOpenerCell(int n) {
+    return n >= 2 && n <= 5;
+}
+
+}  // namespace
+
+ProfileChooser::ProfileChooser(QWidget* window, std::unique_ptr<ChooserHost> host, QWidget* column)
+    : QObject(window), window_(window), host_(std::move(host)) {
+    // Made first, so that it lies under everything else of the chooser.
+    back_ = new QWidget(window);
+    back_->setObjectName(QStringLiteral("pl_back"));
+    back_->setGeometry(QRect(kDesignedBackdrop, QSize(kChooserFlyoutWidth, kChooserPanelHeight)));
+    auto* backImage = new ChooserImage(QStringLiteral("img_back"), back_);
+    backImage->setGeometry(back_->rect());
+    backImage->ShowPicture(PicturePath(QStringLiteral("images/main/back.bmp")));
+    connect(backImage, &ChooserImage::Entered, this, &ProfileChooser::HoverBackdrop);
+    back_->hide();
+
+    BuildSelectorColumn(window, column);
+    // ProfilePanels() lists the flyouts last: they stack above the pages.
+    for (const ProfilePanel& panel : ProfilePanels())
+        BuildPanel(window, panel);
+}
+
+ProfileChooser::~ProfileChooser() = default;
+
+QString ProfileChooser::PicturePath(const QString& relative) const {
+    return QDir(host_->ProgramFolder()).filePath(relative);
+}
+
+void ProfileChooser::BuildSelectorColumn(QWidget* window, QWidget* column) {
+    column_ = column ? column : new QWidget(window);
+    column_->setObjectName(QStringLiteral("pl_main"));
+    column_->setGeometry(
+        QRect(host_->SelectorPosition(), QSize(kSelectorColumnWidth, kChooserPanelHeight)));
+    for (int c = 1; c <= kCategoryCount; ++c) {
+        auto* selector = new ChooserImage(CategorySelectorName(c), column_);
+        selector->setGeometry(0, SelectorTop(c), kSelectorColumnWidth, SelectorHeight(c));
+        connect(selector, &ChooserImage::Entered, this, [this, c] { HoverSelector(c); });
+        selectors_[c] = selector;
+        ShowSelectorPicture(c, false);
+    }
+    auto* footer = new ChooserImage(QStringLiteral("img_footer"), column_);
+    footer->setGeometry(0, kChooserPanelHeight - kSelectorFooterHeight, kSelectorColumnWidth,
+                        kSelectorFooterHeight);
+    footer->ShowPicture(PicturePath(QStringLiteral("images/main/footer.bmp")));
+    column_->hide();
+}
+
+void ProfileChooser::BuildPanel(QWidget* window, const ProfilePanel& spec) {
+    PanelParts parts;
+    parts.spec = &spec;
+    parts.frame = new QFrame(window);
+    parts.frame->setObjectName(spec.name);
+    const int width = spec.opener != 0 ? kChooserFlyoutWidth : kChooserPanelWidth;
+    parts.frame->setGeometry(QRect(host_->PanelPosition(), QSize(width, kChooserPanelHeight)));
+    parts.frame->setFrameStyle(QFrame::NoFrame);
+    parts.frame->setAutoFillBackground(true);
+    QPalette palette = parts.frame->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    // The single-panel look draws its one border in the cells' outline colour.
+    palette.setColor(QPalette::WindowText, QColor(0xa9, 0xb4, 0xc1));
+    parts.frame->setPalette(palette);
+    parts.client = new QWidget(parts.frame);
+    parts.client->setGeometry(parts.frame->rect());
+
+    for (const CellPlace& place : CellPlaces(spec)) {
+        const int n = place.cell;
+        auto* cell = new ChooserImage(QStringLiteral("btim_%1").arg(n), parts.client);
+        cell->setGeometry(0, place.top, width, place.height);
+        connect(cell, &ChooserImage::Entered, this, [this, n] { HoverCell(n); });
+        connect(cell, &ChooserImage::Clicked, this, [this, n] { ClickCell(n); });
+        cells_[n] = cell;
+        ShowCellPicture(n, false);
+    }
+    if (IsPagedPanel(spec.name))
+        BuildPageStrip(parts);
+    parts.frame->hide();
+    panels_.insert(spec.name, parts);
+}
+
+void ProfileChooser::BuildPageStrip(const PanelParts& parts) {
+    static const QHash<QString, QString> kSwitchOf = {
+        {QStringLiteral("pl_video1"), QStringLiteral("Image94")},
+        {QStringLiteral("pl_video2"), QStringLiteral("Image93")},
+        {QStringLiteral("pl_audio1"), QStringLiteral("Image2")},
+        {QStringLiteral("pl_audio2"), QStringLiteral("Image5")},
+    };
+    const QString page = parts.spec->name.mid(3);  // "video1"
+    const int top = kChooserPanelHeight - kChooserStripHeight;
+    auto* strip = new ChooserImage(QStringLiteral("strip_") + page, parts.client);
+    strip->setGeometry(0, top, kChooserStripPictureWidth, kChooserStripHeight);
+    strip->ShowPicture(PicturePath(QStringLiteral("images/sub/strip_%1.bmp").arg(page)));
+
+    const QString name = kSwitchOf.value(parts.spec->name);
+    auto* switcher = new ChooserImage(name, parts.client);
+    switcher->setGeometry(kChooserPanelWidth - kChooserSwitchWidth, top, kChooserSwitchWidth,
+                          kChooserStripHeight);
+    switcher->setCursor(Qt::PointingHandCursor);
+    const QString normal = PicturePath(QStringLiteral("images/sub/%1.bmp").arg(name));
+    const QString lit = PicturePath(QStringLiteral("images/sub/%1on.bmp").arg(name));
+    switcher->ShowPicture(normal);
+    connect(switcher, &ChooserImage::Entered, switcher,
+            [switcher, lit] { switcher->ShowPicture(lit); });
+    connect(switcher, &ChooserImage::Left, switcher,
+            [switcher, normal] { switcher->ShowPicture(normal); });
+    connect(switcher, &ChooserImage::Clicked, this, [this, name] { SwitchPage(name); });
+    switches_.insert(name, switcher);
+}
+
+QWidget* ProfileChooser::Panel(const QString& name) const {
+    return panels_.value(name).frame;
+}
+
+ChooserImage* ProfileChooser::Cell(int n) const {
+    return n >= 1 && n <= kLastCell ? cells_[n] : nullptr;
+}
+
+ChooserImage* ProfileChooser::Selector(int category) const {
+    return category >= 1 && category <= kCategoryCount ? selectors_[category] : nullptr;
+}
+
+void ProfileChooser::ShowCellPicture(int n, bool highlighted) {
+    if (ChooserImage* cell = Cell(n))
+        cell->ShowPicture(PicturePath(CellImagePath(n, highlighted)));
+}
+
+void ProfileChooser::ShowSelectorPicture(int category, bool highlighted) {
+    if (ChooserImage* selector = Selector(category))
+        selector->ShowPicture(PicturePath(SelectorImagePath(category, highlighted)));
+}
+
+void ProfileChooser::ShowPanel(const QString& name, bool visible) {
+    QFrame* frame = panels_.value(name).frame;
+    if (!frame)
+        return;
+    frame->setVisible(visible);
+    if (visible)
+        frame->raise();
+}
+
+bool ProfileChooser::PanelVisible(const QString& name) const {
+    const QFrame* frame = panels_.value(name).frame;
+    return frame && !frame->isHidden();
+}
+
+QRect ProfileChooser::PanelRect(const QString& name) const {
+    const QFrame* frame = panels_.value(name).frame;
+    return frame ? frame->geometry() : QRect();
+}
+
+void ProfileChooser::ShowBackdrop(bool visible, int left, int top, int width, int height) {
+    host_->SetBackdrop(visible, QRect(left, top, width, height));
+    back_->move(left, top);
+    back_->setVisible(visible);
+}
+
+void ProfileChooser::BackdropOver(const QString& panel) {
+    const QRect r = PanelRect(panel);
+    ShowBackdrop(true, r.left(), r.top(), r.width(), r.height());
+}
+
+void ProfileChooser::HideAll() {
+    ShowBackdrop(false, back_->x(), back_->y(), back_->width(), back_->height());
+    column_->hide();
+    for (const PanelParts& parts : std::as_const(panels_))
+        parts.frame->hide();
+}
+
+void ProfileChooser::HideFlyouts() {
+    for (int opener = 2; opener <= 5; ++opener)
+        ShowPanel(FlyoutOfOpener(opener), false);
+}
+
+void ProfileChooser::OpenFlyout(const QString& flyout) {
+    QFrame* frame = panels_.value(flyout).frame;
+    if (!frame)
+        return;
+    const QRect page = PanelRect(QStringLiteral("pl_video1"));
+    frame->move(page.left() + host_->FlyoutOffset(), page.top());
+    ShowPanel(flyout, true);
+}
+
+void ProfileChooser::RestoreButtonImage(int p) {
+    if (!column_->isHidden())
+        BackdropOver(IsOpenerCell(p) ? QStringLiteral("pl_mpeg") : QStringLiteral("pl_video2"));
+    if (IsOpenerCell(p))
+        ShowPanel(FlyoutOfOpener(p), false);
+    ShowCellPicture(p, false);
+}
+
+void ProfileChooser::ShowProfileChooser(int p) {
+    if (host_->Converting()) {
+        host_->ShowRefusal(26);
+        return;
+    }
+    // A second opening starts again from the chosen profile.
+    if (open_)
+        CloseChooser();
+    openedProfile_ = host_->CurrentProfile();
+    openedCategory_ = host_->CurrentCategory();
+    const QString edition = host_->EditionName();
+    if (!host_->Previewing() && edition.toLower().contains(QLatin1String("valdor")))
+        host_->ShowPreviewPanel(false);
+    if (EditionLayoutOf(edition).kind != EditionLayoutKind::Full) {
+        ShowSingleLayout(p);
+        return;
+    }
+
+    BackdropOver(QStringLiteral("pl_video2"));
+    ResetCategory();
+    back_->raise();
+    column_->show();
+    column_->raise();
+    open_ = true;
+    const ChooserOpening opening = OpeningFor(p);
+    if (opening.panel.isEmpty()) {
+        // No panel: every selector must answer the pointer.
+        host_->SetCurrentCategory(0);
+        return;
+    }
+    ShowSelectorPicture(opening.category, true);
+    host_->SetCurrentCategory(opening.category);
+    ShowPanel(opening.panel, true);
+    if (!opening.flyout.isEmpty()) {
+        OpenFlyout(opening.flyout);
+        // The opener looks as it does when the pointer has opened its flyout.
+        ShowCellPicture(FlyoutOpenerOf(p), true);
+    }
+    Highlight(p);
+}
+
+void ProfileChooser::Highlight(int n) {
+    switch (KindOfCell(n)) {
+        case CellKind::Profile:
+        case CellKind::ClickableFiller:
+        case CellKind::HoverOnlyFiller:
+            ShowCellPicture(n, true);
+            host_->SetCurrentProfile(n);
+            break;
+        default:
+            // An opener counted as current would not open its flyout when
+            // the pointer reaches it.
+            host_->SetCurrentProfile(0);
+            break;
+    }
+}
+
+void ProfileChooser::CloseChooser() {
+    const bool restore = open_;
+    if (open_) {
+        for (int n = 1; n <= kLastCell; ++n) {
+            if (cells_[n] && cells_[n]->PicturePath() == PicturePath(CellImagePath(n, true)))
+                ShowCellPicture(n, false);
+        }
+        for (int c = 1; c <= kCategoryCount; ++c)
+            ShowSelectorPicture(c, false);
+    }
+    HideAll();
+    open_ = false;
+    // The hover moved CurrentProfile and CurrentCategory along; without a
+    // click the loaded profile stays the one that counts.
+    if (restore && !clicking_) {
+        const int selected = host_->SelectedProfile();
+        host_->SetCurrentProfile(selected > 0 ? selected : openedProfile_);
+        host_->SetCurrentCategory(openedCategory_);
+    }
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <array>
+#include <memory>
+
+#include "profiles/chooser_host.h"
+#include "profiles/profile_table.h"
+
+class ChooserImage;
+class QFrame;
+class QWidget;
+
+// The profile chooser laid over the main window: the selector column
+// "pl_main", one panel of cells per category, the four flyouts beside the
+// first video page and the backdrop "pl_back". All of them are children of
+// the window; the chooser shows, hides and highlights them.
+class ProfileChooser : public QObject {
+    Q_OBJECT
+  public:
+    // column: an existing (empty) widget to use as "pl_main", or null to make one.
+    ProfileChooser(QWidget* window, std::unique_ptr<ChooserHost> host, QWidget* column = nullptr);
+    ~ProfileChooser() override;
+
+    // Opens the chooser, or the edition's single panel, at profile p. During
+    // a run it only shows the refusal.
+    void ShowProfileChooser(int p);
+    // Hides everything. Closing without a click puts back the profile and
+    // category the chooser was opened with.
+    void CloseChooser();
+    // Takes the highlight off cell p (and closes the flyout of an opener).
+    void RestoreButtonImage(int p);
+    void ShowBackdrop(bool visible, int left, int top, int width, int height);
+    bool IsOpen() const { return open_; }
+
+    // The pointer actions, as the pictures report them.
+    void HoverCell(int n);
+    void ClickCell(int n);
+    void HoverSelector(int category);
+    void HoverBackdrop();
+    void SwitchPage(const QString& switcher);
+
+    QWidget* SelectorColumn() const { return column_; }
+    QWidget* Panel(const QString& name) const;
+    ChooserImage* Cell(int n) const;
+    ChooserImage* Selector(int category) const;
+    ChooserImage* PageSwitch(const QString& name) const { return switches_.value(name); }
+    QWidget* Backdrop() const { return back_; }
+
+  private:
+    struct PanelParts {
+        QFrame* frame = nullptr;
+        QWidget* client = nullptr;  // holds the cells; inset by the single panel's border
+        const ProfilePanel* spec = nullptr;
+        bool single = false;  // laid out as an edition's only panel
+    };
+
+    void BuildSelectorColumn(QWidget* window, QWidget* column);
+    void BuildPanel(QWidget* window, const ProfilePanel& spec);
+    void BuildPageStrip(const PanelParts& parts);
+    QString PicturePath(const QString& relative) const;
+    void ShowCellPicture(int n, bool highlighted);
+    void ShowSelectorPicture(int category, bool highlighted);
+
+    void HideAll();
+    void ShowPanel(const QString& name, bool visible);
+    bool PanelVisible(const QString& name) const;
+    QRect PanelRect(const QString& name) const;
+    void BackdropOver(const QString& panel);
+    void OpenFlyout(const QString& flyout);
+    void HideFlyouts();
+    void ResetCategory();
+    void ShowCategoryPanel(int category);
+    // A flyout cell stands for its opener once the pointer leaves the flyout.
+    int MapFlyoutCellToOpener(int current);
+    void HoverOrdinaryCell(int n);
+    void HoverFlyoutCell(int n);
+    void HoverPageOneCell(int n);
+    void HoverOpener(int n);
+    void LayOutSinglePanel(const QString& name);
+    void ShowSingleLayout(int p);
+    void Highlight(int n);
+
+    QWidget* window_;
+    std::unique_ptr<ChooserHost> host_;
+    QWidget* column_ = nullptr;
+    std::array<ChooserImage*, kCategoryCount + 1> selectors_{};
+    std::array<ChooserImage*, kLastCell + 1> cells_{};
+    QHash<QString, PanelParts> panels_;
+    QHash<QString, ChooserImage*> switches_;
+    QWidget* back_ = nullptr;
+    bool open_ = false;
+    bool clicking_ = false;  // a cell's click is closing the chooser
+    // What a close without a click puts back.
+    int openedProfile_ = 0;
+    int openedCategory_ = 0;
+};

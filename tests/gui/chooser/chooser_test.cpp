@@ -1,0 +1,562 @@
+#include <QFrame>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+#include "app/image_button.h"
+#include "app/message_catalogue.h"
+#include "app/skin_surface.h"
+#include "app/tfm_main.h"
+#include "profiles/chooser_image.h"
+#include "profiles/chooser_layout.h"
+#include "profiles/profile_chooser.h"
+#include "profiles/profile_table.h"
+#include "tests/gui/support/recording_seams.h"
+#include "tests/gui/support/test_program_folder.h"
+
+namespace {
+
+struct Session {
+    RecordingPrompts prompts;
+    RecordingDesktop desktop;
+    std::unique_ptr<Tfm_main> window;
+    bool started = false;
+};
+
+std::unique_ptr<Session> Start(const TestProgramFolder& folder, const QString& edition,
+                               bool show = true) {
+    auto s = std::make_unique<Session>();
+    MainWindowContext context{folder.Argv0(edition), folder.Path(), &s->desktop, &s->prompts};
+    s->window = std::make_unique<Tfm_main>(context);
+    s->started = s->window->FormShow();
+    if (s->started && show) {
+        s->window->show();
+        s->started = QTest::qWaitForWindowExposed(s->window.get());
+    }
+    return s;
+}
+
+bool Shown(const QWidget* w) {
+    return w && !w->isHidden();
+}
+
+// Names of the panels and flyouts that are not hidden, in table order.
+QStringList ShownPanels(const ProfileChooser& c) {
+    QStringList names;
+    for (const ProfilePanel& panel : ProfilePanels()) {
+        if (Shown(c.Panel(panel.name)))
+            names << panel.name;
+    }
+    return names;
+}
+
+bool CellLit(const Tfm_main& w, int n) {
+    return w.Chooser()->Cell(n)->PicturePath() ==
+           w.state.ProgramFolder + '/' + CellImagePath(n, true);
+}
+
+QList<int> LitSelectors(const Tfm_main& w) {
+    QList<int> lit;
+    for (int c = 1; c <= kCategoryCount; ++c) {
+        if (w.Chooser()->Selector(c)->PicturePath() ==
+            w.state.ProgramFolder + '/' + SelectorImagePath(c, true))
+            lit << c;
+    }
+    return lit;
+}
+
+// The pointer moves onto the widget as a user's would.
+void Hover(QWidget* target) {
+    QTest::mouseMove(target, target->rect().center());
+}
+
+void HoverCell(Tfm_main& w, int n) {
+    Hover(w.Chooser()->Cell(n));
+}
+
+// A click where the pointer is: the pointer gets there first.
+void Click(QWidget* target) {
+    Hover(target);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+}
+
+void ClickCell(Tfm_main& w, int n) {
+    Click(w.Chooser()->Cell(n));
+}
+
+void OpenAt(Tfm_main& w, int profile) {
+    w.SelectProfile(profile);
+    w.Skin1MouseDown("profiles", Qt::LeftButton, {});
+    w.Skin1Click("profiles");
+}
+
+bool ChooserClosed(const Tfm_main& w) {
+    const ProfileChooser& c = *w.Chooser();
+    return !Shown(c.SelectorColumn()) && ShownPanels(c).isEmpty() && !Shown(c.Backdrop()) &&
+           !w.Skin()->Object("di")->IsVisible();
+}
+
+}  // namespace
+
+class ChooserTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void startsClosedWithEveryCellInItsNormalLook();
+    void opensAtTheSelectedProfile_data();
+    void opensAtTheSelectedProfile();
+    void flyoutOpensBesideTheFirstVideoPage();
+    void leavingAFlyoutForCellSixClosesIt();
+    void openerKeepsItsFlyoutWhenThePointerComesBack();
+    void selectorsSwapPanelsAndCloseFlyouts();
+    void onlyProfileCellsAndClickableFillersSelect();
+    void clickSelectsClosesAndShowsNameAndIcon();
+    void clickableFillersKeepTheDisplayName();
+    void pressElsewhereClosesAndPutsTheProfileBack();
+    void pageSwitchesRememberThePage();
+    void refusedDuringARun();
+    void singlePanelEditions();
+    void audioEditionTurnsPagesAsSinglePanels();
+    void brandEditionPanelsStandFurtherRight();
+    void editionMarkersAreTestedInOrder();
+    void iconClickOpensTheChooser();
+    void missingPictureLeavesABlankCell();
+
+  private:
+    std::unique_ptr<TestProgramFolder> folder_;
+};
+
+void ChooserTest::initTestCase() {
+    folder_ = std::make_unique<TestProgramFolder>();
+    QVERIFY(folder_->IsValid());
+}
+
+void ChooserTest::startsClosedWithEveryCellInItsNormalLook() {
+    auto s = Start(*folder_, "video-converter");
+    QVERIFY(s->started);
+    Tfm_main& w = *s->window;
+    QVERIFY(w.Chooser());
+    QVERIFY(ChooserClosed(w));
+    for (int n = 1; n <= kLastCell; ++n) {
+        ChooserImage* cell = w.Chooser()->Cell(n);
+        QVERIFY2(cell, qPrintable(QString::number(n)));
+        QCOMPARE(cell->PicturePath(), w.state.ProgramFolder + '/' + CellImagePath(n, false));
+        // The pictures fill their cells exactly.
+        QCOMPARE(cell->pixmap().size(), cell->size());
+    }
+    QVERIFY(LitSelectors(w).isEmpty());
+    // Panels and the selector column stand where the layout file puts them.
+    QCOMPARE(w.Chooser()->SelectorColumn()->pos(), QPoint(10, 82));
+    QCOMPARE(w.Chooser()->Panel("pl_ipod")->geometry(), QRect(163, 82, 310, 358));
+    QCOMPARE(w.Chooser()->Panel("pl_mkv")->width(), 311);
+    QCOMPARE(w.Chooser()->Cell(97)->y(), 294);  // the HD panel starts one pixel lower
+    QCOMPARE(w.Chooser()->Cell(96)->y(), 246);
+    QCOMPARE(w.Chooser()->Cell(98)->geometry().bottom(), 357);
+    QCOMPARE(w.Chooser()->Cell(5)->y(), 197);
+    QCOMPARE(w.Chooser()->Selector(13)->geometry(), QRect(0, 302, 153, 25));
+}
+
+void ChooserTest::opensAtTheSelectedProfile_data() {
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<QStringList>("panels");
+    QTest::addColumn<int>("category");
+    QTest::newRow("8") << 8 << QStringList{"pl_video2"} << 1;
+    QTest::newRow("22") << 22 << QStringList{"pl_audio2"} << 2;
+    QTest::newRow("27") << 27 << QStringList{"pl_ipod"} << 3;
+    QTest::newRow("33") << 33 << QStringList{"pl_ipod"} << 3;
+    QTest::newRow("40") << 40 << QStringList{"pl_iphone"} << 4;
+    QTest::newRow("45") << 45 << QStringList{"pl_gphone"} << 5;
+    QTest::newRow("59") << 59 << QStringList{"pl_psp"} << 7;
+    QTest::newRow("105") << 105 << QStringList{"pl_video1", "pl_avi"} << 1;
+    QTest::newRow("116") << 116 << QStringList{"pl_video1", "pl_mpeg"} << 1;
+    QTest::newRow("97") << 97 << QStringList{"pl_hd"} << 12;
+    QTest::newRow("filler 52") << 52 << QStringList{"pl_appletv"} << 6;
+}
+
+void ChooserTest::opensAtTheSelectedProfile() {
+    QFETCH(int, profile);
+    QFETCH(QStringList, panels);
+    QFETCH(int, category);
+    auto s = Start(*folder_, "video-converter");
+    Tfm_main& w = *s->window;
+    // Whatever was open before must not survive the reopening.
+    OpenAt(w, 120);
+    OpenAt(w, profile);
+    QVERIFY(w.Chooser()->IsOpen());
+    QVERIFY(Shown(w.Chooser()->SelectorColumn()));
+    QCOMPARE(ShownPanels(*w.Chooser()), panels);
+    QCOMPARE(LitSelectors(w), QList<int>{category});
+    QCOMPARE(w.state.CurrentCategory, category);
+    QCOMPARE(w.state.CurrentProfile, profile);
+    QVERIFY(CellLit(w, profile));
+    QVERIFY(!CellLit(w, 120));
+    QVERIFY(w.Skin()->Object("di")->IsVisible());
+    QCOMPARE(w.Skin()->Object("di")->Rect(), w.Chooser()->Panel("pl_video2")->geometry());
+    QVERIFY(Shown(w.Chooser()->Backdrop()));
+    QVERIFY(s->prompts.shown.isEmpty());
+}
+
+void ChooserTest::flyoutOpensBesideTheFirstVideoPage() {
+    auto s = Start(*folder_, "video-converter");
+    Tfm_main& w = *s->window;
+    OpenAt(w, 105);
+    const QWidget* page = w.Chooser()->Panel("pl_video1");
+    const QWidget* flyout = w.Chooser()->Panel("pl_avi");
+    QCOMPARE(flyout->pos(), page->pos() + QPoint(w.FlyoutOffset(), 0));
+    QCOMPARE(w.FlyoutOffset(), 300);
+    QVERIFY(CellLit(w, 2));  // its opener looks open
+    // The flyout lies above everything it overlaps, the preview panel included.
+    QCOMPARE(w.childAt(flyout->geometry().center()), w.Chooser()->Cell(105));
+    QCOMPARE(w.childAt(QPoint(flyout->x() + 3, flyout->y() + 3)), w.Chooser()->Cell(102));
+    QCOMPARE(w.childAt(w.PreviewPanel()->geometry().center())->parentWidget()->parentWidget(),
+             flyout);
+}
+
+void ChooserTest::leavingAFlyoutForCellSixClosesIt() {
+    auto s = Start(*folder_, "video-converter");
+    Tfm_main& w = *s->window;
+    OpenAt(w, 1);
+    HoverCell(w, 2);
+    QCOMPARE(ShownPanels(*w.Chooser()), (QStringList{"pl_video1", "pl_avi"}));
+    QVERIFY(CellLit(w, 2));
+    QVERIFY(!CellLit(w, 1));
+    QCOMPARE(w.state.CurrentProfile, 2);
+    HoverCell(w, 104);
+    QVERIFY(CellLit(w, 104));
+    QVERIFY(CellLit(w, 2));  // the opener stays lit while its flyout is open
+    QVERIFY(!CellLit(w, 102));
+    QCOMPARE(w.state.CurrentProfile, 104);
+    HoverCell(w, 106);
+    QVERIFY(!CellLit(w, 104));
+    HoverCell(w, 6);
+    QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_video1"});
+    QVERIFY(!CellLit(w, 2));
+    QVERIFY(!CellLit(w, 106));
+    QVERIFY(CellLit(w, 6));
+    QCOMPARE(w.state.CurrentProfile, 6);
+    QCOMPARE(w.Skin()->Object("di")->Rect(), w.Chooser()->Panel("pl_video2")->geometry());
+    // Reopened, the AVI flyout shows no stale highlight.
+    HoverCell(w, 2);
+    for (int n = 102; n <= 109; ++n)
+        QVERIFY2(!CellLit(w, n), qPrintable(QString::number(n)));
+    // From one opener to the next: one flyout at a time.
+    HoverCell(w, 4);
+    QCOMPARE(ShownPanels(*w.Chooser()), (QStringList{"pl_video1", "pl_mp4"}));
+    QVERIFY(!CellLit(w, 2));
+    QVERIFY(CellLit(w, 4));
+}
+
+void ChooserTest::openerKeepsItsFlyoutWhenThePointerComesBack() {
+    auto s = Start(*folder_, "video-converter");
+    Tfm_main& w = *s->window;
+    OpenAt(w, 1);
+    HoverCell(w, 3);
+    HoverCell(w, 111);
+    HoverCell(w, 3);
+    QCOMPARE(ShownPanels(*w.Chooser()), (QStringList{"pl_video1", "pl_mpeg"}));
+    QVERIFY(CellLit(w, 3));
+    QVERIFY(!CellLit(w, 111));
+    QCOMPARE(w.state.CurrentProfile, 3);
+}
+
+void ChooserTest::selectorsSwapPanelsAndCloseFlyouts() {
+    auto s = Start(*folder_, "video-converter");
+    Tfm_main& w = *s->window;
+    OpenAt(w, 1);
+    HoverCell(w, 5);
+    Hover(w.Chooser()->Selector(8));
+    QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_xbox"});
+    QCOMPARE(LitSelectors(w), QList<int>{8});
+    QCOMPARE(w.state.CurrentCategory, 8);
+    HoverCell(w, 61);
+    QVERIFY(CellLit(w, 61));
+    Hover(w.Chooser()->Selector(13));
+    QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_animation"});
+    Hover(w.Chooser()->Selector(1));
+    QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_video1"});
+    QCOMPARE(LitSelectors(w), QList<int>{1});
+}
+
+void ChooserTest::onlyProfileCellsAndClickableFillersSelect() {
+    auto s = Start(*folder_, "video-converter");
+    Tfm_main& w = *s->window;
+    OpenAt(w, 1);
+    for (int opener = 2; opener <= 5; ++opener) {
+        HoverCell(w, opener);
+        ClickCell(w, opener);
+        QCOMPARE(w.Profile().selectedProfile, 1);
+        QVERIFY(w.Chooser()->IsOpen());
+    }
+    HoverCell(w, 7);
+    Click(w.Chooser()->PageSwitch("Image94"));
+    QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_video2"});
+    HoverCell(w, 12);
+    for (int inert : {13, 14}) {
+        HoverCell(w, inert);
+        QVERIFY(!CellLit(w, inert));
+        QCOMPARE(w.state.CurrentProfile, 12);  // the pointer over it changes nothing
+        ClickCell(w, inert);
+        QCOMPARE(w.Profile().selectedProfile, 1);
+        QVERIFY(w.Chooser()->IsOpen());
+    }
+    // Hover-only fillers light up but select nothing.
+    w.Chooser()->HoverCell(109);
+    w.Chooser()->ClickCell(109);
+    w.Chooser()->ClickCell(124);
+    QCOMPARE(w.Profile().selectedProfile, 1);
+    QVERIFY(w.Chooser()->IsOpen());
+}
+
+void ChooserTest::clickSelectsClosesAndShowsNameAndIcon() {
+    auto s = Start(*folder_, "video-converter");
+    Tfm_main& w = *s->window;
+    OpenAt(w, 1);
+    Hover(w.Chooser()->Selector(2));
+    HoverCell(w, 18);
+    ClickCell(w, 18);
+    QVERIFY(ChooserClosed(w));
+    QVERIFY(!w.Chooser()->IsOpen());
+    QCOMPARE(w.Profile().selectedProfile, 18);
+    QCOMPARE(w.state.CurrentProfile, 18);
+    QCOMPARE(w.state.CurrentCategory, 2);
+    QCOMPARE(w.Skin()->Object("profilestext")->Text(), ProfileNameOf(18));
+    QCOMPARE(w.Profile().OutputExtension(), QString(".ogg"));
+    const QImage icon = w.findChild<QLabel*>("im_mainico")->pixmap().toImage();
+    QCOMPARE(icon,
+             QImage(w.state.ProgramFolder + "/images/main/2.bmp").convertToFormat(icon.format()));
+    // Reopened, the chooser stands at the new choice.
+    w.Skin1Click("profiles");
+    QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_audio1"});
+    QVERIFY(CellLit(w, 18));
+}
+
+void ChooserTest::clickableFillersKeepTheDisplayName() {
+    auto s = Start(*folder_, "video-converter");
+    Tfm_main& w = *s->window;
+    OpenAt(w, 24);
+    HoverCell(w, 26);
+    ClickCell(w, 26);
+    QVERIFY(ChooserClosed(w));
+    QCOMPARE(w.Profile().selectedProfile, 26);
+    QCOMPARE(w.Skin()->Object("profilestext")->Text(), ProfileNameOf(24));
+    QCOMPARE(w.Profile().OutputExtension(), QString(".mp2"));
+    // Each filler is clicked after the profile above it was selected.
+    for (int filler : {52, 67, 74, 82, 90}) {
+        OpenAt(w, filler - 1);
+        HoverCell(w, filler);
+        ClickCell(w, filler);
+        QCOMPARE(w.Profile().selectedProfile, filler);
+        QCOMPARE(w.Skin()->Object("profilestext")->Text(), ProfileNameOf(filler - 1));
+    }
+}
+
+void ChooserTest::pressElsewhereClosesAndPutsTheProfileBack() {
+    auto s = Start(*folder_, "video-converter");
+    Tfm_main& w = *s->window;
+    OpenAt(w, 29);
+    Hover(w.Chooser()->Selector(9));
+    HoverCell(w, 70);
+    QCOMPARE(w.state.CurrentProfile, 70);
+    w.Skin1MouseDown("hint1", Qt::LeftButton, {});
+    QVERIFY(ChooserClosed(w));
+    QCOMPARE(w.state.CurrentProfile, 29);
+    QCOMPARE(w.state.CurrentCategory, 1);  // as saved before the chooser opened
+    QCOMPARE(w.Profile().selectedProfile, 29);
+    QVERIFY(!CellLit(w, 70));
+    QVERIFY(LitSelectors(w).isEmpty());
+    // Pressing on the job list or a main button closes it too.
+    OpenAt(w, 29);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.List()->viewport(), &press);
+    QVERIFY(ChooserClosed(w));
+    OpenAt(w, 29);
+    emit w.Button("bt_dvdopen")->Pressed();
+    QVERIFY(ChooserClosed(w));
+}
+
+void ChooserTest::pageSwitchesRememberThePage() {
+    auto s = Start(*folder_, "video-converter");
+    Tfm_main& w = *s->window;
+    QVERIFY(w.state.PlaneVideo);
+    OpenAt(w, 1);
+    QCOMPARE(w.Chooser()->PageSwitch("Image94")->cursor().shape(), Qt::PointingHandCursor);
+    HoverCell(w, 4);
+    Click(w.Chooser()->PageSwitch("Image94"));
+    QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_video2"});  // no flyout over page 2
+    QVERIFY(!w.state.PlaneVideo);
+    Hover(w.Chooser()->Selector(2));
+    Click(w.Chooser()->PageSwitch("Image2"));
+    QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_audio2"});
+    QVERIFY(!w.state.PlaneAudio);
+    Hover(w.Chooser()->Selector(1));
+    QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_video2"});
+    HoverCell(w, 9);
+    Click(w.Chooser()->PageSwitch("Image93"));
+    QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_video1"});
+    QVERIFY(w.state.PlaneVideo);
+    // The opener was closed with page 1 and opens its flyout again.
+    HoverCell(w, 4);
+    QCOMPARE(ShownPanels(*w.Chooser()), (QStringList{"pl_video1", "pl_mp4"}));
+    Hover(w.Chooser()->Selector(2));
+    Click(w.Chooser()->PageSwitch("Image5"));
+    QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_audio1"});
+    QVERIFY(w.state.PlaneAudio);
+}
+
+void ChooserTest::refusedDuringARun() {
+    auto s = Start(*folder_, "video-converter");
+    Tfm_main& w = *s->window;
+    w.state.Converting = true;
+    w.Skin1Click("profiles");
+    QCOMPARE(s->prompts.shown,
+             QStringList{"warning: " + MessageCatalogue(folder_->File("language.info")).Line(26)});
+    QVERIFY(ChooserClosed(w));
+    QCOMPARE(w.state.CurrentProfile, 1);
+    QCOMPARE(w.state.CurrentCategory, 1);
+}
+
+void ChooserTest::singlePanelEditions() {
+    const struct {
+        const char* edition;
+        const char* panel;
+        QList<int> cells;
+    } cases[] = {
+        {"ipod-video-converter", "pl_ipod", {27, 28, 29, 30, 31, 32, 33}},
+        {"psp-video-converter", "pl_psp", {53, 54, 55, 56, 57, 58, 59}},
+        {"3gp-video-converter", "pl_phone", {68, 69, 70, 71, 72, 73, 74}},
+        {"gphone-video-converter", "pl_gphone", {41, 42, 43, 44, 45}},
+    };
+    for (const auto& c : cases) {
+        auto s = Start(*folder_, c.edition);
+        Tfm_main& w = *s->window;
+        w.Skin1Click("profiles");
+        QCOMPARE(ShownPanels(*w.Chooser()), QStringList{c.panel});
+        QVERIFY(!Shown(w.Chooser()->SelectorColumn()));
+        QVERIFY(!w.Skin()->Object("di")->IsVisible());
+        auto* panel = qobject_cast<QFrame*>(w.Chooser()->Panel(c.panel));
+        QCOMPARE(panel->pos(), QPoint(w.Chooser()->SelectorColumn()->x(), 82));
+        QCOMPARE(panel->frameShape(), QFrame::Box);
+        const int tops[] = {-1, 52, 100, 148, 196, 244, 292};
+        for (int i = 0; i < c.cells.size(); ++i) {
+            QWidget* cell = w.Chooser()->Cell(c.cells[i]);
+            QCOMPARE(cell->y(), tops[i]);
+            // Inside the one-pixel border.
+            QCOMPARE(cell->mapTo(panel, QPoint(0, 0)), QPoint(1, tops[i] + 1));
+        }
+        QVERIFY(CellLit(w, w.Profile().selectedProfile));
+        const int pick = c.cells[1];
+        HoverCell(w, pick);
+        ClickCell(w, pick);
+        QVERIFY(ChooserClosed(w));
+        QCOMPARE(w.Profile().selectedProfile, pick);
+        QCOMPARE(w.state.CurrentCategory, CategoryOfProfile(pick));
+    }
+    {
+        auto s = Start(*folder_, "avi-video-converter");
+        Tfm_main& w = *s->window;
+        w.Skin1Click("profiles");
+        QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_avi"});
+        QCOMPARE(w.Chooser()->Panel("pl_avi")->pos(), QPoint(10, 82));
+        HoverCell(w, 104);
+        ClickCell(w, 104);
+        QCOMPARE(w.Profile().selectedProfile, 104);
+    }
+    for (const char* edition : {"wmv-video-converter", "flv-video-converter"}) {
+        auto s = Start(*folder_, edition);
+        Tfm_main& w = *s->window;
+        w.Skin1Click("profiles");
+        QVERIFY2(ChooserClosed(w), edition);
+        QVERIFY(!w.Chooser()->IsOpen());
+    }
+}
+
+void ChooserTest::audioEditionTurnsPagesAsSinglePanels() {
+    auto s = Start(*folder_, "mp3-audio-converter");
+    Tfm_main& w = *s->window;
+    w.Skin1Click("profiles");
+    QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_audio1"});
+    QCOMPARE(w.Chooser()->Cell(15)->y(), -1);
+    Click(w.Chooser()->PageSwitch("Image2"));
+    QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_audio2"});
+    QCOMPARE(w.Chooser()->Panel("pl_audio2")->pos(), QPoint(10, 82));
+    QCOMPARE(w.Chooser()->Cell(22)->y(), -1);
+    QCOMPARE(w.Chooser()->Cell(26)->y(), 196);
+    QVERIFY(w.state.PlaneAudio);  // left alone
+    QVERIFY(!Shown(w.Chooser()->SelectorColumn()));
+    HoverCell(w, 25);
+    ClickCell(w, 25);
+    QCOMPARE(w.Profile().selectedProfile, 25);
+    w.Skin1Click("profiles");
+    Click(w.Chooser()->PageSwitch("Image2"));
+    Click(w.Chooser()->PageSwitch("Image5"));
+    QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_audio1"});
+    w.Skin1MouseDown("hint1", Qt::LeftButton, {});
+    QVERIFY(ChooserClosed(w));
+}
+
+void ChooserTest::brandEditionPanelsStandFurtherRight() {
+    {
+        auto s = Start(*folder_, "valdor-ipod-converter");
+        Tfm_main& w = *s->window;
+        QVERIFY(Shown(w.PreviewPanel()));
+        w.Skin1Click("profiles");
+        QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_ipod"});
+        QCOMPARE(w.Chooser()->Panel("pl_ipod")->x(), 88);
+        QVERIFY(!Shown(w.PreviewPanel()));
+    }
+    {
+        auto s = Start(*folder_, "valdor-video-converter");
+        Tfm_main& w = *s->window;
+        w.state.Previewing = true;
+        w.Skin1Click("profiles");
+        QVERIFY(Shown(w.Chooser()->SelectorColumn()));
+        QVERIFY(Shown(w.PreviewPanel()));  // a running preview stays in view
+    }
+}
+
+void ChooserTest::editionMarkersAreTestedInOrder() {
+    QCOMPARE(EditionLayoutOf("My-iPod-iPhone-Converter").panel, QString("pl_ipod"));
+    QCOMPARE(EditionLayoutOf("3gp-mp4-converter").panel, QString("pl_phone"));
+    QCOMPARE(EditionLayoutOf("gphone-psp").panel, QString("pl_psp"));
+    QCOMPARE(EditionLayoutOf("avi-mp3").panel, QString("pl_audio1"));
+    QCOMPARE(EditionLayoutOf("mpeg-mp4").panel, QString("pl_mpeg"));
+    QCOMPARE(EditionLayoutOf("mpeg-mp4").kind, EditionLayoutKind::FlyoutAlone);
+    QCOMPARE(EditionLayoutOf("dvd-video-converter").kind, EditionLayoutKind::Full);
+    QCOMPARE(EditionLayoutOf("storm-converter").kind, EditionLayoutKind::NoChooser);
+    QVERIFY(IsAudioEdition("Audio-Converter"));
+    QVERIFY(!IsAudioEdition("ipod-audio"));
+}
+
+void ChooserTest::iconClickOpensTheChooser() {
+    auto s = Start(*folder_, "video-converter");
+    Tfm_main& w = *s->window;
+    w.SelectProfile(44);
+    Click(w.findChild<QLabel*>("im_mainico"));
+    QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_gphone"});
+    QCOMPARE(LitSelectors(w), QList<int>{5});
+}
+
+void ChooserTest::missingPictureLeavesABlankCell() {
+    TestProgramFolder folder;
+    QVERIFY(folder.Remove("images/sub/general/3.bmp"));
+    QVERIFY(folder.Remove("images/sub/move/104.bmp"));
+    QVERIFY(folder.Remove("images/main/back.bmp"));
+    auto s = Start(folder, "video-converter");
+    QVERIFY(s->started);
+    Tfm_main& w = *s->window;
+    QVERIFY(w.Chooser()->Cell(3)->pixmap().isNull());
+    QVERIFY(!w.Chooser()->Cell(4)->pixmap().isNull());
+    OpenAt(w, 1);
+    HoverCell(w, 3);
+    QVERIFY(!w.Chooser()->Cell(3)->pixmap().isNull());  // its highlighted picture exists
+    HoverCell(w, 2);
+    HoverCell(w, 104);
+    QVERIFY(w.Chooser()->Cell(104)->pixmap().isNull());
+    ClickCell(w, 104);
+    QCOMPARE(w.Profile().selectedProfile, 104);
+}
+
+QTEST_MAIN(ChooserTest)
+#include "chooser_test.moc"
