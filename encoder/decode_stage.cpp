@@ -12,6 +12,12 @@ namespace {
 
 // Consecutive "try again" answers of a demuxer before the source counts as stuck.
 constexpr int kMaxRetries = 1000;
+// Jumps larger than this in a format whose clock may restart (MPEG-PS/TS, FLV) are clock
+// restarts, as ffmpeg treats them; the stream goes on where it was.
+constexpr int64_t kDiscontinuityUs = 10 * int64_t{AV_TIME_BASE};
+// In other formats a time this far from the expected one is damage, not content; a
+// frame-rate filter would otherwise fill the gap with hours of repeated pictures.
+constexpr int64_t kImplausibleJumpUs = 3600 * int64_t{AV_TIME_BASE};
 
 std::string PaletteOption(const std::vector<uint32_t>& colours) {
     std::string text;
@@ -177,6 +183,40 @@ bool DecodeStage::DecodeSubtitle(Track& track, const AVPacket* packet) {
     return out_.Push(std::move(item), false);
 }
 
+void DecodeStage::FixTimestamps(Track& track, AVPacket* packet) {
+    const int64_t offset = av_rescale_q(tsOffsetUs_, AV_TIME_BASE_Q, track.timeBase);
+    if (packet->pts != AV_NOPTS_VALUE) {
+        packet->pts += offset;
+    }
+    if (packet->dts != AV_NOPTS_VALUE) {
+        packet->dts += offset;
+    }
+    if (packet->dts == AV_NOPTS_VALUE) {
+        return;
+    }
+    const int64_t dtsUs = av_rescale_q(packet->dts, track.timeBase, AV_TIME_BASE_Q);
+    if (track.nextDtsUs != AV_NOPTS_VALUE) {
+        const int64_t delta = dtsUs - track.nextDtsUs;
+        if (input_.Format()->iformat->flags & AVFMT_TS_DISCONT) {
+            if (delta > kDiscontinuityUs || delta < -kDiscontinuityUs) {
+                tsOffsetUs_ -= delta;
+                const int64_t shift = av_rescale_q(delta, AV_TIME_BASE_Q, track.timeBase);
+                packet->dts -= shift;
+                if (packet->pts != AV_NOPTS_VALUE) {
+                    packet->pts -= shift;
+                }
+            }
+        } else if (delta > kImplausibleJumpUs || delta < -kImplausibleJumpUs) {
+            packet->pts = AV_NOPTS_VALUE;
+            packet->dts = AV_NOPTS_VALUE;
+            return;
+        }
+    }
+    const int64_t durationUs =
+        packet->duration > 0 ? av_rescale_q(packet->duration, track.timeBase, AV_TIME_BASE_Q) : 0;
+    track.nextDtsUs = av_rescale_q(packet->dts, track.timeBase, AV_TIME_BASE_Q) + durationUs;
+}
+
 void DecodeStage::ReadAll() {
     AVFormatContext* format = input_.Format();
     media::PacketPtr packet = media::MakePacket();
@@ -207,6 +247,7 @@ void DecodeStage::ReadAll() {
         Track* track = TrackOf(packet->stream_index);
         bool more = true;
         if (track) {
+            FixTimestamps(*track, packet.get());
             more = track->kind == MediaKind::Subtitle ? DecodeSubtitle(*track, packet.get())
                                                       : Decode(*track, packet.get());
         }

@@ -28,6 +28,7 @@ class DecodeStage {
         int64_t nextPts = AV_NOPTS_VALUE;
         int64_t frames = 0;
         int64_t packets = 0;
+        int64_t nextDtsUs = AV_NOPTS_VALUE;  // where the next packet should start
     };
 
     void OpenTracks();
@@ -36,6 +37,7 @@ class DecodeStage {
     void LookForLateSubtitle();
     bool Decode(Track& track, const AVPacket* packet);
     bool DecodeSubtitle(Track& track, const AVPacket* packet);
+    void FixTimestamps(Track& track, AVPacket* packet);
     void ReadAll();
 
     media::MediaInput& input_;
@@ -46,6 +48,7 @@ class DecodeStage {
     Track video_, audio_, subtitle_;
     int64_t startUs_ = 0;
     unsigned knownStreams_ = 0;
+    int64_t tsOffsetUs_ = 0;  // added to every time after a discontinuity
 };
 
 }  // namespace encoder

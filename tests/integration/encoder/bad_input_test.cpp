@@ -87,6 +87,41 @@ TEST_F(BadInput, TruncatedFile) {
                        "noise.mpg");
 }
 
+// Moves the clock of every FLV tag from the given one on (or only that tag) by deltaMs.
+std::string ShiftFlvClock(std::string flv, int fromTag, uint32_t deltaMs, bool onlyOne) {
+    size_t pos = 9 + 4;  // file header, first back-pointer
+    for (int tag = 0; pos + 11 <= flv.size(); ++tag) {
+        auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(flv[i])); };
+        const uint32_t size = byte(pos + 1) << 16 | byte(pos + 2) << 8 | byte(pos + 3);
+        if (tag >= fromTag && (!onlyOne || tag == fromTag)) {
+            uint32_t ms =
+                byte(pos + 7) << 24 | byte(pos + 4) << 16 | byte(pos + 5) << 8 | byte(pos + 6);
+            ms += deltaMs;
+            flv[pos + 4] = static_cast<char>(ms >> 16);
+            flv[pos + 5] = static_cast<char>(ms >> 8);
+            flv[pos + 6] = static_cast<char>(ms);
+            flv[pos + 7] = static_cast<char>(ms >> 24);
+        }
+        pos += 11 + size + 4;
+    }
+    return flv;
+}
+
+TEST_F(BadInput, ClockJumpsDoNotBecomeHoursOfVideo) {
+    std::ifstream in(MediaFixture("clip.flv"), std::ios::binary);
+    const std::string flv((std::istreambuf_iterator<char>(in)), {});
+    const uint32_t threeHours = 3 * 3600 * 1000;
+    // A clock that restarts three hours on, and a single damaged time stamp.
+    for (const bool onlyOne : {false, true}) {
+        const std::string source = Source(onlyOne ? "spike.flv" : "restart.flv",
+                                          ShiftFlvClock(flv, 60, threeHours, onlyOne));
+        const ProcessResult run = Convert(source);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_LT(run.seconds, 20);
+        EXPECT_NEAR(Probe(*out_ / "out.avi").Number("format.duration"), 3.0, 0.5) << source;
+    }
+}
+
 TEST_F(BadInput, UnknownOption) {
     const ProcessResult run = RunCommand(
         {EncoderPath(), "-y", "-i", MediaFixture("clip.avi"), "-deinterlace", *out_ / "out.avi"},
