@@ -60,12 +60,12 @@ void ProfileChooser::BuildSelectorColumn(QWidget* window, QWidget* column) {
     column_->hide();
 }
 
-void ProfileChooser::BuildPanel(QWidget* window, const ProfilePanel& spec) {
+void ProfileChooser::BuildPanel(QWidget* window, const ProfilePanel& panel) {
     PanelParts parts;
-    parts.spec = &spec;
+    parts.panel = &panel;
     parts.frame = new QFrame(window);
-    parts.frame->setObjectName(spec.name);
-    const int width = spec.opener != 0 ? kChooserFlyoutWidth : kChooserPanelWidth;
+    parts.frame->setObjectName(panel.name);
+    const int width = panel.opener != 0 ? kChooserFlyoutWidth : kChooserPanelWidth;
     parts.frame->setGeometry(QRect(host_->PanelPosition(), QSize(width, kChooserPanelHeight)));
     parts.frame->setFrameStyle(QFrame::NoFrame);
     parts.frame->setAutoFillBackground(true);
@@ -77,7 +77,7 @@ void ProfileChooser::BuildPanel(QWidget* window, const ProfilePanel& spec) {
     parts.client = new QWidget(parts.frame);
     parts.client->setGeometry(parts.frame->rect());
 
-    for (const CellPlace& place : CellPlaces(spec)) {
+    for (const CellPlace& place : CellPlaces(panel)) {
         const int n = place.cell;
         auto* cell = new ChooserImage(QStringLiteral("btim_%1").arg(n), parts.client);
         cell->setGeometry(0, place.top, width, place.height);
@@ -86,10 +86,10 @@ void ProfileChooser::BuildPanel(QWidget* window, const ProfilePanel& spec) {
         cells_[n] = cell;
         ShowCellPicture(n, false);
     }
-    if (IsPagedPanel(spec.name))
+    if (IsPagedPanel(panel.name))
         BuildPageStrip(parts);
     parts.frame->hide();
-    panels_.insert(spec.name, parts);
+    panels_.insert(panel.name, parts);
 }
 
 void ProfileChooser::BuildPageStrip(const PanelParts& parts) {
@@ -99,13 +99,13 @@ void ProfileChooser::BuildPageStrip(const PanelParts& parts) {
         {QStringLiteral("pl_audio1"), QStringLiteral("Image2")},
         {QStringLiteral("pl_audio2"), QStringLiteral("Image5")},
     };
-    const QString page = parts.spec->name.mid(3);  // "video1"
+    const QString page = parts.panel->name.mid(3);  // "video1"
     const int top = kChooserPanelHeight - kChooserStripHeight;
     auto* strip = new ChooserImage(QStringLiteral("strip_") + page, parts.client);
     strip->setGeometry(0, top, kChooserStripPictureWidth, kChooserStripHeight);
     strip->ShowPicture(PicturePath(QStringLiteral("images/sub/strip_%1.bmp").arg(page)));
 
-    const QString name = kSwitchOf.value(parts.spec->name);
+    const QString name = kSwitchOf.value(parts.panel->name);
     auto* switcher = new ChooserImage(name, parts.client);
     switcher->setGeometry(kChooserPanelWidth - kChooserSwitchWidth, top, kChooserSwitchWidth,
                           kChooserStripHeight);

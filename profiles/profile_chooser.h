@@ -54,12 +54,12 @@ class ProfileChooser : public QObject {
     struct PanelParts {
         QFrame* frame = nullptr;
         QWidget* client = nullptr;  // holds the cells; inset by the single panel's border
-        const ProfilePanel* spec = nullptr;
+        const ProfilePanel* panel = nullptr;
         bool single = false;  // laid out as an edition's only panel
     };
 
     void BuildSelectorColumn(QWidget* window, QWidget* column);
-    void BuildPanel(QWidget* window, const ProfilePanel& spec);
+    void BuildPanel(QWidget* window, const ProfilePanel& panel);
     void BuildPageStrip(const PanelParts& parts);
     QString PicturePath(const QString& relative) const;
     void ShowCellPicture(int n, bool highlighted);
