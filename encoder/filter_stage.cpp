@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "encoder/codec_setup.h"
+#include "encoder/sample_guard.h"
 #include "media/av_error.h"
 #include "media/subtitle_blend.h"
 
@@ -68,6 +69,9 @@ bool FilterStage::EmitVideo(media::FramePtr frame) {
 bool FilterStage::EmitAudio(media::FramePtr frame) {
     if (audioDone_) {
         return true;
+    }
+    if (av_frame_make_writable(frame.get()) >= 0) {
+        LimitSamples(frame.get());
     }
     if (options_.durationLimitUs) {
         const AVRational tb{1, frame->sample_rate};

@@ -122,6 +122,21 @@ TEST_F(BadInput, ClockJumpsDoNotBecomeHoursOfVideo) {
     }
 }
 
+TEST_F(BadInput, OverloudFloatSoundDoesNotAbortTheEncoder) {
+    // Float samples far beyond full scale make LAME abort the process on an assertion.
+    const std::string loud = *sources_ / "loud.wav";
+    ASSERT_EQ(RunCommand({"ffmpeg", "-v", "error", "-nostdin", "-f", "lavfi", "-i",
+                          "anoisesrc=sample_rate=44100:duration=3:amplitude=1,volume=100000",
+                          "-c:a", "pcm_f32le", "-ac", "2", loud})
+                  .exitCode,
+              0);
+    const ProcessResult run =
+        RunCommand({EncoderPath(), "-y", "-i", loud, "-acodec", "libmp3lame", *out_ / "out.mp3"});
+    EXPECT_EQ(run.signal, 0) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NEAR(Probe(*out_ / "out.mp3").Number("format.duration"), 3.0, 0.2);
+}
+
 TEST_F(BadInput, UnknownOption) {
     const ProcessResult run = RunCommand(
         {EncoderPath(), "-y", "-i", MediaFixture("clip.avi"), "-deinterlace", *out_ / "out.avi"},
