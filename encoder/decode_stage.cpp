@@ -1,6 +1,7 @@
 #include "encoder/decode_stage.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "media/av_error.h"
@@ -191,13 +192,20 @@ void DecodeStage::FixTimestamps(Track& track, AVPacket* packet) {
     if (packet->dts != AV_NOPTS_VALUE) {
         packet->dts += offset;
     }
-    if (packet->dts == AV_NOPTS_VALUE) {
+    // Subpictures come seconds apart; their gaps are no clock jumps.
+    if (packet->dts == AV_NOPTS_VALUE || track.kind == MediaKind::Subtitle) {
         return;
     }
+    const bool restartable = input_.Format()->iformat->flags & AVFMT_TS_DISCONT;
+    const int64_t limit = restartable ? kDiscontinuityUs : kImplausibleJumpUs;
     const int64_t dtsUs = av_rescale_q(packet->dts, track.timeBase, AV_TIME_BASE_Q);
+    if (packet->pts != AV_NOPTS_VALUE &&
+        std::abs(av_rescale_q(packet->pts, track.timeBase, AV_TIME_BASE_Q) - dtsUs) > limit) {
+        packet->pts = AV_NOPTS_VALUE;  // a damaged presentation time; the decoder guesses
+    }
     if (track.nextDtsUs != AV_NOPTS_VALUE) {
         const int64_t delta = dtsUs - track.nextDtsUs;
-        if (input_.Format()->iformat->flags & AVFMT_TS_DISCONT) {
+        if (restartable) {
             if (delta > kDiscontinuityUs || delta < -kDiscontinuityUs) {
                 tsOffsetUs_ -= delta;
                 const int64_t shift = av_rescale_q(delta, AV_TIME_BASE_Q, track.timeBase);
@@ -212,9 +220,9 @@ void DecodeStage::FixTimestamps(Track& track, AVPacket* packet) {
             return;
         }
     }
-    const int64_t durationUs =
-        packet->duration > 0 ? av_rescale_q(packet->duration, track.timeBase, AV_TIME_BASE_Q) : 0;
-    track.nextDtsUs = av_rescale_q(packet->dts, track.timeBase, AV_TIME_BASE_Q) + durationUs;
+    // Compared with the last time itself, not time plus duration: a damaged duration must
+    // not make every later packet look like a jump.
+    track.nextDtsUs = av_rescale_q(packet->dts, track.timeBase, AV_TIME_BASE_Q);
 }
 
 void DecodeStage::ReadAll() {

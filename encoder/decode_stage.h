@@ -28,7 +28,7 @@ class DecodeStage {
         int64_t nextPts = AV_NOPTS_VALUE;
         int64_t frames = 0;
         int64_t packets = 0;
-        int64_t nextDtsUs = AV_NOPTS_VALUE;  // where the next packet should start
+        int64_t nextDtsUs = AV_NOPTS_VALUE;  // decoding time of the last packet
     };
 
     void OpenTracks();
