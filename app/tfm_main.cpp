@@ -22,6 +22,8 @@
 #include "app/user_prompts.h"
 #include "probe/probe_source.h"
 #include "probe/tfm_info.h"
+#include "sources/dvd/dvd_catalogue.h"
+#include "sources/dvd/ifo_reader.h"
 #include "sources/job_list.h"
 
 namespace {
@@ -61,6 +63,7 @@ void Tfm_main::FormCreate() {
     CreateMenus();
     ConnectButtons();
     ConnectChoiceLists();
+    ConnectStreamCombos();
     settingsDialog_ = new Tfm_set(this);
     folderDialog_ = new Tfm_dir(this);
 }

@@ -19,6 +19,9 @@
 class DesktopActions;
 class IniFile;
 class JobList;
+class DvdCatalogue;
+class IfoLibrary;
+struct DvdListing;
 class ProbeSource;
 class Tfm_info;
 class ImageButton;
@@ -88,6 +91,11 @@ class Tfm_main : public QWidget, private RunHost {
     static QString OpenFilesFilter();
     Tfm_info* InfoDialog() const { return infoDialog_; }
     QLineEdit* RenameEdit() const { return edt_tit_; }
+
+    // DVD sources (tfm_main_dvd.cpp)
+    void AddDvd();
+    void AddIfoFiles();
+    void ToggleTitleChapter();
 
     // Conversion run (tfm_main_run.cpp)
     void StartConversion();
@@ -183,6 +191,15 @@ class Tfm_main : public QWidget, private RunHost {
         Tfm_main* w_;
     };
 
+    // DVD helpers
+    bool EnsureDvdCatalogue();
+    bool DvdCommandRefused(bool previewFirst);
+    void ClearRowsAndArrays();
+    void AppendDvdRows(const DvdListing& listing);
+    void SelectLongestRow();
+    void FillStreamCombos(int row);
+    void ConnectStreamCombos();
+
     // RunHost
     int RowCount() const override;
     bool RowChecked(int row) const override;
@@ -249,6 +266,8 @@ class Tfm_main : public QWidget, private RunHost {
     ProfileState profile_;
     ProfileChooser* chooser_ = nullptr;
     RunControl* run_ = nullptr;
+    std::unique_ptr<IfoLibrary> ifoLibrary_;
+    std::unique_ptr<DvdCatalogue> dvd_;
     QSystemTrayIcon* tray_ = nullptr;
 
     std::unique_ptr<IniFile> settingsIni_;

@@ -74,6 +74,9 @@ void Tfm_main::ConnectButtons() {
             [this] { OpenHelpAddress(MakerPages::kContact); });
     connect(buttons_["bt_cut"], &ImageButton::Clicked, this, [this] { CutCommandRefused(); });
     connect(buttons_["bt_remove"], &ImageButton::Clicked, this, &Tfm_main::RemoveSelected);
+    connect(buttons_["bt_dvdopen"], &ImageButton::Clicked, this, &Tfm_main::AddDvd);
+    connect(buttons_["bt_ifo"], &ImageButton::Clicked, this, &Tfm_main::AddIfoFiles);
+    connect(buttons_["bt_chapte"], &ImageButton::Clicked, this, &Tfm_main::ToggleTitleChapter);
     connect(buttons_["bt_start"], &ImageButton::Clicked, this, &Tfm_main::StartConversion);
     connect(buttons_["Bt_Convertstop"], &ImageButton::Clicked, this, &Tfm_main::StopConversion);
     connect(buttons_["bt_pause"], &ImageButton::Clicked, this, &Tfm_main::PauseConversion);
@@ -88,6 +91,9 @@ void Tfm_main::ConnectButtons() {
         {"clear", [this] { ClearList(); }},
         {"profiles", [this] { ShowProfileChooser(profile_.selectedProfile); }},
         {"converter", [this] { StartConversion(); }},
+        {"dvdopen", [this] { AddDvd(); }},
+        {"ifoopen", [this] { AddIfoFiles(); }},
+        {"chapter", [this] { ToggleTitleChapter(); }},
         {"stopconverter", [this] { StopConversion(); }},
         {"browse", [this] { ChooseOutputFolder(); }},
         {"open", [this] { OpenOutputFolder(); }},

@@ -28,8 +28,9 @@ void Tfm_main::CreateMenus() {
     };
 
     QMenu* file = make("zm_popup_file");
-    AddItem(file, QStringLiteral("Add DVD"));
-    AddItem(file, QStringLiteral("Add IFO File"));
+    connect(AddItem(file, QStringLiteral("Add DVD")), &QAction::triggered, this, &Tfm_main::AddDvd);
+    connect(AddItem(file, QStringLiteral("Add IFO File")), &QAction::triggered, this,
+            &Tfm_main::AddIfoFiles);
     file->addSeparator();
     connect(AddItem(file, QStringLiteral("Properties")), &QAction::triggered, this,
             &Tfm_main::ShowProperties);
@@ -39,8 +40,9 @@ void Tfm_main::CreateMenus() {
     connect(AddItem(file, QStringLiteral("Exit")), &QAction::triggered, this, &QWidget::close);
 
     QMenu* dvd = make("pop_dvd");
-    AddItem(dvd, QStringLiteral("Add DVD"));
-    AddItem(dvd, QStringLiteral("Add IFO"));
+    connect(AddItem(dvd, QStringLiteral("Add DVD")), &QAction::triggered, this, &Tfm_main::AddDvd);
+    connect(AddItem(dvd, QStringLiteral("Add IFO")), &QAction::triggered, this,
+            &Tfm_main::AddIfoFiles);
     dvd->addSeparator();
     connect(AddItem(dvd, QStringLiteral("Select All")), &QAction::triggered, this,
             [this] { CheckAllRows(true, true); });

@@ -22,7 +22,8 @@ void Tfm_main::CreateRunControl() {
 }
 
 void Tfm_main::StartConversion() {
-    if (adding_ || !run_) return;
+    if (adding_ || !run_)
+        return;
     if (state.Previewing) {
         context_.prompts->Warning(this, GetMessageText(27));
         return;
@@ -36,11 +37,13 @@ void Tfm_main::StartConversion() {
 }
 
 void Tfm_main::StopConversion() {
-    if (run_) run_->Stop();
+    if (run_)
+        run_->Stop();
 }
 
 void Tfm_main::PauseConversion() {
-    if (run_) run_->PauseOrContinue();
+    if (run_)
+        run_->PauseOrContinue();
 }
 
 void Tfm_main::RunInBackground() {
@@ -52,13 +55,14 @@ void Tfm_main::RunInBackground() {
     }
     if (!tray_) {
         tray_ = new QSystemTrayIcon(this);
-        tray_->setIcon(windowIcon().isNull() ? QIcon(state.ProgramFolder +
-                                                     "/images/video-converter.png")
-                                             : windowIcon());
+        tray_->setIcon(windowIcon().isNull()
+                           ? QIcon(state.ProgramFolder + "/images/video-converter.png")
+                           : windowIcon());
         tray_->setToolTip(kTrayTip);
         connect(tray_, &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason reason) {
-                    if (reason != QSystemTrayIcon::Trigger) return;
+                    if (reason != QSystemTrayIcon::Trigger)
+                        return;
                     show();
                     raise();
                     tray_->hide();
@@ -68,9 +72,13 @@ void Tfm_main::RunInBackground() {
     hide();
 }
 
-int Tfm_main::RowCount() const { return jobs_->RowCount(); }
+int Tfm_main::RowCount() const {
+    return jobs_->RowCount();
+}
 
-bool Tfm_main::RowChecked(int row) const { return jobs_->IsChecked(row); }
+bool Tfm_main::RowChecked(int row) const {
+    return jobs_->IsChecked(row);
+}
 
 void Tfm_main::SetRowStatus(int row, const QString& text) {
     jobs_->SetText(row, JobList::kStatus, text);
@@ -82,14 +90,18 @@ JobTemplate Tfm_main::BuildJob(int row) {
     in.dvdEdition = Editions::IsDvdEdition(state.EditionName);
     in.outputFolderText = ed_output_->text();
     in.caption = jobs_->Text(row, JobList::kTitle);
-    if (row < static_cast<int>(jobs_->SourceInfoList.size())) in.source = jobs_->SourceInfoList[row];
+    if (row < static_cast<int>(jobs_->SourceInfoList.size()))
+        in.source = jobs_->SourceInfoList[row];
     if (row < static_cast<int>(jobs_->ConvertInfoList.size()))
         in.convertInfo = jobs_->ConvertInfoList[row];
-    if (row < static_cast<int>(jobs_->TitleRefList.size())) in.titleRef = jobs_->TitleRefList[row];
+    if (row < static_cast<int>(jobs_->TitleRefList.size()))
+        in.titleRef = jobs_->TitleRefList[row];
     // The box's text becomes the output folder the run writes to.
     state.OutputFolder = OutputFolderOf(in.outputFolderText);
-    return in.dvdEdition ? BuildDvdJob(in, state.EncoderPath, state.ProgramFolder)
-                         : BuildFileJob(in, state.EncoderPath, state.ProgramFolder);
+    // A row from a disc reads its range of the disc, whatever the edition.
+    const bool discRow = !in.convertInfo.IfoPath.isEmpty();
+    return discRow ? BuildDvdJob(in, state.EncoderPath, state.ProgramFolder)
+                   : BuildFileJob(in, state.EncoderPath, state.ProgramFolder);
 }
 
 void Tfm_main::ShowProgress(int value, const QString& statusLine) {
@@ -120,4 +132,6 @@ void Tfm_main::RunCompleted() {
     }
 }
 
-void Tfm_main::ShowInformation(const QString& text) { context_.prompts->Information(this, text); }
+void Tfm_main::ShowInformation(const QString& text) {
+    context_.prompts->Information(this, text);
+}

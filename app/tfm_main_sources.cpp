@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "sources/clock.h"
 #include "app/editions.h"
 #include "app/skin_surface.h"
 #include "app/tfm_dir.h"
@@ -17,6 +16,8 @@
 #include "app/user_prompts.h"
 #include "probe/probe_source.h"
 #include "probe/tfm_info.h"
+#include "sources/clock.h"
+#include "sources/dvd/dvd_catalogue.h"
 #include "sources/job_list.h"
 
 namespace {
@@ -141,6 +142,9 @@ void Tfm_main::RemoveSelected() {
         return;
     if (jobs_->FirstSelectedRow() < 0)
         return;
+    // The DVD side keeps per-row stream choices that move with the rows.
+    if (dvd_)
+        dvd_->RemoveRows(jobs_->SelectedRows());
     const int landing = jobs_->RemoveSelected();
     if (landing >= 0)
         jobs_->SelectOnly(landing);
@@ -214,6 +218,7 @@ void Tfm_main::lvClick() {
         checks.resize(jobs_->RowCount());
         for (int i = 0; i < jobs_->RowCount(); ++i)
             checks[i] = jobs_->IsChecked(i) ? 1 : 0;
+        FillStreamCombos(row);
     }
 }
 

@@ -1,0 +1,199 @@
+// DVD sources in the main window: adding a disc or IFO files, title and
+// chapter view, and the audio and subtitle choice of the selected row.
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QTreeWidget>
+
+#include "app/tfm_dir.h"
+#include "app/tfm_main.h"
+#include "app/user_prompts.h"
+#include "sources/clock.h"
+#include "sources/dvd/drive_wait.h"
+#include "sources/dvd/dvd_catalogue.h"
+#include "sources/dvd/dvd_texts.h"
+#include "sources/dvd/ifo_reader.h"
+#include "sources/job_list.h"
+
+namespace {
+const QString kIfoFilter = QStringLiteral("IFO Files(*.ifo)|*.ifo;");
+}
+
+bool Tfm_main::EnsureDvdCatalogue() {
+    if (dvd_)
+        return true;
+    QString error;
+    ifoLibrary_ = IfoLibrary::Load(state.ProgramFolder, &error);
+    if (!ifoLibrary_) {
+        ShowInstallationFault(error);
+        return false;
+    }
+    dvd_ = std::make_unique<DvdCatalogue>(*ifoLibrary_);
+    return true;
+}
+
+bool Tfm_main::DvdCommandRefused(bool previewFirst) {
+    const int first = previewFirst ? 27 : 26;
+    const int second = previewFirst ? 26 : 27;
+    const bool firstApplies = previewFirst ? state.Previewing : state.Converting;
+    const bool secondApplies = previewFirst ? state.Converting : state.Previewing;
+    if (firstApplies || secondApplies) {
+        context_.prompts->Warning(this, GetMessageText(firstApplies ? first : second));
+        return true;
+    }
+    return false;
+}
+
+void Tfm_main::ClearRowsAndArrays() {
+    jobs_->Clear();
+    jobs_->SourceInfoList.clear();
+    jobs_->ConvertInfoList.clear();
+    jobs_->TitleRefList.clear();
+}
+
+void Tfm_main::AppendDvdRows(const DvdListing& listing) {
+    for (const DvdRow& r : listing.rows) {
+        const QString duration = FormatClock(r.Convert.Duration);
+        const int row =
+            jobs_->AppendRow(r.Caption, r.FrameSize, duration, QString(), r.Status, true);
+        const size_t count = jobs_->RowCount();
+        jobs_->SourceInfoList.resize(count);
+        jobs_->ConvertInfoList.resize(count);
+        jobs_->TitleRefList.resize(count);
+        Toriginalinfo& info = jobs_->SourceInfoList[row];
+        info = Toriginalinfo{};
+        info.FrameSize = r.FrameSize;
+        info.DurationText = duration;
+        info.VideoFormat = r.VideoFormat;
+        info.AudioFormat = r.AudioFormat;
+        jobs_->ConvertInfoList[row] = r.Convert;
+        jobs_->TitleRefList[row] = r.Ref;
+        jobs_->SetText(row, JobList::kOutputSize, RowEstimate(row));
+    }
+    for (int row = 0; row < jobs_->RowCount() && row < static_cast<int>(listing.checks.size());
+         ++row)
+        jobs_->SetChecked(row, listing.checks[row] != 0);
+}
+
+void Tfm_main::SelectLongestRow() {
+    if (jobs_->RowCount() == 0)
+        return;
+    jobs_->SelectOnly(LongestRow(jobs_->ConvertInfoList, jobs_->RowCount()));
+    lvClick();
+    lv_->viewport()->update();
+}
+
+void Tfm_main::AddDvd() {
+    if (adding_ || DvdCommandRefused(false))
+        return;
+    const QString folder = folderDialog_->Choose(GetMessageText(32), state.OutputFolder);
+    if (folder.isEmpty() || !EnsureDvdCatalogue()) {
+        UpdateCommandStates();
+        return;
+    }
+    AddingScope scope(this);
+    ClearRowsAndArrays();
+    lv_->show();
+    // A disc drive may need to spin up first; the window keeps answering.
+    TDVDROMisOPEN wait;
+    wait.Start(folder, [] {
+        QMetaObject::invokeMethod(
+            qApp, [] {}, Qt::QueuedConnection);
+    });
+    while (wait.Waiting() && !addCancelled_)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (addCancelled_)
+        return;
+
+    lv_->setEnabled(false);
+    const DvdListing listing = dvd_->ScanDvdFolder(
+        folder, [] { QCoreApplication::processEvents(); }, jobs_->TitleChecks,
+        jobs_->ChapterChecks);
+    lv_->setEnabled(true);
+    if (listing.refused)
+        return;
+    AppendDvdRows(listing);
+    if (listing.message)
+        context_.prompts->Information(this, GetMessageText(listing.message));
+    SelectLongestRow();
+    UpdateCommandStates();
+}
+
+void Tfm_main::AddIfoFiles() {
+    if (adding_ || DvdCommandRefused(false))
+        return;
+    const QStringList files = context_.prompts->ChooseFiles(this, kIfoFilter);
+    if (files.isEmpty() || !EnsureDvdCatalogue()) {
+        UpdateCommandStates();
+        return;
+    }
+    AddingScope scope(this);
+    if (jobs_->RowCount() == 0)
+        ClearRowsAndArrays();
+    lv_->show();
+    const DvdListing listing =
+        dvd_->ListIfoFiles(files, jobs_->RowCount(), jobs_->TitleChecks, jobs_->ChapterChecks);
+    if (!listing.refused) {
+        AppendDvdRows(listing);
+        if (listing.message)
+            context_.prompts->Information(this, GetMessageText(listing.message));
+        SelectLongestRow();
+    }
+    UpdateCommandStates();
+}
+
+void Tfm_main::ToggleTitleChapter() {
+    if (adding_ || DvdCommandRefused(true))
+        return;
+    if (!dvd_) {
+        // Nothing listed yet: only the mode changes.
+        state.TitleView = !state.TitleView;
+        return;
+    }
+    std::vector<uint8_t> shown(jobs_->RowCount());
+    for (int row = 0; row < jobs_->RowCount(); ++row)
+        shown[row] = jobs_->IsChecked(row);
+    const DvdListing listing =
+        dvd_->ToggleTitleChapter(shown, jobs_->TitleChecks, jobs_->ChapterChecks);
+    if (listing.refused)
+        return;
+    state.TitleView = dvd_->TitleView();
+    ClearRowsAndArrays();
+    AppendDvdRows(listing);
+    SelectLongestRow();
+    UpdateCommandStates();
+}
+
+void Tfm_main::FillStreamCombos(int row) {
+    if (!dvd_)
+        return;
+    const std::optional<StreamChoices> choices = dvd_->StreamChoicesForRow(row);
+    if (!choices)
+        return;
+    QComboBox* audio = combos_["cb_audio"];
+    QComboBox* subtitle = combos_["cb_subtitle"];
+    const QSignalBlocker blockAudio(audio);
+    const QSignalBlocker blockSubtitle(subtitle);
+    audio->clear();
+    audio->addItems(choices->audioItems);
+    audio->setCurrentIndex(choices->audioPosition);
+    subtitle->clear();
+    subtitle->addItems(choices->subtitleItems);
+    subtitle->setCurrentIndex(choices->subtitlePosition);
+}
+
+void Tfm_main::ConnectStreamCombos() {
+    combos_["cb_audio"]->addItem(QStringLiteral("No Audio"));
+    combos_["cb_subtitle"]->addItem(QStringLiteral("No Subtitle"));
+    connect(combos_["cb_audio"], &QComboBox::currentIndexChanged, this, [this](int position) {
+        const int row = jobs_->FirstSelectedRow();
+        if (!dvd_ || row < 0 || row >= static_cast<int>(jobs_->ConvertInfoList.size()))
+            return;
+        jobs_->ConvertInfoList[row].AudioCode = dvd_->ChooseAudio(row, position);
+    });
+    connect(combos_["cb_subtitle"], &QComboBox::currentIndexChanged, this, [this](int position) {
+        const int row = jobs_->FirstSelectedRow();
+        if (!dvd_ || row < 0 || row >= static_cast<int>(jobs_->ConvertInfoList.size()))
+            return;
+        jobs_->ConvertInfoList[row].SubtitleCode = dvd_->ChooseSubtitle(row, position);
+    });
+}

@@ -1,0 +1,201 @@
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+#include "app/message_catalogue.h"
+#include "app/tfm_dir.h"
+#include "app/tfm_main.h"
+#include "sources/job_list.h"
+#include "tests/gui/support/recording_seams.h"
+#include "tests/gui/support/test_program_folder.h"
+
+namespace {
+
+struct Session {
+    RecordingPrompts prompts;
+    RecordingDesktop desktop;
+    std::unique_ptr<Tfm_main> window;
+};
+
+std::unique_ptr<Session> Start(const TestProgramFolder& folder) {
+    auto s = std::make_unique<Session>();
+    MainWindowContext context{folder.Argv0("dvd-video-converter"), folder.Path(), &s->desktop,
+                              &s->prompts};
+    s->window = std::make_unique<Tfm_main>(context);
+    if (!s->window->FormShow())
+        return nullptr;
+    return s;
+}
+
+QStringList Column(const JobList& jobs, JobList::Column column) {
+    QStringList out;
+    for (int i = 0; i < jobs.RowCount(); ++i)
+        out << jobs.Text(i, column);
+    return out;
+}
+
+QList<bool> Checks(const JobList& jobs) {
+    QList<bool> out;
+    for (int i = 0; i < jobs.RowCount(); ++i)
+        out << jobs.IsChecked(i);
+    return out;
+}
+
+double Duration(const QString& path) {
+    QProcess p;
+    p.start("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of",
+                        "default=noprint_wrappers=1:nokey=1", path});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toDouble();
+}
+
+// The tone of a file's audio, from the zero crossings of its first channel.
+double ToneHz(const QString& path) {
+    QProcess p;
+    p.start("ffmpeg", {"-v", "error", "-nostdin", "-i", path, "-map", "0:a:0", "-ac", "1", "-ar",
+                       "48000", "-f", "s16le", "-"});
+    p.waitForFinished(60000);
+    const QByteArray pcm = p.readAllStandardOutput();
+    const auto* samples = reinterpret_cast<const qint16*>(pcm.constData());
+    const int count = pcm.size() / 2;
+    int crossings = 0;
+    for (int i = 1; i < count; ++i)
+        if ((samples[i - 1] < 0) != (samples[i] < 0))
+            ++crossings;
+    return count ? crossings / 2.0 / (count / 48000.0) : 0;
+}
+
+}  // namespace
+
+class DvdWindowTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void addDvdListsTitlesAndConvertsTheCheckedOnes();
+    void chapterViewAndBackKeepsTheCheckMarks();
+    void foldersWithoutTitleSetsAndUnreadableIfoFiles();
+
+  private:
+    void AddDisc(Tfm_main& w, const QString& folder);
+
+    TestProgramFolder folder_;
+    QTemporaryDir disc_;
+};
+
+void DvdWindowTest::initTestCase() {
+    QVERIFY(folder_.IsValid());
+    QProcess make;
+    make.setProcessChannelMode(QProcess::ForwardedChannels);
+    make.start("bash",
+               {qEnvironmentVariable("VC_FIXTURE_SCRIPTS") + "/make_dvd_titles.sh", disc_.path()});
+    QVERIFY(make.waitForFinished(300000) && make.exitCode() == 0);
+}
+
+void DvdWindowTest::AddDisc(Tfm_main& w, const QString& folder) {
+    QTimer::singleShot(0, this, [&w, folder] {
+        w.FolderDialog()->SelectFolder(folder);
+        w.FolderDialog()->ConfirmSelection();
+    });
+    w.Skin1Click("dvdopen");
+}
+
+void DvdWindowTest::addDvdListsTitlesAndConvertsTheCheckedOnes() {
+    QTemporaryDir out;
+    auto s = Start(folder_);
+    QVERIFY(s);
+    Tfm_main& w = *s->window;
+    w.OutputEdit()->setText(out.path());
+    AddDisc(w, disc_.path());
+    JobList& jobs = w.Jobs();
+    // The one-second title is too short to list.
+    QCOMPARE(Column(jobs, JobList::kTitle),
+             (QStringList{"Title_01", "Title_02", "Title_03", "Title_04"}));
+    QCOMPARE(Column(jobs, JobList::kStatus), (QStringList{"Ready", "Ready", "Ready", "Ready"}));
+    QCOMPARE(Checks(jobs), (QList<bool>{true, true, true, true}));
+    QCOMPARE(jobs.FirstSelectedRow(), 0);  // the longest title
+    QCOMPARE(jobs.Text(1, JobList::kTime), QString("00:00:04"));
+    QCOMPARE(jobs.Text(1, JobList::kFrameSize), QString("720x576"));
+
+    // Title_02 with its second audio stream, Title_01 left out.
+    jobs.SetChecked(0, false);
+    jobs.SelectOnly(1);
+    QComboBox* audio = w.Combo("cb_audio");
+    QCOMPARE(audio->count(), 2);
+    audio->setCurrentIndex(1);
+    QCOMPARE(jobs.ConvertInfoList[1].AudioCode, QString("0x81"));
+    QCOMPARE(w.Combo("cb_subtitle")->itemText(0), QString("No Subtitle"));
+
+    w.StartConversion();
+    QVERIFY(w.state.Converting);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state.Converting, 300000);
+    QCOMPARE(Column(jobs, JobList::kStatus), (QStringList{"Ready", "Finish", "Finish", "Finish"}));
+    const QString ext = w.Profile().OutputExtension();
+    const QDir dir(out.path());
+    QCOMPARE(dir.entryList(QDir::Files, QDir::Name),
+             (QStringList{"Title_02" + ext, "Title_03" + ext, "Title_04" + ext}));
+    QVERIFY(qAbs(Duration(dir.filePath("Title_02" + ext)) - 4.0) < 0.7);
+    QVERIFY(qAbs(Duration(dir.filePath("Title_03" + ext)) - 3.0) < 0.7);
+    QVERIFY(qAbs(Duration(dir.filePath("Title_04" + ext)) - 5.0) < 0.7);
+    // The second stream of Title_02 is the 2000 Hz tone, the first 660 Hz.
+    const double tone = ToneHz(dir.filePath("Title_02" + ext));
+    QVERIFY2(qAbs(tone - 2000) < 150, qPrintable(QString::number(tone)));
+}
+
+void DvdWindowTest::chapterViewAndBackKeepsTheCheckMarks() {
+    auto s = Start(folder_);
+    Tfm_main& w = *s->window;
+    AddDisc(w, disc_.path());
+    JobList& jobs = w.Jobs();
+    jobs.SetChecked(2, false);
+    w.Skin1Click("chapter");
+    QVERIFY(!w.state.TitleView);
+    const QStringList captions = Column(jobs, JobList::kTitle);
+    QCOMPARE(captions.first(), QString("Title_01"));
+    QVERIFY(captions.contains("  Chapter_02"));
+    QVERIFY(captions.size() > 4);
+    // Cutting works on titles only.
+    w.Skin1Click("cutter");
+    const MessageCatalogue catalogue(folder_.File("language.info"));
+    QCOMPARE(s->prompts.shown.last(), "warning: " + catalogue.Line(28));
+
+    w.Skin1Click("chapter");
+    QVERIFY(w.state.TitleView);
+    QCOMPARE(Column(jobs, JobList::kTitle),
+             (QStringList{"Title_01", "Title_02", "Title_03", "Title_04"}));
+    QCOMPARE(Checks(jobs), (QList<bool>{true, true, false, true}));
+}
+
+void DvdWindowTest::foldersWithoutTitleSetsAndUnreadableIfoFiles() {
+    QTemporaryDir empty;
+    auto s = Start(folder_);
+    Tfm_main& w = *s->window;
+    AddDisc(w, empty.path());
+    const MessageCatalogue catalogue(folder_.File("language.info"));
+    QCOMPARE(s->prompts.shown, QStringList{"info: " + catalogue.Line(33)});
+    QCOMPARE(w.Jobs().RowCount(), 0);
+
+    QFile bogus(empty.filePath("VTS_01_0.IFO"));
+    QVERIFY(bogus.open(QIODevice::WriteOnly));
+    bogus.write("DVDVIDEO-VTS but nothing else");
+    bogus.close();
+    s->prompts.filesToChoose = {bogus.fileName()};
+    w.Skin1Click("ifoopen");
+    QCOMPARE(s->prompts.shown.last(), "info: " + catalogue.Line(34));
+    QCOMPARE(w.Jobs().RowCount(), 0);
+
+    // Real IFO files list as titles numbered across the files.
+    s->prompts.filesToChoose = {disc_.filePath("VIDEO_TS/VTS_01_0.IFO"),
+                                disc_.filePath("VIDEO_TS/VTS_02_0.IFO")};
+    w.Skin1Click("ifoopen");
+    QCOMPARE(Column(w.Jobs(), JobList::kTitle),
+             (QStringList{"Title_01", "Title_02", "Title_03", "Title_04"}));
+}
+
+QTEST_MAIN(DvdWindowTest)
+#include "dvd_window_test.moc"
