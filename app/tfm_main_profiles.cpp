@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPixmap>
 
-#include "sources/clock.h"
 #include "app/editions.h"
 #include "app/ini_choice_store.h"
 #include "app/skin_surface.h"
@@ -13,6 +12,7 @@
 #include "app/user_prompts.h"
 #include "profiles/estimates.h"
 #include "profiles/profile_table.h"
+#include "sources/clock.h"
 #include "sources/job_list.h"
 
 namespace {
