@@ -102,6 +102,9 @@ void Tfm_main::CreateControls() {
                           QStringLiteral("Status")});
     lv_->setRootIsDecorated(false);
     lv_->setUniformRowHeights(true);
+    lv_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lv_->header()->setSectionsClickable(false);
+    lv_->setStyleSheet(QStringLiteral("QTreeView::item { height: 22px; }"));
     lv_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lv_->setContextMenuPolicy(Qt::CustomContextMenu);
     lv_->header()->setStretchLastSection(true);

@@ -166,11 +166,15 @@ bool Tfm_main::ApplyLayoutPlan(const LayoutPlan& plan) {
                           QStringLiteral("Status")});
     // Rows added from now on carry check boxes.
     lv_->setProperty("checkBoxes", true);
-    const int width = lv_->width();
-    lv_->setColumnWidth(0, width * 40 / 100);
-    lv_->setColumnWidth(1, width * 15 / 100);
-    lv_->setColumnWidth(2, width * 13 / 100);
-    lv_->setColumnWidth(3, width * 15 / 100);
+    // The title takes what the four fixed columns leave.
+    QHeaderView* header = lv_->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    const int fixedWidths[] = {100, 70, 86, 82};
+    for (int column = 1; column <= 4; ++column) {
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+        lv_->setColumnWidth(column, fixedWidths[column - 1]);
+    }
     lv_->raise();
     pl_play_->raise();
     pl_appname_->raise();
