@@ -18,7 +18,8 @@ class ProcessRunner : public QObject {
     explicit ProcessRunner(QObject* parent = nullptr);
     ~ProcessRunner() override;
 
-    // Starts the process; false (and Ended follows) when it cannot start.
+    // Starts the process. Ended follows in every case, with started false
+    // when the program could not be run; false here only when that is known at once.
     bool Start(const QString& program, const QStringList& arguments, const QString& workingFolder);
     bool IsRunning() const;
     bool IsPaused() const { return paused_; }
