@@ -65,6 +65,7 @@ class MainWindowTest : public QObject {
     void settingsDialogOkAndCancel();
     void outputFolderPersistsAndCloseBoxKeepsEarlierChoice();
     void garbageLayoutValuesStayOnScreen();
+    void unusableSettingsFolderGivesDefaults();
 };
 
 void MainWindowTest::startsTheGeneralEdition() {
@@ -381,6 +382,26 @@ void MainWindowTest::garbageLayoutValuesStayOnScreen() {
     QVERIFY(r.left() <= 781 && r.top() >= -558);
     QVERIFY(r.width() >= 0 && r.height() >= 0);
     QVERIFY(s->window->List()->height() <= 4 * 558);
+}
+
+void MainWindowTest::unusableSettingsFolderGivesDefaults() {
+    TestProgramFolder folder;
+    // The settings folder's place is taken by a file: nothing can be read or written.
+    QTemporaryDir config;
+    QFile blocker(config.filePath("video-converter"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.write("not a folder");
+    blocker.close();
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    auto s = Start(folder, "ipod-video-converter");
+    QVERIFY(s->started);
+    QCOMPARE(s->window->state.CurrentProfile, 27);
+    QCOMPARE(s->window->state.FinishAction, 0);
+    s->window->state.FinishAction = 2;
+    s->window->close();  // saving fails quietly
+    auto again = Start(folder, "ipod-video-converter");
+    QCOMPARE(again->window->state.FinishAction, 0);
+    QVERIFY(s->prompts.shown.isEmpty());
 }
 
 QTEST_MAIN(MainWindowTest)
