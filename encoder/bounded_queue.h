@@ -26,9 +26,13 @@ class BoundedQueue {
         if (aborted_) {
             return false;
         }
+        const bool wasEmpty = items_.empty();
         items_.push_back(Entry{std::move(item), heavy});
         heavy_ += heavy ? 1 : 0;
-        notEmpty_.notify_one();
+        // The one consumer waits only on an empty queue; waking it otherwise costs a switch.
+        if (wasEmpty) {
+            notEmpty_.notify_one();
+        }
         return true;
     }
 
@@ -40,10 +44,14 @@ class BoundedQueue {
         if (aborted_ || items_.empty()) {
             return std::nullopt;
         }
+        const bool wasFull =
+            items_.size() >= capacity_ || (items_.front().heavy && heavy_ >= heavyCapacity_);
         Entry entry = std::move(items_.front());
         items_.pop_front();
         heavy_ -= entry.heavy ? 1 : 0;
-        notFull_.notify_all();
+        if (wasFull) {
+            notFull_.notify_all();
+        }
         return std::move(entry.item);
     }
 

@@ -11,14 +11,15 @@ namespace encoder {
 
 FilterStage::FilterStage(const EncoderOptions& options, const StreamPlan& plan,
                          AVRational sourceFrameRate, bool globalHeader, OutputEncoders& encoders,
-                         DecodedQueue& in, FilteredQueue& out, RunStatus& status,
-                         std::atomic<bool>& enough)
+                         DecodedQueue& in, FilteredQueue& pictures, FilteredQueue& sounds,
+                         RunStatus& status, std::atomic<bool>& enough)
     : options_(options),
       plan_(plan),
       globalHeader_(globalHeader),
       encoders_(encoders),
       in_(in),
-      out_(out),
+      pictures_(pictures),
+      sounds_(sounds),
       status_(status),
       enough_(enough) {
     if (plan.videoIn >= 0) {
@@ -63,7 +64,7 @@ bool FilterStage::EmitVideo(media::FramePtr frame) {
     }
     // The encoder decides the picture types itself.
     frame->pict_type = AV_PICTURE_TYPE_NONE;
-    return out_.Push(FilteredItem{MediaKind::Video, std::move(frame)}, true);
+    return pictures_.Push(FilteredItem{MediaKind::Video, std::move(frame)}, true);
 }
 
 bool FilterStage::EmitAudio(media::FramePtr frame) {
@@ -85,7 +86,7 @@ bool FilterStage::EmitAudio(media::FramePtr frame) {
             frame->nb_samples = static_cast<int>(limit - frame->pts);
         }
     }
-    return out_.Push(FilteredItem{MediaKind::Audio, std::move(frame)}, false);
+    return sounds_.Push(FilteredItem{MediaKind::Audio, std::move(frame)}, false);
 }
 
 void FilterStage::AddSubtitle(DecodedItem& item) {
@@ -190,7 +191,8 @@ void FilterStage::Run() {
     } catch (const std::exception& error) {
         status_.Fail(error.what());
     }
-    out_.Close();
+    pictures_.Close();
+    sounds_.Close();
 }
 
 }  // namespace encoder

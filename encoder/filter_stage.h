@@ -15,8 +15,9 @@ namespace encoder {
 class FilterStage {
   public:
     FilterStage(const EncoderOptions& options, const StreamPlan& plan, AVRational sourceFrameRate,
-                bool globalHeader, OutputEncoders& encoders, DecodedQueue& in, FilteredQueue& out,
-                RunStatus& status, std::atomic<bool>& enough);
+                bool globalHeader, OutputEncoders& encoders, DecodedQueue& in,
+                FilteredQueue& pictures, FilteredQueue& sounds, RunStatus& status,
+                std::atomic<bool>& enough);
 
     void Run();
 
@@ -41,7 +42,8 @@ class FilterStage {
     bool globalHeader_;
     OutputEncoders& encoders_;
     DecodedQueue& in_;
-    FilteredQueue& out_;
+    FilteredQueue& pictures_;
+    FilteredQueue& sounds_;
     RunStatus& status_;
     std::atomic<bool>& enough_;
     std::optional<VideoFilter> video_;

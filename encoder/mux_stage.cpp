@@ -8,27 +8,25 @@ namespace {
 // Packets kept while a planned stream has not produced its first frame. Past this the
 // header is written without that stream rather than holding the whole file in memory.
 constexpr size_t kMaxPending = 2048;
-// Sound frames waiting for the audio encoder; they are small.
-constexpr size_t kAudioQueue = 32;
 }  // namespace
 
 MuxStage::MuxStage(AVFormatContext* output, bool videoPlanned, bool audioPlanned,
                    const std::map<std::string, std::string>& muxerOptions, OutputEncoders& encoders,
-                   FilteredQueue& in, RunStatus& status, ProgressCounters& progress)
+                   FilteredQueue& pictures, FilteredQueue& sounds, RunStatus& status,
+                   ProgressCounters& progress)
     : output_(output),
       muxerOptions_(muxerOptions),
       encoders_(encoders),
-      in_(in),
+      pictures_(pictures),
+      sounds_(sounds),
       status_(status),
-      progress_(progress),
-      audioFrames_(kAudioQueue, kAudioQueue) {
+      progress_(progress) {
     video_.planned = videoPlanned;
     audio_.planned = audioPlanned;
-    status_.OnAbort([this] { audioFrames_.Abort(); });
 }
 
 MuxStage::~MuxStage() {
-    StopAudio();
+    JoinAudio();
 }
 
 void MuxStage::MaybeWriteHeader(bool force) {
@@ -150,8 +148,8 @@ void MuxStage::Encode(MediaKind kind, AVFrame* frame) {
 
 void MuxStage::AudioLoop() {
     try {
-        while (auto frame = audioFrames_.Pop()) {
-            Encode(MediaKind::Audio, frame->get());
+        while (auto item = sounds_.Pop()) {
+            Encode(MediaKind::Audio, item->frame.get());
         }
         if (!status_.Failed()) {
             Encode(MediaKind::Audio, nullptr);
@@ -161,8 +159,7 @@ void MuxStage::AudioLoop() {
     }
 }
 
-void MuxStage::StopAudio() {
-    audioFrames_.Close();
+void MuxStage::JoinAudio() {
     if (audioThread_.joinable()) {
         audioThread_.join();
     }
@@ -192,25 +189,22 @@ void MuxStage::Run() {
         if (audio_.planned) {
             audioThread_ = std::thread([this] { AudioLoop(); });
         }
-        while (auto item = in_.Pop()) {
-            if (item->kind == MediaKind::Video) {
-                ++progress_.frames;
-                Encode(MediaKind::Video, item->frame.get());
-            } else if (!audioFrames_.Push(std::move(item->frame), false)) {
-                break;
-            }
+        while (auto item = pictures_.Pop()) {
+            ++progress_.frames;
+            Encode(MediaKind::Video, item->frame.get());
         }
         // The sound must be complete before the trailer goes out.
-        StopAudio();
+        JoinAudio();
         if (!status_.Failed()) {
             Finish();
         }
     } catch (const std::exception& error) {
         status_.Fail(error.what());
     }
-    StopAudio();
     // Nothing may wait on a queue whose consumer has gone.
-    in_.Abort();
+    pictures_.Abort();
+    sounds_.Abort();
+    JoinAudio();
 }
 
 }  // namespace encoder

@@ -18,7 +18,8 @@ class MuxStage {
   public:
     MuxStage(AVFormatContext* output, bool videoPlanned, bool audioPlanned,
              const std::map<std::string, std::string>& muxerOptions, OutputEncoders& encoders,
-             FilteredQueue& in, RunStatus& status, ProgressCounters& progress);
+             FilteredQueue& pictures, FilteredQueue& sounds, RunStatus& status,
+             ProgressCounters& progress);
     ~MuxStage();
 
     // Thread body; on success the trailer has been written. Failures go to status.
@@ -40,7 +41,7 @@ class MuxStage {
     Track& TrackOf(MediaKind kind) { return kind == MediaKind::Video ? video_ : audio_; }
     void Encode(MediaKind kind, AVFrame* frame);
     void AudioLoop();
-    void StopAudio();
+    void JoinAudio();
     // These three run with muxMutex_ held.
     void HandlePacket(MediaKind kind, media::PacketPtr packet);
     void MaybeWriteHeader(bool force);
@@ -50,10 +51,10 @@ class MuxStage {
     AVFormatContext* output_;
     std::map<std::string, std::string> muxerOptions_;
     OutputEncoders& encoders_;
-    FilteredQueue& in_;
+    FilteredQueue& pictures_;
+    FilteredQueue& sounds_;
     RunStatus& status_;
     ProgressCounters& progress_;
-    BoundedQueue<media::FramePtr> audioFrames_;
     std::thread audioThread_;
     std::mutex muxMutex_;
     Track video_, audio_;

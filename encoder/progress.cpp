@@ -8,7 +8,7 @@ namespace encoder {
 namespace {
 // Twice a second is what the program needs; a little more keeps the bar smooth.
 constexpr auto kPrintInterval = std::chrono::milliseconds(400);
-constexpr auto kWatchInterval = std::chrono::milliseconds(50);
+constexpr auto kWatchInterval = std::chrono::milliseconds(100);
 }  // namespace
 
 std::string FormatProgressLine(int64_t frames, double fps, int64_t bytes, double seconds) {

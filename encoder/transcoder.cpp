@@ -26,6 +26,8 @@ namespace {
 // pile up (three 720p pictures are about 4 MB).
 constexpr size_t kQueueItems = 16;
 constexpr size_t kQueuePictures = 1;
+// Filtered sound frames waiting for the audio encoder; they are small.
+constexpr size_t kQueueSounds = 32;
 // How long a report may spend reading a source that states no duration.
 constexpr std::chrono::milliseconds kDurationScanBudget{10000};
 // What ffmpeg gives muxers as their interleaving delay.
@@ -101,12 +103,14 @@ int RunConversion(const EncoderOptions& options, StopFlags& stop, Console& conso
     }
 
     DecodedQueue decoded(kQueueItems, kQueuePictures);
-    FilteredQueue filtered(kQueueItems, kQueuePictures);
+    FilteredQueue pictures(kQueueItems, kQueuePictures);
+    FilteredQueue sounds(kQueueSounds, 0);
     RunStatus status;
     status.OnAbort([&] {
         stop.cancel = true;
         decoded.Abort();
-        filtered.Abort();
+        pictures.Abort();
+        sounds.Abort();
     });
     std::atomic<bool> enough{false};
     OutputEncoders encoders;
@@ -119,10 +123,10 @@ int RunConversion(const EncoderOptions& options, StopFlags& stop, Console& conso
     }
     const bool globalHeader = plan.format->flags & AVFMT_GLOBALHEADER;
     DecodeStage decodeStage(*input, plan, decoded, status, enough);
-    FilterStage filterStage(options, plan, sourceRate, globalHeader, encoders, decoded, filtered,
-                            status, enough);
+    FilterStage filterStage(options, plan, sourceRate, globalHeader, encoders, decoded, pictures,
+                            sounds, status, enough);
     MuxStage muxStage(output.get(), plan.videoIn >= 0, plan.audioIn >= 0, options.muxerOptions,
-                      encoders, filtered, status, counters);
+                      encoders, pictures, sounds, status, counters);
 
     ProgressTicker ticker(
         counters, [&](const std::string& line) { console.Write(line); },
