@@ -19,25 +19,14 @@
 #include "convert/job_template.h"
 #include "convert/run_control.h"
 #include "sources/job_list.h"
-#include "tests/gui/support/recording_seams.h"
 #include "tests/gui/support/test_program_folder.h"
+#include "tests/gui/support/window_session.h"
 
 namespace {
 
-struct Window {
-    RecordingPrompts prompts;
-    RecordingDesktop desktop;
-    std::unique_ptr<Tfm_main> main;
-};
-
-std::unique_ptr<Window> Open(const TestProgramFolder& folder, const QString& edition) {
-    auto w = std::make_unique<Window>();
-    w->main = std::make_unique<Tfm_main>(
-        MainWindowContext{folder.Argv0(edition), folder.Path(), &w->desktop, &w->prompts});
-    if (!w->main->FormShow())
-        return nullptr;
-    w->main->show();
-    return w;
+std::unique_ptr<WindowSession> Open(const TestProgramFolder& folder, const QString& edition) {
+    auto w = StartWindow(folder, edition, true);
+    return w->started ? std::move(w) : nullptr;
 }
 
 bool RunTool(const QString& program, const QStringList& args) {
@@ -94,7 +83,7 @@ int AddFolder(const TestProgramFolder& folder) {
         auto w = Open(folder, "video-converter");
         if (!w)
             return 1;
-        Tfm_main& m = *w->main;
+        Tfm_main& m = *w->window;
         QTimer::singleShot(0, [&] {
             m.FolderDialog()->SelectFolder(clips.path());
             m.FolderDialog()->ConfirmSelection();
@@ -128,7 +117,7 @@ int RunOverhead(const TestProgramFolder& folder) {
         auto w = Open(folder, "avi-video-converter");
         if (!w)
             return 1;
-        Tfm_main& m = *w->main;
+        Tfm_main& m = *w->window;
         m.OutputEdit()->setText(out.path());
         w->prompts.filesToChoose = files;
         m.AddFiles();

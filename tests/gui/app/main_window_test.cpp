@@ -16,24 +16,13 @@
 #include "app/tfm_dir.h"
 #include "app/tfm_main.h"
 #include "app/tfm_set.h"
-#include "tests/gui/support/recording_seams.h"
 #include "tests/gui/support/test_program_folder.h"
+#include "tests/gui/support/window_session.h"
 
 namespace {
 
-struct Session {
-    RecordingPrompts prompts;
-    RecordingDesktop desktop;
-    std::unique_ptr<Tfm_main> window;
-    bool started = false;
-};
-
-std::unique_ptr<Session> Start(const TestProgramFolder& folder, const QString& edition) {
-    auto s = std::make_unique<Session>();
-    MainWindowContext context{folder.Argv0(edition), folder.Path(), &s->desktop, &s->prompts};
-    s->window = std::make_unique<Tfm_main>(context);
-    s->started = s->window->FormShow();
-    return s;
+std::unique_ptr<WindowSession> Start(const TestProgramFolder& folder, const QString& edition) {
+    return StartWindow(folder, edition);
 }
 
 QString Message(const TestProgramFolder& folder, int n) {

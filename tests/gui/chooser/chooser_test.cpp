@@ -12,29 +12,14 @@
 #include "profiles/chooser_layout.h"
 #include "profiles/profile_chooser.h"
 #include "profiles/profile_table.h"
-#include "tests/gui/support/recording_seams.h"
 #include "tests/gui/support/test_program_folder.h"
+#include "tests/gui/support/window_session.h"
 
 namespace {
 
-struct Session {
-    RecordingPrompts prompts;
-    RecordingDesktop desktop;
-    std::unique_ptr<Tfm_main> window;
-    bool started = false;
-};
-
-std::unique_ptr<Session> Start(const TestProgramFolder& folder, const QString& edition,
-                               bool show = true) {
-    auto s = std::make_unique<Session>();
-    MainWindowContext context{folder.Argv0(edition), folder.Path(), &s->desktop, &s->prompts};
-    s->window = std::make_unique<Tfm_main>(context);
-    s->started = s->window->FormShow();
-    if (s->started && show) {
-        s->window->show();
-        s->started = QTest::qWaitForWindowExposed(s->window.get());
-    }
-    return s;
+std::unique_ptr<WindowSession> Start(const TestProgramFolder& folder, const QString& edition,
+                                     bool show = true) {
+    return StartWindow(folder, edition, show);
 }
 
 bool Shown(const QWidget* w) {

@@ -15,23 +15,15 @@
 #include "app/tfm_main.h"
 #include "convert/run_control.h"
 #include "sources/job_list.h"
-#include "tests/gui/support/recording_seams.h"
 #include "tests/gui/support/test_program_folder.h"
+#include "tests/gui/support/window_session.h"
 
 namespace {
 
-struct Session {
-    RecordingPrompts prompts;
-    RecordingDesktop desktop;
-    std::unique_ptr<Tfm_main> window;
-};
-
-std::unique_ptr<Session> Start(const TestProgramFolder& folder, const QString& output) {
-    auto s = std::make_unique<Session>();
-    MainWindowContext context{folder.Argv0("avi-video-converter"), folder.Path(), &s->desktop,
-                              &s->prompts};
-    s->window = std::make_unique<Tfm_main>(context);
-    if (!s->window->FormShow()) return nullptr;
+std::unique_ptr<WindowSession> Start(const TestProgramFolder& folder, const QString& output) {
+    auto s = StartWindow(folder, "avi-video-converter");
+    if (!s->started)
+        return nullptr;
     s->window->OutputEdit()->setText(output);
     return s;
 }
@@ -44,8 +36,8 @@ struct Probed {
 
 Probed Ffprobe(const QString& path) {
     QProcess p;
-    p.start("ffprobe", {"-v", "error", "-show_entries", "format=duration:stream=codec_type",
-                        "-of", "default=noprint_wrappers=1:nokey=1", path});
+    p.start("ffprobe", {"-v", "error", "-show_entries", "format=duration:stream=codec_type", "-of",
+                        "default=noprint_wrappers=1:nokey=1", path});
     p.waitForFinished(30000);
     Probed out;
     for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
@@ -59,15 +51,19 @@ Probed Ffprobe(const QString& path) {
     return out;
 }
 
-bool ProcessExists(qint64 pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0; }
+bool ProcessExists(qint64 pid) {
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
+}
 
-QString Status(Tfm_main& w, int row) { return w.Jobs().Text(row, JobList::kStatus); }
+QString Status(Tfm_main& w, int row) {
+    return w.Jobs().Text(row, JobList::kStatus);
+}
 
 }  // namespace
 
 class RunTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void rowsConvertOneAfterAnother();
     void aBrokenSourceFailsAndTheRunGoesOn();
@@ -76,7 +72,7 @@ private slots:
     void finishActionsGoThroughTheDesktop();
     void startRefusals();
 
-private:
+  private:
     void Add(Tfm_main& w, RecordingPrompts& prompts, const QStringList& files);
 
     QTemporaryDir media_;
@@ -114,7 +110,8 @@ void RunTest::rowsConvertOneAfterAnother() {
     QTRY_VERIFY_WITH_TIMEOUT(!w.state.Converting, 120000);
     QStringList outputs = QDir(out.path()).entryList(QDir::Files, QDir::Name);
     QCOMPARE(outputs, (QStringList{"-it's a \"$(touch INJECTED)\".avi", "clip.avi", "clip_1.avi"}));
-    for (int row = 0; row < 3; ++row) QCOMPARE(Status(w, row), QString("Finish"));
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(Status(w, row), QString("Finish"));
     for (const QString& name : outputs) {
         const Probed p = Ffprobe(out.filePath(name));
         QVERIFY2(qAbs(p.duration - 2.0) < 0.5, qPrintable(name));

@@ -12,25 +12,14 @@
 #include "app/tfm_dir.h"
 #include "app/tfm_main.h"
 #include "sources/job_list.h"
-#include "tests/gui/support/recording_seams.h"
 #include "tests/gui/support/test_program_folder.h"
+#include "tests/gui/support/window_session.h"
 
 namespace {
 
-struct Session {
-    RecordingPrompts prompts;
-    RecordingDesktop desktop;
-    std::unique_ptr<Tfm_main> window;
-};
-
-std::unique_ptr<Session> Start(const TestProgramFolder& folder) {
-    auto s = std::make_unique<Session>();
-    MainWindowContext context{folder.Argv0("dvd-video-converter"), folder.Path(), &s->desktop,
-                              &s->prompts};
-    s->window = std::make_unique<Tfm_main>(context);
-    if (!s->window->FormShow())
-        return nullptr;
-    return s;
+std::unique_ptr<WindowSession> Start(const TestProgramFolder& folder) {
+    auto s = StartWindow(folder, "dvd-video-converter");
+    return s->started ? std::move(s) : nullptr;
 }
 
 QStringList Column(const JobList& jobs, JobList::Column column) {

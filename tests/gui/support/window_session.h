@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "app/tfm_main.h"
+#include "tests/gui/support/recording_seams.h"
+#include "tests/gui/support/test_program_folder.h"
+
+// A main window started from a test program folder under an edition's name,
+// with message boxes and desktop calls recorded instead of shown.
+struct WindowSession {
+    RecordingPrompts prompts;
+    RecordingDesktop desktop;
+    std::unique_ptr<Tfm_main> window;
+    bool started = false;
+};
+
+// Creates the window and runs its start-up; started tells whether that
+// succeeded. With show, the window is also shown and exposed.
+std::unique_ptr<WindowSession> StartWindow(const TestProgramFolder& folder, const QString& edition,
+                                           bool show = false);
