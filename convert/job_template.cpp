@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "sources/clock.h"
 #include "profiles/estimates.h"
 #include "profiles/profile_table.h"
+#include "sources/clock.h"
 #include "sources/dvd/dvd_texts.h"
 
 namespace {
@@ -23,7 +23,9 @@ SourceValues ValuesOf(const Toriginalinfo& info) {
     return v;
 }
 
-int ProfileOf(const JobInputs& in) { return in.profile->selectedProfile; }
+int ProfileOf(const JobInputs& in) {
+    return in.profile->selectedProfile;
+}
 
 // A caption is a name, never a path: separators would write outside the
 // output folder.
@@ -52,7 +54,8 @@ JobTemplate CommonJob(const JobInputs& in, const QString& encoderPath,
     job.SampleRateOption = SampleRateOption(job.AudioRateOption, in.profile->OutputExtension());
     job.ChannelOption = ChannelOption(in);
     job.AspectOption = AspectOption(job.SizeOption);
-    if (IsDiscProfile(ProfileOf(in))) job.AspectOption.clear();
+    if (IsDiscProfile(ProfileOf(in)))
+        job.AspectOption.clear();
     return job;
 }
 
@@ -60,41 +63,49 @@ JobTemplate CommonJob(const JobInputs& in, const QString& encoderPath,
 
 QString SizeOption(const JobInputs& in) {
     const ChoiceList& size = in.profile->choices.size;
-    if (!size.enabled || IsDiscProfile(ProfileOf(in))) return QString();
-    if (size.ShownText() == kOriginalSize) return QStringLiteral(" -s ") + in.source.FrameSize;
+    if (!size.enabled || IsDiscProfile(ProfileOf(in)))
+        return QString();
+    if (size.ShownText() == kOriginalSize)
+        return QStringLiteral(" -s ") + in.source.FrameSize;
     const QString text = size.ShownText();
     const int bracket = text.indexOf(QLatin1Char('('));
     return QStringLiteral(" -s ") + (bracket >= 0 ? text.left(bracket) : text);
 }
 
 QString AspectOption(const QString& sizeOption) {
-    if (sizeOption.size() <= 4) return QString();
+    if (sizeOption.size() <= 4)
+        return QString();
     const QString size = sizeOption.mid(4);
     const int x = size.indexOf(QLatin1Char('x'));
-    if (x < 0) return QString();
+    if (x < 0)
+        return QString();
     bool okW = false, okH = false;
     const double width = size.left(x).trimmed().toDouble(&okW);
     const double height = size.mid(x + 1).trimmed().toDouble(&okH);
     // No ratio without a real size: the option is left out.
-    if (!okW || !okH || width <= 0 || height <= 0) return QString();
+    if (!okW || !okH || width <= 0 || height <= 0)
+        return QString();
     const double ratio = QString::number(width / height, 'g', 5).toDouble();
     return QStringLiteral(" -aspect ") + QString::number(ratio, 'f', 4);
 }
 
 QString VideoRateOption(const JobInputs& in) {
     const int n = ProfileOf(in);
-    if (IsDiscProfile(n)) return QString();
+    if (IsDiscProfile(n))
+        return QString();
     if (!IsGeneralVideoProfile(n) && in.profile->videoBitrateSlots[0] == QLatin1String("*"))
         return QString();
     // The video part of the estimate: for 3GP outputs it is not lowered by
     // the plain audio rate, which could leave nothing (or less) for video.
     const qint64 kbit = VideoPartKbit(*in.profile, ValuesOf(in.source), in.dvdEdition);
-    if (kbit <= 0) return QString();
+    if (kbit <= 0)
+        return QString();
     return QStringLiteral(" -r 25 -b ") + QString::number(kbit * 1000);
 }
 
 QString AudioRateOption(const JobInputs& in) {
-    if (IsDiscProfile(ProfileOf(in))) return QString();
+    if (IsDiscProfile(ProfileOf(in)))
+        return QString();
     if (IsAmrOutput(in.profile->OutputExtension())) {
         const double kbit = AmrTableKbit(in.profile->choices.audio.selected);
         return QStringLiteral(" -ab ") + QString::number(qRound64(kbit * 1000));
@@ -104,23 +115,29 @@ QString AudioRateOption(const JobInputs& in) {
 }
 
 QString SampleRateOption(const QString& audioRateOption, const QString& extension) {
-    if (audioRateOption.isEmpty()) return QString();
-    if (IsAmrOutput(extension)) return QStringLiteral(" -ar 8000 ");
+    if (audioRateOption.isEmpty())
+        return QString();
+    if (IsAmrOutput(extension))
+        return QStringLiteral(" -ar 8000 ");
     const qint64 n = audioRateOption.mid(5).trimmed().toLongLong();
-    if (n > 192000) return QStringLiteral(" -ar 48000 ");
-    if (n > 64000) return QStringLiteral(" -ar 44100 ");
+    if (n > 192000)
+        return QStringLiteral(" -ar 48000 ");
+    if (n > 64000)
+        return QStringLiteral(" -ar 44100 ");
     return QStringLiteral(" -ar 22050 ");
 }
 
 QString ChannelOption(const JobInputs& in) {
-    if (IsAmrOutput(in.profile->OutputExtension())) return QStringLiteral(" -ac 1 ");
+    if (IsAmrOutput(in.profile->OutputExtension()))
+        return QStringLiteral(" -ac 1 ");
     const int position = in.profile->choices.channel.selected;
     return QStringLiteral(" -ac ") + QString::number(position < 0 ? 2 : position + 1);
 }
 
 QString FormatOption(const JobInputs& in) {
     const int n = ProfileOf(in);
-    if (!IsDiscProfile(n)) return in.profile->encoderOptions;
+    if (!IsDiscProfile(n))
+        return in.profile->encoderOptions;
     const QString standard = in.profile->choices.size.ShownText().toLower();
     const char* kind = n == 112 ? "-vcd " : n == 113 ? "-svcd " : "-dvd ";
     return QStringLiteral(" -target ") + standard + QLatin1String(kind);
@@ -128,7 +145,8 @@ QString FormatOption(const JobInputs& in) {
 
 QString OutputFolderOf(const QString& folderText) {
     QString folder = QDir::fromNativeSeparators(folderText.trimmed());
-    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
     return folder;
 }
 
@@ -161,9 +179,11 @@ JobTemplate BuildDvdJob(const JobInputs& in, const QString& encoderPath,
     job.DurationSeconds = length > 0 ? length : ParseClock(in.source.DurationText);
 
     QString base = in.caption;
-    while (base.startsWith(QLatin1Char(' '))) base.remove(0, 1);
+    while (base.startsWith(QLatin1Char(' ')))
+        base.remove(0, 1);
     const int cut = qMax(base.lastIndexOf(QLatin1Char('\\')), base.lastIndexOf(QLatin1Char(':')));
-    if (cut >= 0) base = base.mid(cut + 1);
+    if (cut >= 0)
+        base = base.mid(cut + 1);
     const QString folder = OutputFolderOf(in.outputFolderText);
     QDir().mkpath(folder);
     job.TargetFile = FreeOutputName(folder, base, in.profile->OutputExtension());
@@ -172,9 +192,9 @@ JobTemplate BuildDvdJob(const JobInputs& in, const QString& encoderPath,
 
 QString CommandLine(const JobTemplate& job) {
     return QuoteArg(job.EncoderPath) + QStringLiteral(" -y ") + QStringLiteral(" -i ") +
-           QuoteArg(job.SourceArg) + job.VideoRateOption + job.AudioRateOption +
-           job.ChannelOption + job.AspectOption + job.LengthOption + job.SizeOption +
-           QLatin1Char(' ') + job.SampleRateOption + job.FormatOption + QStringLiteral(" -sn ") +
+           QuoteArg(job.SourceArg) + job.VideoRateOption + job.AudioRateOption + job.ChannelOption +
+           job.AspectOption + job.LengthOption + job.SizeOption + QLatin1Char(' ') +
+           job.SampleRateOption + job.FormatOption + QStringLiteral(" -sn ") +
            QuoteArg(job.TargetFile);
 }
 

@@ -3,14 +3,17 @@
 qint64 ParseProgressSeconds(const QString& line) {
     const int p = line.indexOf(QLatin1String("time="));
     const int q = line.indexOf(QLatin1String("bitrate="));
-    if (p < 0 || q < 0 || q <= p) return 0;
+    if (p < 0 || q < 0 || q <= p)
+        return 0;
     const int start = p + 5;
     const int point = line.indexOf(QLatin1Char('.'), start);
-    if (point < 0 || point >= q) return 0;
+    if (point < 0 || point >= q)
+        return 0;
     const QString number = line.mid(start, point - start);
     bool ok = false;
     const qint64 seconds = number.toLongLong(&ok);
-    if (!ok || seconds > 100000) return 0;
+    if (!ok || seconds > 100000)
+        return 0;
     return seconds;
 }
 

@@ -26,7 +26,8 @@ qint64 RunControl::EncoderProcessId() const {
 }
 
 bool RunControl::Start() {
-    if (running_ || host_->RowCount() == 0) return false;
+    if (running_ || host_->RowCount() == 0)
+        return false;
     bool anyChecked = false;
     for (int row = 0; row < host_->RowCount() && !anyChecked; ++row)
         anyChecked = host_->RowChecked(row);
@@ -55,7 +56,8 @@ void RunControl::StartJob() {
         lastStatusLine_.clear();
         host_->ShowProgress(0, lastStatusLine_);
         StartRunner();
-        if (running_ && runner_->IsRunning()) timer2_.start();
+        if (running_ && runner_->IsRunning())
+            timer2_.start();
     } else {
         StartRunner();
     }
@@ -78,7 +80,8 @@ void RunControl::StartRunner() {
 
 void RunControl::ProgressLine(const QString& line) {
     const qint64 seconds = ParseProgressSeconds(line);
-    if (seconds == 0 || !running_) return;
+    if (seconds == 0 || !running_)
+        return;
     timer2_.stop();
     lastStatusLine_ = line;
     if (job_.DurationSeconds <= 0) {
@@ -91,7 +94,8 @@ void RunControl::ProgressLine(const QString& line) {
 }
 
 void RunControl::ShowProgress(qint64 value) {
-    if (!timer2_.isActive()) value += startTicks_;
+    if (!timer2_.isActive())
+        value += startTicks_;
     host_->ShowProgress(static_cast<int>(std::clamp<qint64>(value, 0, 1000000)), lastStatusLine_);
     if (currentRow_ >= 0 && currentRow_ < host_->RowCount())
         host_->SetRowStatus(currentRow_, ProgressStatusText(value));
@@ -106,7 +110,8 @@ void RunControl::JobEnded(int exitCode, bool normalExit, bool started) {
     timer2_.stop();
     lastStatusLine_.clear();
     host_->ShowProgress(0, lastStatusLine_);
-    if (!running_) return;  // stopped: the row already says so
+    if (!running_)
+        return;  // stopped: the row already says so
 
     // A job counts only when the encoder said so and its output is there.
     const bool ok = started && normalExit && exitCode == 0 && QFileInfo(job_.TargetFile).size() > 0;
@@ -128,9 +133,11 @@ void RunControl::EndRun() {
 }
 
 void RunControl::Stop() {
-    if (!running_) return;
+    if (!running_)
+        return;
     running_ = false;
-    if (runner_) runner_->Stop();
+    if (runner_)
+        runner_->Stop();
     if (currentRow_ >= 0 && currentRow_ < host_->RowCount())
         host_->SetRowStatus(currentRow_, kStop);
     encoderActive_ = true;
@@ -144,7 +151,8 @@ void RunControl::Stop() {
 
 void RunControl::PauseOrContinue() {
     // Not during a DVD job's start phase: there is nothing to pause yet.
-    if (!running_ || timer2_.isActive() || !runner_ || !runner_->IsRunning()) return;
+    if (!running_ || timer2_.isActive() || !runner_ || !runner_->IsRunning())
+        return;
     if (encoderActive_) {
         runner_->Pause();
         encoderActive_ = false;

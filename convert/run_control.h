@@ -11,7 +11,7 @@ class ProcessRunner;
 
 // What the run needs from the window that shows the job list.
 class RunHost {
-public:
+  public:
     virtual ~RunHost() = default;
     virtual int RowCount() const = 0;
     virtual bool RowChecked(int row) const = 0;
@@ -32,7 +32,7 @@ public:
 // editions skip unchecked rows.
 class RunControl : public QObject {
     Q_OBJECT
-public:
+  public:
     RunControl(RunHost* host, bool dvdEdition, QObject* parent = nullptr);
     ~RunControl() override;
 
@@ -50,7 +50,7 @@ public:
     // The encoder of the current job, for tests.
     qint64 EncoderProcessId() const;
 
-private:
+  private:
     void StartJob();
     void StartRunner();
     void ProgressLine(const QString& line);

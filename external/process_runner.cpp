@@ -71,15 +71,18 @@ void ProcessRunner::Continue() {
 }
 
 void ProcessRunner::Stop() {
-    if (!IsRunning()) return;
+    if (!IsRunning())
+        return;
     // Asked politely first so that the child can remove what it left
     // unfinished; a stopped child must be continued to hear it.
     const pid_t pid = static_cast<pid_t>(process_.processId());
     process_.terminate();
-    if (paused_) ::kill(pid, SIGCONT);
+    if (paused_)
+        ::kill(pid, SIGCONT);
     paused_ = false;
     QTimer::singleShot(kStopGraceMs, this, [this] {
-        if (IsRunning()) process_.kill();
+        if (IsRunning())
+            process_.kill();
     });
 }
 

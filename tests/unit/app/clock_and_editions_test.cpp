@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "sources/clock.h"
 #include "app/editions.h"
+#include "sources/clock.h"
 
 TEST(Clock, FormatsHoursMinutesSeconds) {
     EXPECT_EQ(FormatClock(0), "00:00:00");

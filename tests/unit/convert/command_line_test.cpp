@@ -9,7 +9,9 @@
 #include "profiles/profile_table.h"
 
 // Readable QString values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -53,11 +55,29 @@ TEST(CommandLine, FileJobWithNormalQualitiesStereoAnd640x480) {
               " -aspect 1.3333 -s 640x480  -ar 44100  -vcodec mpeg4 -acodec libmp3lame -sn " +
                   out.path() + "/clip.avi");
     EXPECT_EQ(job.DurationSeconds, 60);
-    EXPECT_EQ(ArgumentList(job),
-              (QStringList{"-y", "-i", "/videos/clip.mp4", "-r", "25", "-b", "1598000", "-ab",
-                           "128000", "-ac", "2", "-aspect", "1.3333", "-s", "640x480", "-ar",
-                           "44100", "-vcodec", "mpeg4", "-acodec", "libmp3lame", "-sn",
-                           out.path() + "/clip.avi"}));
+    EXPECT_EQ(ArgumentList(job), (QStringList{"-y",
+                                              "-i",
+                                              "/videos/clip.mp4",
+                                              "-r",
+                                              "25",
+                                              "-b",
+                                              "1598000",
+                                              "-ab",
+                                              "128000",
+                                              "-ac",
+                                              "2",
+                                              "-aspect",
+                                              "1.3333",
+                                              "-s",
+                                              "640x480",
+                                              "-ar",
+                                              "44100",
+                                              "-vcodec",
+                                              "mpeg4",
+                                              "-acodec",
+                                              "libmp3lame",
+                                              "-sn",
+                                              out.path() + "/clip.avi"}));
 }
 
 TEST(CommandLine, PathsWithBlanksAreQuotedInTheTextAndWholeInTheArguments) {
