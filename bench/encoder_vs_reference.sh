@@ -32,15 +32,16 @@ cases=(
 )
 common="-r 25 -b 3000000 -ab 128000 -ac 2 -s 1280x720 -ar 44100"
 
-# Prints "seconds kilobytes" of one run.
+# Prints "seconds kilobytes cpu-seconds" of one run.
 measure() {
     local log="$work/time.log"
     /usr/bin/time -v -o "$log" "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-    local wall rss
+    local wall rss cpu
     wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$log" |
            awk -F: '{ if (NF == 3) print $1*3600 + $2*60 + $3; else print $1*60 + $2 }')
     rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$log")
-    echo "$wall $rss"
+    cpu=$(awk -F': ' '/User time|System time/ {s += $2} END {print s}' "$log")
+    echo "$wall $rss $cpu"
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -50,30 +51,36 @@ to_ffmpeg() {
     sed -e 's/-vcodec /-c:v /; s/-acodec /-c:a /; s/-b \([0-9]*\)/-b:v \1/; s/-ab /-b:a /' <<<"$1"
 }
 
-printf "%-16s %9s %9s %7s %7s %10s %10s %7s %s\n" case "ours s" "ffmpeg s" ratio target \
-    "ours MB" "ffmpeg MB" ratio verdict
+# Wall time is what counts; CPU time (all threads) shows whether a difference is real work
+# or only how the work was spread over the cores (on a busy machine the two converge).
+printf "%-16s %8s %8s %6s %7s %9s %9s %6s %8s %8s %s\n" case "ours s" "ffmpeg s" ratio target \
+    "ours MB" "ffm. MB" ratio "ours cpu" "ffm. cpu" verdict
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" \
+     "(other work on the machine takes the cores the pipeline threads would use)"
 fail=0
 for entry in "${cases[@]}"; do
     IFS='|' read -r name ext opts target <<<"$entry"
-    ours_t=(); ref_t=(); ours_m=(); ref_m=()
+    ours_t=(); ref_t=(); ours_m=(); ref_m=(); ours_c=(); ref_c=()
     for ((i = 0; i < runs; i++)); do
         # shellcheck disable=SC2086
-        read -r t m < <(measure "$tool" -y -i "$source" $common $opts -sn "$work/ours.$ext")
-        ours_t+=("$t"); ours_m+=("$m")
+        read -r t m c < <(measure "$tool" -y -i "$source" $common $opts -sn "$work/ours.$ext")
+        ours_t+=("$t"); ours_m+=("$m"); ours_c+=("$c")
         # shellcheck disable=SC2086
-        read -r t m < <(measure ffmpeg -hide_banner -loglevel error -nostdin -y -i "$source" \
-                        $(to_ffmpeg "$common $opts") -sn "$work/ref.$ext")
-        ref_t+=("$t"); ref_m+=("$m")
+        read -r t m c < <(measure ffmpeg -hide_banner -loglevel error -nostdin -y -i "$source" \
+                          $(to_ffmpeg "$common $opts") -sn "$work/ref.$ext")
+        ref_t+=("$t"); ref_m+=("$m"); ref_c+=("$c")
     done
     ot=$(printf "%s\n" "${ours_t[@]}" | median); rt=$(printf "%s\n" "${ref_t[@]}" | median)
     om=$(printf "%s\n" "${ours_m[@]}" | median); rm=$(printf "%s\n" "${ref_m[@]}" | median)
+    oc=$(printf "%s\n" "${ours_c[@]}" | median); rc=$(printf "%s\n" "${ref_c[@]}" | median)
     wall_ratio=$(awk -v a="$ot" -v b="$rt" 'BEGIN { printf "%.2f", a / b }')
     mem_ratio=$(awk -v a="$om" -v b="$rm" 'BEGIN { printf "%.2f", a / b }')
     verdict=$(awk -v w="$wall_ratio" -v t="$target" -v m="$mem_ratio" \
               'BEGIN { print (w <= t && m <= 1.0) ? "ok" : "MISSED" }')
     [ "$verdict" = ok ] || fail=1
-    printf "%-16s %9.2f %9.2f %7s %7s %10.1f %10.1f %7s %s\n" "$name" "$ot" "$rt" \
+    printf "%-16s %8.2f %8.2f %6s %7s %9.1f %9.1f %6s %8.2f %8.2f %s\n" "$name" "$ot" "$rt" \
         "$wall_ratio" "<=$target" "$(awk -v k="$om" 'BEGIN{print k/1024}')" \
-        "$(awk -v k="$rm" 'BEGIN{print k/1024}')" "$mem_ratio" "$verdict"
+        "$(awk -v k="$rm" 'BEGIN{print k/1024}')" "$mem_ratio" "$oc" "$rc" "$verdict"
 done
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 exit $fail
