@@ -24,13 +24,6 @@ std::unique_ptr<MediaInput> MediaInput::Open(const std::string& source,
     std::unique_ptr<MediaInput> input(new MediaInput());
     input->abort_ = abort;
 
-    AVFormatContext* raw = avformat_alloc_context();
-    if (!raw) {
-        throw MediaError("out of memory");
-    }
-    raw->interrupt_callback.callback = &MediaInput::Interrupt;
-    raw->interrupt_callback.opaque = input.get();
-
     Dictionary options;
     const AVInputFormat* forced = nullptr;
     std::string url = source;
@@ -38,23 +31,26 @@ std::unique_ptr<MediaInput> MediaInput::Open(const std::string& source,
         VtsAddress address;
         std::string error;
         if (!ParseVtsAddress(source, address, error)) {
-            avformat_free_context(raw);
             throw MediaError("invalid DVD address: " + error);
         }
-        try {
-            input->source_ = VtsSource::Open(address);
-        } catch (...) {
-            avformat_free_context(raw);
-            throw;
-        }
+        input->source_ = VtsSource::Open(address);
         input->vts_ = address;
-        raw->pb = input->source_->Io();
-        raw->flags |= AVFMT_FLAG_CUSTOM_IO;
         forced = av_find_input_format("mpeg");
         // DVD audio and subpicture streams may first appear some way into the range.
         options.Set("probesize", "20000000");
         options.Set("analyzeduration", "10000000");
         url = "vts";
+    }
+
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw) {
+        throw MediaError("out of memory");
+    }
+    raw->interrupt_callback.callback = &MediaInput::Interrupt;
+    raw->interrupt_callback.opaque = input.get();
+    if (input->source_) {
+        raw->pb = input->source_->Io();
+        raw->flags |= AVFMT_FLAG_CUSTOM_IO;
     }
     // avformat_open_input frees the context on failure.
     const int opened = avformat_open_input(&raw, url.c_str(), forced, options.Address());
