@@ -19,7 +19,7 @@ namespace {
 
 using Setter = std::function<std::string(const std::string& value, EncoderOptions& options)>;
 
-struct OptionSpec {
+struct OptionDef {
     const char* name;
     bool takesValue;
     Setter set;  // returns an error text, empty on success
@@ -200,8 +200,8 @@ std::string SetStrict(const std::string& value, EncoderOptions& o) {
     return {};
 }
 
-const std::vector<OptionSpec>& Specs() {
-    static const std::vector<OptionSpec> specs = {
+const std::vector<OptionDef>& Definitions() {
+    static const std::vector<OptionDef> definitions = {
         {"y", false, FlagSetter(&EncoderOptions::overwrite)},
         {"i", true,
          [](const std::string& v, EncoderOptions& o) -> std::string {
@@ -262,7 +262,7 @@ const std::vector<OptionSpec>& Specs() {
         {"strict", true, SetStrict},
         {"threads", true, SetThreads},
     };
-    return specs;
+    return definitions;
 }
 
 }  // namespace
@@ -303,26 +303,26 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             continue;
         }
         const std::string name = arg.substr(1);
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& candidate : Specs()) {
+        const OptionDef* def = nullptr;
+        for (const OptionDef& candidate : Definitions()) {
             if (name == candidate.name) {
-                spec = &candidate;
+                def = &candidate;
                 break;
             }
         }
-        if (!spec) {
+        if (!def) {
             result.error = "unknown option " + arg;
             return result;
         }
         std::string value;
-        if (spec->takesValue) {
+        if (def->takesValue) {
             if (i + 1 >= args.size()) {
                 result.error = "option " + arg + " needs a value";
                 return result;
             }
             value = args[++i];
         }
-        const std::string error = spec->set(value, result.options);
+        const std::string error = def->set(value, result.options);
         if (!error.empty()) {
             result.error = "option " + arg + ": " + error;
             return result;

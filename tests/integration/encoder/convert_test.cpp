@@ -22,7 +22,7 @@ struct Case {
     int sampleRate, channels;
 };
 
-// The options the program puts before the profile fragment (Part of its command line).
+// The options the program puts before the profile fragment (the start of its command line).
 std::vector<std::string> ProgramPrefix(const std::string& source, int videoBits, int audioBits,
                                        int channels, const std::string& aspect,
                                        const std::string& size, int sampleRate) {
