@@ -51,12 +51,12 @@ to_ffmpeg() {
     sed -e 's/-vcodec /-c:v /; s/-acodec /-c:a /; s/-b \([0-9]*\)/-b:v \1/; s/-ab /-b:a /' <<<"$1"
 }
 
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" \
+     "(other work on the machine takes the cores the pipeline threads would use)"
 # Wall time is what counts; CPU time (all threads) shows whether a difference is real work
 # or only how the work was spread over the cores (on a busy machine the two converge).
 printf "%-16s %8s %8s %6s %7s %9s %9s %6s %8s %8s %s\n" case "ours s" "ffmpeg s" ratio target \
     "ours MB" "ffm. MB" ratio "ours cpu" "ffm. cpu" verdict
-echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" \
-     "(other work on the machine takes the cores the pipeline threads would use)"
 fail=0
 for entry in "${cases[@]}"; do
     IFS='|' read -r name ext opts target <<<"$entry"
