@@ -19,6 +19,8 @@ constexpr int64_t kDiscontinuityUs = 10 * int64_t{AV_TIME_BASE};
 // In other formats a time this far from the expected one is damage, not content; a
 // frame-rate filter would otherwise fill the gap with hours of repeated pictures.
 constexpr int64_t kImplausibleJumpUs = 3600 * int64_t{AV_TIME_BASE};
+// Sound frames kept while a DVD range's first picture is being looked for (several seconds).
+constexpr size_t kMaxHeldItems = 256;
 
 std::string PaletteOption(const std::vector<uint32_t>& colours) {
     std::string text;
@@ -43,13 +45,9 @@ void DecodeStage::OpenTracks() {
     AVFormatContext* format = input_.Format();
     startUs_ = format->start_time == AV_NOPTS_VALUE ? 0 : format->start_time;
     // A DVD range cut out of a title begins with sound that the disc interleaves ahead of
-    // its picture; the range proper starts with its first picture.
-    if (input_.IsDvd() && plan_.videoIn >= 0) {
-        const AVStream* st = format->streams[plan_.videoIn];
-        if (st->start_time != AV_NOPTS_VALUE) {
-            startUs_ = av_rescale_q(st->start_time, st->time_base, AV_TIME_BASE_Q);
-        }
-    }
+    // its picture, and with pictures that refer to ones before the range; the range proper
+    // starts with its first picture that decodes.
+    waitingForPicture_ = input_.IsDvd() && plan_.videoIn >= 0;
     auto open = [&](Track& track, int index, MediaKind kind) {
         if (index < 0) {
             return;
@@ -145,13 +143,13 @@ bool DecodeStage::Decode(Track& track, const AVPacket* packet) {
                 av_rescale_q(frame->nb_samples, AVRational{1, frame->sample_rate}, track.timeBase);
         }
         track.nextPts = pts + (duration > 0 ? duration : 1);
-        frame->pts = pts - track.offset;
+        frame->pts = pts;
         ++track.frames;
         DecodedItem item;
         item.kind = track.kind;
         item.timeBase = track.timeBase;
         item.frame = std::move(frame);
-        if (!out_.Push(std::move(item), track.kind == MediaKind::Video)) {
+        if (!Emit(std::move(item), track.kind == MediaKind::Video)) {
             return false;
         }
     }
@@ -174,14 +172,52 @@ bool DecodeStage::DecodeSubtitle(Track& track, const AVPacket* packet) {
     }
     DecodedItem item;
     item.kind = MediaKind::Subtitle;
-    item.subtitleStartUs = baseUs - startUs_ + int64_t{subtitle->start_display_time} * 1000;
+    item.subtitleStartUs = baseUs + int64_t{subtitle->start_display_time} * 1000;
     // No stop time (or a nonsensical one) means: shown until the next subpicture.
     if (subtitle->end_display_time > subtitle->start_display_time &&
         subtitle->end_display_time != UINT32_MAX) {
-        item.subtitleEndUs = baseUs - startUs_ + int64_t{subtitle->end_display_time} * 1000;
+        item.subtitleEndUs = baseUs + int64_t{subtitle->end_display_time} * 1000;
     }
     item.subtitle = std::move(subtitle);
-    return out_.Push(std::move(item), false);
+    return Emit(std::move(item), false);
+}
+
+bool DecodeStage::Deliver(DecodedItem item, bool heavy) {
+    if (item.frame) {
+        item.frame->pts -= av_rescale_q(startUs_, AV_TIME_BASE_Q, item.timeBase);
+    }
+    if (item.subtitle) {
+        item.subtitleStartUs -= startUs_;
+        if (item.subtitleEndUs >= 0) {
+            item.subtitleEndUs -= startUs_;
+        }
+    }
+    return out_.Push(std::move(item), heavy);
+}
+
+bool DecodeStage::ReleaseHeld() {
+    waitingForPicture_ = false;
+    std::vector<std::pair<DecodedItem, bool>> held = std::move(held_);
+    held_.clear();
+    for (auto& [item, heavy] : held) {
+        if (!Deliver(std::move(item), heavy)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DecodeStage::Emit(DecodedItem item, bool heavy) {
+    if (!waitingForPicture_) {
+        return Deliver(std::move(item), heavy);
+    }
+    if (item.kind == MediaKind::Video) {
+        startUs_ = av_rescale_q(item.frame->pts, item.timeBase, AV_TIME_BASE_Q);
+        return ReleaseHeld() && Deliver(std::move(item), heavy);
+    }
+    held_.emplace_back(std::move(item), heavy);
+    // A range whose picture never decodes still converts its sound.
+    return held_.size() < kMaxHeldItems || ReleaseHeld();
 }
 
 void DecodeStage::FixTimestamps(Track& track, AVPacket* packet) {
@@ -268,6 +304,9 @@ void DecodeStage::ReadAll() {
         if (track->decoder && !enough_.load() && !Decode(*track, nullptr)) {
             return;
         }
+    }
+    if (!ReleaseHeld()) {
+        return;
     }
     if (video_.frames == 0 && audio_.frames == 0) {
         throw media::MediaError("no picture or sound could be decoded from the source");

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <atomic>
+#include <utility>
+#include <vector>
 
 #include "encoder/pipeline_types.h"
 #include "encoder/stream_plan.h"
@@ -38,6 +40,10 @@ class DecodeStage {
     bool Decode(Track& track, const AVPacket* packet);
     bool DecodeSubtitle(Track& track, const AVPacket* packet);
     void FixTimestamps(Track& track, AVPacket* packet);
+    // Items carry source times until here; Emit makes them relative to the start.
+    bool Emit(DecodedItem item, bool heavy);
+    bool Deliver(DecodedItem item, bool heavy);
+    bool ReleaseHeld();
     void ReadAll();
 
     media::MediaInput& input_;
@@ -49,6 +55,10 @@ class DecodeStage {
     int64_t startUs_ = 0;
     unsigned knownStreams_ = 0;
     int64_t tsOffsetUs_ = 0;  // added to every time after a discontinuity
+    // A DVD range starts with its first picture, which is known only once decoded; what
+    // comes before it waits here.
+    bool waitingForPicture_ = false;
+    std::vector<std::pair<DecodedItem, bool>> held_;
 };
 
 }  // namespace encoder

@@ -41,6 +41,28 @@ TEST(DvdRange, ConvertsToTheLengthOfTheRange) {
     }
 }
 
+TEST(DvdRange, StartsWithItsFirstWholePicture) {
+    // Titles are listed from 300 sectors into their first cell, in the middle of a group of
+    // pictures; the output must not begin with a gap the container fills with empty frames.
+    const std::string disc = DvdFixtureFolder();
+    const auto cells = TitleCells(disc, 1, 0);
+    TempDir out;
+    const std::string target = out / "middle.avi";
+    const std::string address = "vts://01*" + std::to_string(cells[0].firstSector + 300) + "*" +
+                                std::to_string(cells[2].lastSector) + "*0x80*0*/" + disc;
+    const ProcessResult run = Convert(address, target);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const ProcessResult counted =
+        RunCommand({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                    "-show_entries", "stream=nb_read_frames,duration", "-of", "csv=p=0", target});
+    // ffprobe writes the duration first, then the count.
+    const double duration = std::atof(counted.output.c_str());
+    const double frames = std::atof(counted.output.substr(counted.output.find(',') + 1).c_str());
+    EXPECT_GT(frames, 25);
+    EXPECT_NEAR(frames / 25.0, duration, 0.1) << counted.output;
+    EXPECT_NEAR(Probe(target).Number("format.duration"), duration, 0.15);
+}
+
 TEST(DvdRange, LengthOptionLimitsTheRange) {
     const std::string disc = DvdFixtureFolder();
     TempDir out;
