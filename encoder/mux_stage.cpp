@@ -8,6 +8,7 @@ namespace {
 // Packets kept while a planned stream has not produced its first frame. Past this the
 // header is written without that stream rather than holding the whole file in memory.
 constexpr size_t kMaxPending = 2048;
+constexpr int64_t kMaxPendingBytes = 32 << 20;
 }  // namespace
 
 MuxStage::MuxStage(AVFormatContext* output, bool videoPlanned, bool audioPlanned,
@@ -36,7 +37,7 @@ void MuxStage::MaybeWriteHeader(bool force) {
     video_.encoder = encoders_.Get(MediaKind::Video);
     audio_.encoder = encoders_.Get(MediaKind::Audio);
     const bool waiting = (video_.planned && !video_.encoder) || (audio_.planned && !audio_.encoder);
-    if (waiting && !force && pending_.size() < kMaxPending) {
+    if (waiting && !force && pending_.size() < kMaxPending && pendingBytes_ < kMaxPendingBytes) {
         return;
     }
     if (!video_.encoder && !audio_.encoder) {
@@ -68,6 +69,7 @@ void MuxStage::MaybeWriteHeader(bool force) {
     media::Check(avformat_write_header(output_, options.Address()), "cannot write the output");
     headerWritten_ = true;
     std::vector<Pending> pending = std::move(pending_);
+    pendingBytes_ = 0;
     for (Pending& item : pending) {
         Write(item.kind, item.packet.get());
     }
@@ -117,6 +119,7 @@ void MuxStage::Write(MediaKind kind, AVPacket* packet) {
 
 void MuxStage::HandlePacket(MediaKind kind, media::PacketPtr packet) {
     if (!headerWritten_) {
+        pendingBytes_ += packet->size;
         pending_.push_back(Pending{kind, std::move(packet)});
         MaybeWriteHeader(false);
         return;

@@ -60,6 +60,7 @@ class MuxStage {
     Track video_, audio_;
     bool headerWritten_ = false;
     std::vector<Pending> pending_;
+    int64_t pendingBytes_ = 0;
     bool finished_ = false;
 };
 
