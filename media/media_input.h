@@ -27,6 +27,8 @@ class MediaInput {
     AVFormatContext* Format() const { return format_.get(); }
     bool IsDvd() const { return vts_.has_value(); }
     const std::optional<VtsAddress>& Dvd() const { return vts_; }
+    // The sector source of a DVD range, or nullptr for a file.
+    const VtsSource* DvdSource() const { return source_.get(); }
     // Subtitle colours of a DVD range (0xRRGGBB), when the disc gives them.
     std::optional<std::vector<uint32_t>> SubpicturePalette() const;
 

@@ -24,6 +24,11 @@ class VtsSource {
     // The byte stream of the range; owned by this object.
     AVIOContext* Io() const { return io_.get(); }
     int64_t SizeBytes() const { return sectorCount_ * kSectorBytes; }
+    // The sector the demuxer reads next, in the title set's numbering (for a player that
+    // reports where it is on the disc).
+    int32_t CurrentSector() const {
+        return static_cast<int32_t>(firstSector_ + position_ / kSectorBytes);
+    }
 
     // The subpicture colours of the program chain that holds the range, as 0xRRGGBB values,
     // so that subtitles are drawn in the colours the disc's author chose.
