@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "encoder/thread_priority.h"
 #include "media/av_error.h"
 #include "media/decoder.h"
 
@@ -314,6 +315,7 @@ void DecodeStage::ReadAll() {
 }
 
 void DecodeStage::Run() {
+    YieldToEncoder();  // before the decoders start their own threads
     try {
         OpenTracks();
         ReadAll();
