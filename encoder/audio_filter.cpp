@@ -4,6 +4,7 @@
 
 #include "encoder/codec_setup.h"
 #include "media/av_error.h"
+#include "media/filter_chain.h"
 
 extern "C" {
 #include <libavfilter/buffersink.h>
@@ -69,23 +70,7 @@ void AudioFilter::Build(const AVFrame* frame, const Ready& ready) {
                               ":sample_rates=" + std::to_string(outRate_) +
                               ":channel_layouts=" + LayoutText(outLayout_);
 
-    media::FilterInOutPtr outputs(avfilter_inout_alloc());
-    media::FilterInOutPtr inputs(avfilter_inout_alloc());
-    if (!outputs || !inputs) {
-        throw media::MediaError("out of memory");
-    }
-    outputs->name = av_strdup("in");
-    outputs->filter_ctx = source_;
-    inputs->name = av_strdup("out");
-    inputs->filter_ctx = sink_;
-    AVFilterInOut* inRaw = inputs.release();
-    AVFilterInOut* outRaw = outputs.release();
-    const int parsed =
-        avfilter_graph_parse_ptr(graph_.get(), chain.c_str(), &inRaw, &outRaw, nullptr);
-    avfilter_inout_free(&inRaw);
-    avfilter_inout_free(&outRaw);
-    media::Check(parsed, "sound filters \"" + chain + "\"");
-    media::Check(avfilter_graph_config(graph_.get(), nullptr), "sound filters");
+    media::LinkFilterChain(graph_.get(), source_, sink_, chain, "sound filters");
 
     inRate_ = frame->sample_rate;
     inFormat_ = frame->format;

@@ -6,6 +6,7 @@
 
 #include "encoder/codec_setup.h"
 #include "media/av_error.h"
+#include "media/filter_chain.h"
 
 extern "C" {
 #include <libavfilter/buffersink.h>
@@ -101,23 +102,7 @@ void VideoFilter::Build(const AVFrame* frame, AVRational timeBase) {
     }
     chain += std::string("format=pix_fmts=") + av_get_pix_fmt_name(target);
 
-    media::FilterInOutPtr outputs(avfilter_inout_alloc());
-    media::FilterInOutPtr inputs(avfilter_inout_alloc());
-    if (!outputs || !inputs) {
-        throw media::MediaError("out of memory");
-    }
-    outputs->name = av_strdup("in");
-    outputs->filter_ctx = source_;
-    inputs->name = av_strdup("out");
-    inputs->filter_ctx = sink_;
-    AVFilterInOut* inRaw = inputs.release();
-    AVFilterInOut* outRaw = outputs.release();
-    const int parsed =
-        avfilter_graph_parse_ptr(graph_.get(), chain.c_str(), &inRaw, &outRaw, nullptr);
-    avfilter_inout_free(&inRaw);
-    avfilter_inout_free(&outRaw);
-    media::Check(parsed, "picture filters \"" + chain + "\"");
-    media::Check(avfilter_graph_config(graph_.get(), nullptr), "picture filters");
+    media::LinkFilterChain(graph_.get(), source_, sink_, chain, "picture filters");
 
     inWidth_ = frame->width;
     inHeight_ = frame->height;
