@@ -126,11 +126,26 @@ void DvdWindowTest::addDvdListsTitlesAndConvertsTheCheckedOnes() {
     QCOMPARE(Column(jobs, JobList::kStatus), (QStringList{"Ready", "Finish", "Finish", "Finish"}));
     const QString ext = w.Profile().OutputExtension();
     const QDir dir(out.path());
+    // A title starts 300 sectors into its first long cell (about 0.6 s of this
+    // disc) and at the first picture that decodes there (GOPs of 0.48 s).
+    const double kSkipped = 1.2;
     QCOMPARE(dir.entryList(QDir::Files, QDir::Name),
              (QStringList{"Title_02" + ext, "Title_03" + ext, "Title_04" + ext}));
-    QVERIFY(qAbs(Duration(dir.filePath("Title_02" + ext)) - 4.0) < 0.7);
-    QVERIFY(qAbs(Duration(dir.filePath("Title_03" + ext)) - 3.0) < 0.7);
-    QVERIFY(qAbs(Duration(dir.filePath("Title_04" + ext)) - 5.0) < 0.7);
+    {
+        const double d = Duration(dir.filePath("Title_02" + ext));
+        QVERIFY2(d > 4.0 - kSkipped && d < 4.0 + 0.5,
+                 qPrintable("Title_02 lasts " + QString::number(d)));
+    }
+    {
+        const double d = Duration(dir.filePath("Title_03" + ext));
+        QVERIFY2(d > 3.0 - kSkipped && d < 3.0 + 0.5,
+                 qPrintable("Title_03 lasts " + QString::number(d)));
+    }
+    {
+        const double d = Duration(dir.filePath("Title_04" + ext));
+        QVERIFY2(d > 5.0 - kSkipped && d < 5.0 + 0.5,
+                 qPrintable("Title_04 lasts " + QString::number(d)));
+    }
     // The second stream of Title_02 is the 2000 Hz tone, the first 660 Hz.
     const double tone = ToneHz(dir.filePath("Title_02" + ext));
     QVERIFY2(qAbs(tone - 2000) < 150, qPrintable(QString::number(tone)));
