@@ -18,7 +18,7 @@ constexpr Row kTable[] = {
     {"zm_pop_edit/Select All", {0, 1, 1, 0, 0}},
     {"zm_pop_edit/Unselect All", {0, 1, 1, 0, 0}},
     {"zm_pop_actions/Convert", {0, 1, 1, 0, 0}},
-    {"zm_pop_actions/Pause", {0, 0, 0, 0, 1}},
+    {"zm_pop_actions/Pause1", {0, 0, 0, 0, 1}},
     {"zm_pop_actions/Stop", {0, 0, 0, 0, 1}},
     {"bt_dvdopen", {1, 1, 1, 0, 0}},
     {"bt_ifo", {1, 1, 1, 0, 0}},

@@ -13,6 +13,7 @@ struct CommandStateInput {
     bool converting = false;
 };
 
-// Enabled state by control name: menu items by caption with their menu
-// ("zm_popup_file/Add DVD"), buttons by name ("bt_start").
+// Enabled state by control name: menu items by their name within their menu
+// ("zm_popup_file/Add DVD"; the caption, or "Pause1" for the item whose
+// caption alternates), buttons by name ("bt_start").
 QHash<QString, bool> ComputeCommandStates(const CommandStateInput& input);

@@ -88,7 +88,6 @@ class Tfm_main : public QWidget, private RunHost {
     JobList& Jobs() const { return *jobs_; }
     // True while sources are being added (the window keeps answering).
     bool IsAdding() const { return adding_ > 0; }
-    static QString OpenFilesFilter();
     Tfm_info* InfoDialog() const { return infoDialog_; }
     QLineEdit* RenameEdit() const { return edt_tit_; }
 
@@ -262,7 +261,6 @@ class Tfm_main : public QWidget, private RunHost {
     bool addCancelled_ = false;
     bool closeRequested_ = false;
     int renameRow_ = -1;
-    int currentRow_ = 0;
     ProfileState profile_;
     ProfileChooser* chooser_ = nullptr;
     RunControl* run_ = nullptr;

@@ -131,10 +131,7 @@ void Tfm_main::UpdateCommandStates() {
     for (auto it = states.constBegin(); it != states.constEnd(); ++it) {
         const int slash = it.key().indexOf(QLatin1Char('/'));
         if (slash > 0) {
-            QString caption = it.key().mid(slash + 1);
-            if (caption == QLatin1String("Pause"))
-                caption = QStringLiteral("Pause1");
-            if (QAction* action = MenuAction(it.key().left(slash), caption))
+            if (QAction* action = MenuAction(it.key().left(slash), it.key().mid(slash + 1)))
                 action->setEnabled(it.value());
         } else if (QWidget* button = ControlByName(it.key())) {
             button->setEnabled(it.value());

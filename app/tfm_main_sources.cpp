@@ -42,10 +42,6 @@ bool IsFolderVideo(const QString& name) {
 
 }  // namespace
 
-QString Tfm_main::OpenFilesFilter() {
-    return kOpenFilter;
-}
-
 bool Tfm_main::RefusedDuringRun() {
     if (!state.Converting)
         return false;
@@ -132,7 +128,6 @@ bool Tfm_main::AddSourceFile(const QString& path) {
                                      QString(), QStringLiteral("Status"), false);
     jobs_->SourceInfoList.resize(jobs_->RowCount());
     jobs_->SourceInfoList[row] = *record;
-    currentRow_ = row;
     jobs_->SetText(row, JobList::kOutputSize, RowEstimate(row));
     return true;
 }

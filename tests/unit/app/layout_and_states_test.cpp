@@ -123,7 +123,7 @@ TEST(CommandStates, EachOfTheFiveStates) {
               (QStringList{"bt_back", "bt_images", "bt_next", "bt_playstop"}));
 
     // A run overrides everything, preview included.
-    const QStringList run = {"Bt_Convertstop", "bt_pause", "zm_pop_actions/Pause",
+    const QStringList run = {"Bt_Convertstop", "bt_pause", "zm_pop_actions/Pause1",
                              "zm_pop_actions/Stop"};
     EXPECT_EQ(Enabled(States(3, true, false, true)), run);
     EXPECT_EQ(Enabled(States(3, true, true, true)), run);
