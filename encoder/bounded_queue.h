@@ -1,8 +1,11 @@
 // A blocking queue between two pipeline threads. It holds at most `capacity` items and at
 // most `heavyCapacity` heavy ones (decoded pictures), so that memory stays bounded while
-// small audio frames can still pass a slow picture.
+// small audio frames can still pass a slow picture. A heavy capacity of 0 hands heavy items
+// over: one may wait in the queue, and its producer goes on only once it has been taken, so
+// that no finished picture sits idle while the consumer is busy with the one before.
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -21,7 +24,8 @@ class BoundedQueue {
     bool Push(T item, bool heavy) {
         std::unique_lock lock(mutex_);
         notFull_.wait(lock, [&] {
-            return aborted_ || (items_.size() < capacity_ && (!heavy || heavy_ < heavyCapacity_));
+            return aborted_ || (items_.size() < capacity_ &&
+                                (!heavy || heavy_ < std::max<size_t>(1, heavyCapacity_)));
         });
         if (aborted_) {
             return false;
@@ -29,9 +33,14 @@ class BoundedQueue {
         const bool wasEmpty = items_.empty();
         items_.push_back(Entry{std::move(item), heavy});
         heavy_ += heavy ? 1 : 0;
+        const size_t ticket = heavy ? ++heavyPushed_ : 0;
         // The one consumer waits only on an empty queue; waking it otherwise costs a switch.
         if (wasEmpty) {
             notEmpty_.notify_one();
+        }
+        if (heavy && heavyCapacity_ == 0) {
+            notFull_.wait(lock, [&] { return aborted_ || heavyTaken_ >= ticket; });
+            return heavyTaken_ >= ticket;
         }
         return true;
     }
@@ -49,6 +58,7 @@ class BoundedQueue {
         Entry entry = std::move(items_.front());
         items_.pop_front();
         heavy_ -= entry.heavy ? 1 : 0;
+        heavyTaken_ += entry.heavy ? 1 : 0;
         if (wasFull) {
             notFull_.notify_all();
         }
@@ -84,6 +94,8 @@ class BoundedQueue {
     std::condition_variable notFull_;
     std::deque<Entry> items_;
     size_t heavy_ = 0;
+    size_t heavyPushed_ = 0;
+    size_t heavyTaken_ = 0;
     bool closed_ = false;
     bool aborted_ = false;
 };

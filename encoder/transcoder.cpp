@@ -23,9 +23,13 @@ namespace encoder {
 namespace {
 
 // Queue sizes: enough to keep every thread busy, small enough that decoded pictures do not
-// pile up (three 720p pictures are about 4 MB).
+// pile up (a 1080p picture is 3 MB). Decoded pictures are handed over rather than queued:
+// the decoder starts on the next one as soon as the filters take one, which keeps the
+// encoder just as busy and holds one large picture less. One filtered picture may wait,
+// so that the encoder, the thread that sets the pace, never waits for the scaler.
 constexpr size_t kQueueItems = 16;
-constexpr size_t kQueuePictures = 1;
+constexpr size_t kDecodedPictures = 0;
+constexpr size_t kFilteredPictures = 1;
 // Filtered sound frames waiting for the audio encoder; they are small.
 constexpr size_t kQueueSounds = 32;
 // How long a report may spend reading a source that states no duration.
@@ -102,8 +106,8 @@ int RunConversion(const EncoderOptions& options, StopFlags& stop, Console& conso
         return kExitFailed;
     }
 
-    DecodedQueue decoded(kQueueItems, kQueuePictures);
-    FilteredQueue pictures(kQueueItems, kQueuePictures);
+    DecodedQueue decoded(kQueueItems, kDecodedPictures);
+    FilteredQueue pictures(kQueueItems, kFilteredPictures);
     FilteredQueue sounds(kQueueSounds, 0);
     RunStatus status;
     status.OnAbort([&] {

@@ -57,6 +57,29 @@ TEST(BoundedQueue, TotalCapacityBlocksTheProducer) {
     EXPECT_TRUE(pushed.load());
 }
 
+TEST(BoundedQueue, HandOverReturnsOnlyOnceTheConsumerTookTheItem) {
+    BoundedQueue<int> queue(8, 0);
+    ASSERT_TRUE(queue.Push(1, false));  // light items never wait for the consumer
+    std::atomic<bool> handedOver{false};
+    std::thread producer([&] { handedOver = queue.Push(2, true); });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(handedOver.load());
+    EXPECT_EQ(queue.Pop(), 1);
+    std::this_thread::sleep_for(30ms);
+    EXPECT_FALSE(handedOver.load());  // the heavy item is still waiting in the queue
+    EXPECT_EQ(queue.Pop(), 2);
+    producer.join();
+    EXPECT_TRUE(handedOver.load());
+
+    // An abort releases a producer whose item was never taken, and says so.
+    std::atomic<int> result{-1};
+    std::thread stranded([&] { result = queue.Push(3, true) ? 1 : 0; });
+    std::this_thread::sleep_for(30ms);
+    queue.Abort();
+    stranded.join();
+    EXPECT_EQ(result.load(), 0);
+}
+
 TEST(BoundedQueue, AbortWakesBothSides) {
     BoundedQueue<int> full(1, 1);
     ASSERT_TRUE(full.Push(1, true));
