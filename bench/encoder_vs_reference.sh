@@ -1,27 +1,43 @@
 #!/usr/bin/env bash
-# Converts the same 20-second 1280x720 H.264 + AAC source with register.dat and with the
-# ffmpeg command line (same codecs, size, rates and thread settings), several times each in
+# Converts the same 20-second sources to 1280x720 with register.dat and with the ffmpeg
+# command line (same codecs, size, rates and thread settings), several times each in
 # alternation, and prints the median wall time and peak memory of both and their ratios.
-#   bench/encoder_vs_reference.sh [REGISTER_DAT] [RUNS]
+#   bench/encoder_vs_reference.sh [REGISTER_DAT] [RUNS] [CASE-NAME-PATTERN]
+#
+# Two sources:
+#  - tv: a 1920x1080 MPEG-2 + AC-3 transport stream, as a television recording comes, scaled
+#    down. Decoding, scaling and encoding each take real time, and running them on separate
+#    threads is what makes a conversion faster than doing them one after another.
+#  - camera: a 1280x720 H.264 + AAC file kept at its size. ffmpeg decodes H.264 on threads of
+#    its own and has nothing to scale, so both tools take as long as the video encoder alone;
+#    ours must be no slower.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 tool="${1:-${VC_BUILD_DIR:-$root/build}/dist/register.dat}"
 runs="${2:-3}"
+only="${3:-.}"
 [ -x "$tool" ] || { echo "no encoder at $tool (build the target encoder first)" >&2; exit 1; }
 command -v ffmpeg >/dev/null || { echo "ffmpeg is missing" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "/usr/bin/time is missing" >&2; exit 1; }
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/encoder-bench.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
-source="$work/source.mp4"
+ffmpeg -hide_banner -loglevel error -nostdin -y \
+    -f lavfi -i "testsrc2=size=1920x1080:rate=25:duration=20" \
+    -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=20" \
+    -c:v mpeg2video -b:v 12M -pix_fmt yuv420p -c:a ac3 -b:a 192k -ac 2 -f mpegts "$work/tv.ts"
 ffmpeg -hide_banner -loglevel error -nostdin -y \
     -f lavfi -i "testsrc2=size=1280x720:rate=25:duration=20" \
     -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=20" \
-    -c:v libx264 -preset veryfast -b:v 4M -pix_fmt yuv420p -c:a aac -b:a 128k -ac 2 "$source"
+    -c:v libx264 -preset veryfast -b:v 4M -pix_fmt yuv420p -c:a aac -b:a 128k -ac 2 \
+    "$work/camera.mp4"
+# source | file | whether the single-threaded encoders must be clearly faster
+sources=("tv|$work/tv.ts|yes" "camera|$work/camera.mp4|no")
 
 # name | output extension | options for both tools (ffmpeg spellings where they differ are
-# translated below) | single-threaded video encoder (target 0.85) or not (target 1.00)
+# translated below) | target where the source leaves work to overlap with the encoder
+# (0.85 for single-threaded video encoders); 1.00 otherwise
 cases=(
     "mpeg4-mp3-avi|avi|-vcodec mpeg4 -vtag XVID -acodec libmp3lame|1.00"
     "h264-aac-mp4|mp4|-vcodec libx264 -acodec aac|1.00"
@@ -55,32 +71,38 @@ echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" \
      "(other work on the machine takes the cores the pipeline threads would use)"
 # Wall time is what counts; CPU time (all threads) shows whether a difference is real work
 # or only how the work was spread over the cores (on a busy machine the two converge).
-printf "%-16s %8s %8s %6s %7s %9s %9s %6s %8s %8s %s\n" case "ours s" "ffmpeg s" ratio target \
+printf "%-20s %8s %8s %6s %7s %9s %9s %6s %8s %8s %s\n" case "ours s" "ffmpeg s" ratio target \
     "ours MB" "ffm. MB" ratio "ours cpu" "ffm. cpu" verdict
 fail=0
-for entry in "${cases[@]}"; do
-    IFS='|' read -r name ext opts target <<<"$entry"
-    ours_t=(); ref_t=(); ours_m=(); ref_m=(); ours_c=(); ref_c=()
-    for ((i = 0; i < runs; i++)); do
-        # shellcheck disable=SC2086
-        read -r t m c < <(measure "$tool" -y -i "$source" $common $opts -sn "$work/ours.$ext")
-        ours_t+=("$t"); ours_m+=("$m"); ours_c+=("$c")
-        # shellcheck disable=SC2086
-        read -r t m c < <(measure ffmpeg -hide_banner -loglevel error -nostdin -y -i "$source" \
-                          $(to_ffmpeg "$common $opts") -sn "$work/ref.$ext")
-        ref_t+=("$t"); ref_m+=("$m"); ref_c+=("$c")
+for src in "${sources[@]}"; do
+    IFS='|' read -r source_name source strict <<<"$src"
+    for entry in "${cases[@]}"; do
+        IFS='|' read -r name ext opts target <<<"$entry"
+        name="$source_name/$name"
+        [[ "$name" =~ $only ]] || continue
+        [ "$strict" = yes ] || target=1.00
+        ours_t=(); ref_t=(); ours_m=(); ref_m=(); ours_c=(); ref_c=()
+        for ((i = 0; i < runs; i++)); do
+            # shellcheck disable=SC2086
+            read -r t m c < <(measure "$tool" -y -i "$source" $common $opts -sn "$work/ours.$ext")
+            ours_t+=("$t"); ours_m+=("$m"); ours_c+=("$c")
+            # shellcheck disable=SC2086
+            read -r t m c < <(measure ffmpeg -hide_banner -loglevel error -nostdin -y \
+                              -i "$source" $(to_ffmpeg "$common $opts") -sn "$work/ref.$ext")
+            ref_t+=("$t"); ref_m+=("$m"); ref_c+=("$c")
+        done
+        ot=$(printf "%s\n" "${ours_t[@]}" | median); rt=$(printf "%s\n" "${ref_t[@]}" | median)
+        om=$(printf "%s\n" "${ours_m[@]}" | median); rm=$(printf "%s\n" "${ref_m[@]}" | median)
+        oc=$(printf "%s\n" "${ours_c[@]}" | median); rc=$(printf "%s\n" "${ref_c[@]}" | median)
+        wall_ratio=$(awk -v a="$ot" -v b="$rt" 'BEGIN { printf "%.2f", a / b }')
+        mem_ratio=$(awk -v a="$om" -v b="$rm" 'BEGIN { printf "%.2f", a / b }')
+        verdict=$(awk -v a="$ot" -v b="$rt" -v t="$target" -v m="$om" -v r="$rm" \
+                  'BEGIN { print (a <= t * b && m <= r) ? "ok" : "MISSED" }')
+        [ "$verdict" = ok ] || fail=1
+        printf "%-20s %8.2f %8.2f %6s %7s %9.1f %9.1f %6s %8.2f %8.2f %s\n" "$name" "$ot" \
+            "$rt" "$wall_ratio" "<=$target" "$(awk -v k="$om" 'BEGIN{print k/1024}')" \
+            "$(awk -v k="$rm" 'BEGIN{print k/1024}')" "$mem_ratio" "$oc" "$rc" "$verdict"
     done
-    ot=$(printf "%s\n" "${ours_t[@]}" | median); rt=$(printf "%s\n" "${ref_t[@]}" | median)
-    om=$(printf "%s\n" "${ours_m[@]}" | median); rm=$(printf "%s\n" "${ref_m[@]}" | median)
-    oc=$(printf "%s\n" "${ours_c[@]}" | median); rc=$(printf "%s\n" "${ref_c[@]}" | median)
-    wall_ratio=$(awk -v a="$ot" -v b="$rt" 'BEGIN { printf "%.2f", a / b }')
-    mem_ratio=$(awk -v a="$om" -v b="$rm" 'BEGIN { printf "%.2f", a / b }')
-    verdict=$(awk -v w="$wall_ratio" -v t="$target" -v m="$mem_ratio" \
-              'BEGIN { print (w <= t && m <= 1.0) ? "ok" : "MISSED" }')
-    [ "$verdict" = ok ] || fail=1
-    printf "%-16s %8.2f %8.2f %6s %7s %9.1f %9.1f %6s %8.2f %8.2f %s\n" "$name" "$ot" "$rt" \
-        "$wall_ratio" "<=$target" "$(awk -v k="$om" 'BEGIN{print k/1024}')" \
-        "$(awk -v k="$rm" 'BEGIN{print k/1024}')" "$mem_ratio" "$oc" "$rc" "$verdict"
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 exit $fail

@@ -26,7 +26,8 @@ namespace {
 // pile up (a 1080p picture is 3 MB). Decoded pictures are handed over rather than queued:
 // the decoder starts on the next one as soon as the filters take one, which keeps the
 // encoder just as busy and holds one large picture less. One filtered picture may wait,
-// so that the encoder, the thread that sets the pace, never waits for the scaler.
+// so that the encoder, the thread that sets the pace, never waits for the scaler; an
+// encoder that runs threads of its own keeps its own queue and gets them handed over too.
 constexpr size_t kQueueItems = 16;
 constexpr size_t kDecodedPictures = 0;
 constexpr size_t kFilteredPictures = 1;
@@ -39,6 +40,13 @@ constexpr int kMuxMaxDelayUs = 700000;
 
 int Interrupted(void* opaque) {
     return static_cast<const std::atomic<bool>*>(opaque)->load() ? 1 : 0;
+}
+
+size_t FilteredPictures(const AVCodec* videoEncoder) {
+    const bool ownThreads =
+        videoEncoder &&
+        (videoEncoder->capabilities & (AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_OTHER_THREADS));
+    return ownThreads ? 0 : kFilteredPictures;
 }
 
 int FailureCode(const StopFlags& stop) {
@@ -107,7 +115,7 @@ int RunConversion(const EncoderOptions& options, StopFlags& stop, Console& conso
     }
 
     DecodedQueue decoded(kQueueItems, kDecodedPictures);
-    FilteredQueue pictures(kQueueItems, kFilteredPictures);
+    FilteredQueue pictures(kQueueItems, FilteredPictures(plan.videoEncoder));
     FilteredQueue sounds(kQueueSounds, 0);
     RunStatus status;
     status.OnAbort([&] {
