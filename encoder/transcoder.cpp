@@ -22,15 +22,12 @@ namespace encoder {
 
 namespace {
 
-// Queue sizes: enough to keep every thread busy, small enough that decoded pictures do not
-// pile up (a 1080p picture is 3 MB). Decoded pictures are handed over rather than queued:
-// the decoder starts on the next one as soon as the filters take one, which keeps the
-// encoder just as busy and holds one large picture less. One filtered picture may wait,
-// so that the encoder, the thread that sets the pace, never waits for the scaler; an
-// encoder that runs threads of its own keeps its own queue and gets them handed over too.
+// Queue sizes: enough to keep every thread busy, small enough that pictures do not pile up
+// (a 1080p picture is 3 MB). Pictures are handed over rather than queued: a stage starts on
+// the next picture as soon as the following stage takes one, which keeps the encoder just as
+// busy and holds a large picture less per queue.
 constexpr size_t kQueueItems = 16;
-constexpr size_t kDecodedPictures = 0;
-constexpr size_t kFilteredPictures = 1;
+constexpr size_t kHandOverPictures = 0;
 // Filtered sound frames waiting for the audio encoder; they are small.
 constexpr size_t kQueueSounds = 32;
 // How long a report may spend reading a source that states no duration.
@@ -40,13 +37,6 @@ constexpr int kMuxMaxDelayUs = 700000;
 
 int Interrupted(void* opaque) {
     return static_cast<const std::atomic<bool>*>(opaque)->load() ? 1 : 0;
-}
-
-size_t FilteredPictures(const AVCodec* videoEncoder) {
-    const bool ownThreads =
-        videoEncoder &&
-        (videoEncoder->capabilities & (AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_OTHER_THREADS));
-    return ownThreads ? 0 : kFilteredPictures;
 }
 
 int FailureCode(const StopFlags& stop) {
@@ -114,8 +104,8 @@ int RunConversion(const EncoderOptions& options, StopFlags& stop, Console& conso
         return kExitFailed;
     }
 
-    DecodedQueue decoded(kQueueItems, kDecodedPictures);
-    FilteredQueue pictures(kQueueItems, FilteredPictures(plan.videoEncoder));
+    DecodedQueue decoded(kQueueItems, kHandOverPictures);
+    FilteredQueue pictures(kQueueItems, kHandOverPictures);
     FilteredQueue sounds(kQueueSounds, 0);
     RunStatus status;
     status.OnAbort([&] {
