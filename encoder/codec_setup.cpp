@@ -1,5 +1,6 @@
 #include "encoder/codec_setup.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "media/av_error.h"
@@ -154,7 +155,36 @@ uint32_t ParseCodecTag(const std::string& text) {
     return MKTAG(tag[0], tag[1], tag[2], tag[3]);
 }
 
+SizeStep ChooseSizeStep(const AVCodec* codec, AVPixelFormat format) {
+    SizeStep step;
+    if (const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format)) {
+        step.width = 1 << desc->log2_chroma_w;
+        step.height = 1 << desc->log2_chroma_h;
+    }
+    int codecStep = 1;
+    switch (codec->id) {
+        case AV_CODEC_ID_RV10:
+            codecStep = 16;
+            break;
+        case AV_CODEC_ID_RV20:
+        case AV_CODEC_ID_H263P:
+            codecStep = 4;
+            break;
+        default:
+            break;
+    }
+    // Both kinds of step are powers of two, so the larger is a multiple of the smaller.
+    step.width = std::max(step.width, codecStep);
+    step.height = std::max(step.height, codecStep);
+    return step;
+}
+
 namespace {
+
+// Lower rates tried, in order, when an audio encoder refuses the asked-for one.
+constexpr int64_t kCommonAudioRates[] = {320000, 256000, 224000, 192000, 160000, 128000,
+                                         112000, 96000,  80000,  64000,  56000,  48000,
+                                         40000,  32000,  24000,  16000,  8000};
 
 void SetNumber(media::Dictionary& dict, const char* key, const std::optional<int64_t>& value) {
     if (value) {
@@ -229,8 +259,11 @@ media::CodecContextPtr OpenVideoEncoder(const AVCodec* codec, const EncoderOptio
     return ctx;
 }
 
-media::CodecContextPtr OpenAudioEncoder(const AVCodec* codec, const EncoderOptions& options,
-                                        const AudioEncoderInput& in, bool globalHeader) {
+namespace {
+
+media::CodecContextPtr TryAudioEncoder(const AVCodec* codec, const EncoderOptions& options,
+                                       const AudioEncoderInput& in, bool globalHeader,
+                                       const std::optional<int64_t>& bitRate, int& result) {
     media::CodecContextPtr ctx = Allocate(codec);
     ctx->sample_fmt = in.sampleFormat;
     ctx->sample_rate = in.sampleRate;
@@ -244,9 +277,35 @@ media::CodecContextPtr OpenAudioEncoder(const AVCodec* codec, const EncoderOptio
     }
     media::Dictionary dict;
     SetCommon(dict, options);
-    SetNumber(dict, "b", options.audioBitrate);
-    media::Check(avcodec_open2(ctx.get(), codec, dict.Address()),
-                 std::string("cannot open the ") + codec->name + " encoder");
+    SetNumber(dict, "b", bitRate);
+    result = avcodec_open2(ctx.get(), codec, dict.Address());
+    return result >= 0 ? std::move(ctx) : nullptr;
+}
+
+}  // namespace
+
+media::CodecContextPtr OpenAudioEncoder(const AVCodec* codec, const EncoderOptions& options,
+                                        const AudioEncoderInput& in, bool globalHeader) {
+    int result = 0;
+    auto ctx = TryAudioEncoder(codec, options, in, globalHeader, options.audioBitrate, result);
+    const bool tryLower = !ctx && options.audioBitrate && result == AVERROR(EINVAL);
+    if (tryLower) {
+        for (const int64_t rate : kCommonAudioRates) {
+            if (rate < *options.audioBitrate) {
+                ctx = TryAudioEncoder(codec, options, in, globalHeader, rate, result);
+                if (ctx) {
+                    break;
+                }
+            }
+        }
+    }
+    if (!ctx) {
+        if (tryLower) {
+            // Once more as asked, so that the message carries the library's first objection.
+            TryAudioEncoder(codec, options, in, globalHeader, options.audioBitrate, result);
+        }
+        media::Check(result, std::string("cannot open the ") + codec->name + " encoder");
+    }
     return ctx;
 }
 

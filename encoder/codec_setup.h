@@ -28,6 +28,14 @@ int ChooseSampleRate(const AVCodec* codec, int wanted);
 void ChooseChannelLayout(const AVCodec* codec, const AVChannelLayout& wanted,
                          AVChannelLayout& chosen);
 
+// The steps a picture size must come in for the encoder: whole chroma samples of the pixel
+// format, and the multiples some codecs demand (RealVideo, H.263+).
+struct SizeStep {
+    int width = 1;
+    int height = 1;
+};
+SizeStep ChooseSizeStep(const AVCodec* codec, AVPixelFormat format);
+
 struct VideoEncoderInput {
     int width = 0;
     int height = 0;
@@ -43,7 +51,9 @@ struct AudioEncoderInput {
     AVChannelLayout layout{};
 };
 
-// Opens the encoders; throws media::MediaError with the codec's complaint.
+// Opens the encoders; throws media::MediaError with the codec's complaint. An audio encoder
+// that refuses the asked-for bit rate gets the nearest lower common rate it takes: libvorbis,
+// for one, has a ceiling that depends on the channels and the sample rate.
 media::CodecContextPtr OpenVideoEncoder(const AVCodec* codec, const EncoderOptions& options,
                                         const VideoEncoderInput& in, bool globalHeader);
 media::CodecContextPtr OpenAudioEncoder(const AVCodec* codec, const EncoderOptions& options,

@@ -81,13 +81,11 @@ void VideoFilter::Build(const AVFrame* frame, AVRational timeBase) {
         height = options_.size->height;
     }
     const AVPixelFormat target = ChoosePixelFormat(encoder_, format, options_.pixelFormat);
-    // Subsampled chroma needs sizes in whole chroma samples; encoders refuse the rest.
-    if (const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(target)) {
-        const int stepW = 1 << desc->log2_chroma_w;
-        const int stepH = 1 << desc->log2_chroma_h;
-        width = std::max(stepW, width / stepW * stepW);
-        height = std::max(stepH, height / stepH * stepH);
-    }
+    // Encoders refuse sizes that are not whole steps of theirs; the nearest smaller size
+    // loses a line or two at the edge instead of the whole conversion.
+    const SizeStep step = ChooseSizeStep(encoder_, target);
+    width = std::max(step.width, width / step.width * step.width);
+    height = std::max(step.height, height / step.height * step.height);
     std::string chain;
     if (width != frame->width || height != frame->height) {
         chain +=

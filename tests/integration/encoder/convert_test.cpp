@@ -214,6 +214,18 @@ INSTANTIATE_TEST_SUITE_P(
              0,
              44100,
              2},
+        // libvorbis takes at most about 240 kb/s for one channel at 44.1 kHz.
+        Case{"ogg_mono_at_the_highest_rate",
+             "audio.mp3",
+             {"-ab", "320000", "-ac", "1", "-ar", "44100", "-acodec", "libvorbis"},
+             "out.ogg",
+             "ogg",
+             "",
+             "vorbis",
+             0,
+             0,
+             44100,
+             1},
         Case{"amr",
              "audio.wav",
              {"-ab", "12200", "-ac", "1", "-ar", "8000"},
@@ -326,18 +338,37 @@ TEST(Convert, EveryPictureArrivesIncludingTheLast) {
     EXPECT_EQ(CountVideoFrames(movie), 1);
 }
 
-TEST(Convert, OddSizesBecomeWholeChromaSamples) {
-    // 4:2:0 encoders refuse odd sizes; the original size of a source may well be odd.
-    TempDir out;
-    const std::string target = out / "odd.mp4";
-    const ProcessResult run =
-        RunCommand({EncoderPath(), "-y", "-i", MediaFixture("clip.avi"), "-s", "321x241", "-vcodec",
-                    "libx264", "-preset", "ultrafast", "-acodec", "aac", target},
-                   60);
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    const Probe probe(target);
-    EXPECT_EQ(probe.Stream(probe.StreamOf("video"), "width"), "320");
-    EXPECT_EQ(probe.Stream(probe.StreamOf("video"), "height"), "240");
+TEST(Convert, SizesBecomeWhatTheEncoderTakes) {
+    // 4:2:0 encoders refuse odd sizes, RealVideo 2 sizes that are not multiples of 4; the
+    // original size of a source (854x480 is common) may well be either.
+    struct SizeCase {
+        const char* output;
+        std::vector<std::string> codecs;
+        const char* size;
+        const char* width;
+        const char* height;
+    };
+    const SizeCase cases[] = {
+        {"odd.mp4",
+         {"-vcodec", "libx264", "-preset", "ultrafast", "-acodec", "aac"},
+         "321x241",
+         "320",
+         "240"},
+        {"wide.rm", {"-vcodec", "rv20", "-acodec", "ac3"}, "854x482", "852", "480"},
+    };
+    for (const SizeCase& c : cases) {
+        TempDir out;
+        const std::string target = out / c.output;
+        std::vector<std::string> args = {EncoderPath(), "-y",  "-i", MediaFixture("clip.avi"),
+                                         "-s",          c.size};
+        args.insert(args.end(), c.codecs.begin(), c.codecs.end());
+        args.push_back(target);
+        const ProcessResult run = RunCommand(args, 60);
+        ASSERT_EQ(run.exitCode, 0) << c.output << ": " << run.output;
+        const Probe probe(target);
+        EXPECT_EQ(probe.Stream(probe.StreamOf("video"), "width"), c.width) << c.output;
+        EXPECT_EQ(probe.Stream(probe.StreamOf("video"), "height"), c.height) << c.output;
+    }
 }
 
 TEST(Convert, EncoderRefusalIsExplainedOnOneLine) {

@@ -67,6 +67,19 @@ TEST(CodecSetup, PixelFormats) {
                  std::exception);
 }
 
+TEST(CodecSetup, SizeStepsJoinChromaAndCodecRules) {
+    auto step = [](const char* codec, AVPixelFormat format) {
+        const encoder::SizeStep s = encoder::ChooseSizeStep(Encoder(codec), format);
+        return std::make_pair(s.width, s.height);
+    };
+    EXPECT_EQ(step("libx264", AV_PIX_FMT_YUV420P), std::make_pair(2, 2));
+    EXPECT_EQ(step("libx264", AV_PIX_FMT_YUV422P), std::make_pair(2, 1));
+    EXPECT_EQ(step("libx264", AV_PIX_FMT_YUV444P), std::make_pair(1, 1));
+    EXPECT_EQ(step("rv20", AV_PIX_FMT_YUV420P), std::make_pair(4, 4));
+    EXPECT_EQ(step("h263p", AV_PIX_FMT_YUV420P), std::make_pair(4, 4));
+    EXPECT_EQ(step("rv10", AV_PIX_FMT_YUV420P), std::make_pair(16, 16));
+}
+
 TEST(CodecSetup, CodecTags) {
     EXPECT_EQ(encoder::ParseCodecTag("DIVX"), MKTAG('D', 'I', 'V', 'X'));
     EXPECT_EQ(encoder::ParseCodecTag("mp4v"), MKTAG('m', 'p', '4', 'v'));
