@@ -1,5 +1,6 @@
 #include "encoder/decode_stage.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,9 +9,21 @@
 #include "media/av_error.h"
 #include "media/decoder.h"
 
+extern "C" {
+#include <libavutil/cpu.h>
+}
+
 namespace encoder {
 
 namespace {
+
+// The library's own choice is a thread per core and one more, made for a program that
+// decodes between encoding on one thread. Here decoding has a thread of its own beside the
+// encoder, so a thread per core keeps the cores as busy, and every frame thread spared is a
+// picture less in memory.
+int DecoderThreads() {
+    return std::max(1, av_cpu_count());
+}
 
 // Consecutive "try again" answers of a demuxer before the source counts as stuck.
 constexpr int kMaxRetries = 1000;
@@ -58,7 +71,7 @@ void DecodeStage::OpenTracks() {
         track.kind = kind;
         track.timeBase = st->time_base;
         track.offset = av_rescale_q(startUs_, AV_TIME_BASE_Q, st->time_base);
-        track.decoder = media::OpenDecoder(st);
+        track.decoder = media::OpenDecoder(st, kind == MediaKind::Video ? DecoderThreads() : 0);
     };
     open(video_, plan_.videoIn, MediaKind::Video);
     open(audio_, plan_.audioIn, MediaKind::Audio);
