@@ -40,7 +40,14 @@ class BoundedQueue {
         }
         if (heavy && heavyCapacity_ == 0) {
             notFull_.wait(lock, [&] { return aborted_ || heavyTaken_ >= ticket; });
-            return heavyTaken_ >= ticket;
+            if (heavyTaken_ < ticket) {
+                return false;
+            }
+            if (untilDone_) {
+                // The consumer is done with a picture once it comes back for the next item.
+                const size_t takenAt = heavyTakenAtPop_;
+                notFull_.wait(lock, [&] { return aborted_ || pops_ > takenAt; });
+            }
         }
         return true;
     }
@@ -49,6 +56,10 @@ class BoundedQueue {
     // was taken, or at once when the queue was aborted.
     std::optional<T> Pop() {
         std::unique_lock lock(mutex_);
+        ++pops_;
+        if (untilDone_) {
+            notFull_.notify_all();
+        }
         notEmpty_.wait(lock, [&] { return aborted_ || closed_ || !items_.empty(); });
         if (aborted_ || items_.empty()) {
             return std::nullopt;
@@ -59,10 +70,20 @@ class BoundedQueue {
         items_.pop_front();
         heavy_ -= entry.heavy ? 1 : 0;
         heavyTaken_ += entry.heavy ? 1 : 0;
+        if (entry.heavy) {
+            heavyTakenAtPop_ = pops_;
+        }
         if (wasFull) {
             notFull_.notify_all();
         }
         return std::move(entry.item);
+    }
+
+    // With a heavy capacity of 0: the producer of a heavy item goes on only once the consumer
+    // is done with it, which it shows by coming back for the next item.
+    void SetHandOverUntilDone(bool on) {
+        std::lock_guard lock(mutex_);
+        untilDone_ = on;
     }
 
     // The producer has no more items.
@@ -96,6 +117,9 @@ class BoundedQueue {
     size_t heavy_ = 0;
     size_t heavyPushed_ = 0;
     size_t heavyTaken_ = 0;
+    bool untilDone_ = false;
+    size_t pops_ = 0;
+    size_t heavyTakenAtPop_ = 0;
     bool closed_ = false;
     bool aborted_ = false;
 };

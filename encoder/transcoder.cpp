@@ -15,6 +15,7 @@
 #include "media/media_input.h"
 
 extern "C" {
+#include <libavutil/cpu.h>
 #include <libavutil/opt.h>
 }
 
@@ -28,6 +29,7 @@ namespace {
 // busy and holds a large picture less per queue.
 constexpr size_t kQueueItems = 16;
 constexpr size_t kHandOverPictures = 0;
+constexpr int kCoresWithoutSpare = 2;
 // Filtered sound frames waiting for the audio encoder; they are small.
 constexpr size_t kQueueSounds = 32;
 // How long a report may spend reading a source that states no duration.
@@ -106,6 +108,10 @@ int RunConversion(const EncoderOptions& options, StopFlags& stop, Console& conso
 
     DecodedQueue decoded(kQueueItems, kHandOverPictures);
     FilteredQueue pictures(kQueueItems, kHandOverPictures);
+    // Decoding the next picture while the filters still work on the last one needs a core
+    // to spare beside the encoder's; with two cores or fewer there is none, and that picture
+    // would only wait in memory (3 MB at 1080p).
+    decoded.SetHandOverUntilDone(av_cpu_count() <= kCoresWithoutSpare);
     FilteredQueue sounds(kQueueSounds, 0);
     RunStatus status;
     status.OnAbort([&] {

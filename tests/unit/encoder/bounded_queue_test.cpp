@@ -80,6 +80,23 @@ TEST(BoundedQueue, HandOverReturnsOnlyOnceTheConsumerTookTheItem) {
     EXPECT_EQ(result.load(), 0);
 }
 
+TEST(BoundedQueue, HandOverUntilDoneWaitsForTheConsumersNextCall) {
+    BoundedQueue<int> queue(8, 0);
+    queue.SetHandOverUntilDone(true);
+    std::atomic<bool> released{false};
+    std::thread producer([&] { released = queue.Push(1, true); });
+    EXPECT_EQ(queue.Pop(), 1);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(released.load());  // taken, but the consumer is still busy with it
+    std::optional<int> next;
+    std::thread consumer([&] { next = queue.Pop(); });
+    producer.join();
+    EXPECT_TRUE(released.load());
+    queue.Close();
+    consumer.join();
+    EXPECT_FALSE(next.has_value());
+}
+
 TEST(BoundedQueue, AbortWakesBothSides) {
     BoundedQueue<int> full(1, 1);
     ASSERT_TRUE(full.Push(1, true));
