@@ -41,6 +41,11 @@ int Interrupted(void* opaque) {
     return static_cast<const std::atomic<bool>*>(opaque)->load() ? 1 : 0;
 }
 
+bool EncoderHasThreads(const AVCodec* codec) {
+    return codec &&
+           (codec->capabilities & (AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_OTHER_THREADS));
+}
+
 int FailureCode(const StopFlags& stop) {
     const int signal = stop.signal.load();
     return signal ? kExitSignalBase + signal : kExitFailed;
@@ -109,9 +114,10 @@ int RunConversion(const EncoderOptions& options, StopFlags& stop, Console& conso
     DecodedQueue decoded(kQueueItems, kHandOverPictures);
     FilteredQueue pictures(kQueueItems, kHandOverPictures);
     // Decoding the next picture while the filters still work on the last one needs a core
-    // to spare beside the encoder's; with two cores or fewer there is none, and that picture
-    // would only wait in memory (3 MB at 1080p).
-    decoded.SetHandOverUntilDone(av_cpu_count() <= kCoresWithoutSpare);
+    // to spare. An encoder with threads of its own (x264) keeps two cores busy by itself, and
+    // the early picture would only wait in memory (3 MB at 1080p).
+    decoded.SetHandOverUntilDone(EncoderHasThreads(plan.videoEncoder) &&
+                                 av_cpu_count() <= kCoresWithoutSpare);
     FilteredQueue sounds(kQueueSounds, 0);
     RunStatus status;
     status.OnAbort([&] {
