@@ -261,9 +261,9 @@ media::CodecContextPtr OpenVideoEncoder(const AVCodec* codec, const EncoderOptio
 
 namespace {
 
-media::CodecContextPtr TryAudioEncoder(const AVCodec* codec, const EncoderOptions& options,
-                                       const AudioEncoderInput& in, bool globalHeader,
-                                       const std::optional<int64_t>& bitRate, int& result) {
+media::CodecContextPtr OpenAudioEncoderAt(const AVCodec* codec, const EncoderOptions& options,
+                                          const AudioEncoderInput& in, bool globalHeader,
+                                          const std::optional<int64_t>& bitRate) {
     media::CodecContextPtr ctx = Allocate(codec);
     ctx->sample_fmt = in.sampleFormat;
     ctx->sample_rate = in.sampleRate;
@@ -278,35 +278,31 @@ media::CodecContextPtr TryAudioEncoder(const AVCodec* codec, const EncoderOption
     media::Dictionary dict;
     SetCommon(dict, options);
     SetNumber(dict, "b", bitRate);
-    result = avcodec_open2(ctx.get(), codec, dict.Address());
-    return result >= 0 ? std::move(ctx) : nullptr;
+    media::Check(avcodec_open2(ctx.get(), codec, dict.Address()),
+                 std::string("cannot open the ") + codec->name + " encoder");
+    return ctx;
 }
 
 }  // namespace
 
 media::CodecContextPtr OpenAudioEncoder(const AVCodec* codec, const EncoderOptions& options,
                                         const AudioEncoderInput& in, bool globalHeader) {
-    int result = 0;
-    auto ctx = TryAudioEncoder(codec, options, in, globalHeader, options.audioBitrate, result);
-    const bool tryLower = !ctx && options.audioBitrate && result == AVERROR(EINVAL);
-    if (tryLower) {
+    try {
+        return OpenAudioEncoderAt(codec, options, in, globalHeader, options.audioBitrate);
+    } catch (const media::MediaError&) {
+        if (!options.audioBitrate) {
+            throw;
+        }
         for (const int64_t rate : kCommonAudioRates) {
             if (rate < *options.audioBitrate) {
-                ctx = TryAudioEncoder(codec, options, in, globalHeader, rate, result);
-                if (ctx) {
-                    break;
+                try {
+                    return OpenAudioEncoderAt(codec, options, in, globalHeader, rate);
+                } catch (const media::MediaError&) {
                 }
             }
         }
+        throw;  // the first refusal says best what was wrong
     }
-    if (!ctx) {
-        if (tryLower) {
-            // Once more as asked, so that the message carries the library's first objection.
-            TryAudioEncoder(codec, options, in, globalHeader, options.audioBitrate, result);
-        }
-        media::Check(result, std::string("cannot open the ") + codec->name + " encoder");
-    }
-    return ctx;
 }
 
 }  // namespace encoder
