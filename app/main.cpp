@@ -3,7 +3,7 @@
 #include <QFileInfo>
 
 #include "app/desktop_actions.h"
-#include "app/tfm_main.h"
+#include "app/main_window.h"
 #include "app/user_prompts.h"
 
 int main(int argc, char* argv[]) {
@@ -20,8 +20,8 @@ int main(int argc, char* argv[]) {
     context.desktop = &desktop;
     context.prompts = &prompts;
 
-    Tfm_main window(context);
-    if (!window.FormShow())
+    MainWindow window(context);
+    if (!window.StartUp())
         return 1;
     window.show();
     return app.exec();

@@ -15,7 +15,7 @@ bool IsAmrOutput(const QString& extension) {
     return extension == QLatin1String(".3gp") || extension == QLatin1String(".amr");
 }
 
-SourceValues ValuesOf(const Toriginalinfo& info) {
+SourceValues ValuesOf(const SourceInfo& info) {
     SourceValues v;
     v.frameSize = info.FrameSize;
     v.videoBitrate = info.VideoBitrate;

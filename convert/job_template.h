@@ -31,9 +31,9 @@ struct JobInputs {
     bool dvdEdition = false;
     QString outputFolderText;  // the output folder box
     QString caption;           // the row's title
-    Toriginalinfo source;
-    TConvertInfo convertInfo;  // DVD rows
-    TTitleRef titleRef;        // DVD rows
+    SourceInfo source;
+    ConvertInfo convertInfo;  // DVD rows
+    TitleRef titleRef;        // DVD rows
 };
 
 // Fills every option of a file job (source = the row's file) or a DVD job

@@ -15,8 +15,8 @@ const QString kStop = QStringLiteral("Stop");
 
 RunControl::RunControl(RunHost* host, bool dvdEdition, QObject* parent)
     : QObject(parent), host_(host), dvdEdition_(dvdEdition) {
-    timer2_.setInterval(1000);
-    connect(&timer2_, &QTimer::timeout, this, &RunControl::StartTick);
+    startPhaseTimer_.setInterval(1000);
+    connect(&startPhaseTimer_, &QTimer::timeout, this, &RunControl::StartTick);
 }
 
 RunControl::~RunControl() = default;
@@ -57,7 +57,7 @@ void RunControl::StartJob() {
         host_->ShowProgress(0, lastStatusLine_);
         StartRunner();
         if (running_ && runner_->IsRunning())
-            timer2_.start();
+            startPhaseTimer_.start();
     } else {
         StartRunner();
     }
@@ -82,7 +82,7 @@ void RunControl::ProgressLine(const QString& line) {
     const qint64 seconds = ParseProgressSeconds(line);
     if (seconds == 0 || !running_)
         return;
-    timer2_.stop();
+    startPhaseTimer_.stop();
     lastStatusLine_ = line;
     if (job_.DurationSeconds <= 0) {
         // Without a duration there is no percentage: show the time reached.
@@ -94,7 +94,7 @@ void RunControl::ProgressLine(const QString& line) {
 }
 
 void RunControl::ShowProgress(qint64 value) {
-    if (!timer2_.isActive())
+    if (!startPhaseTimer_.isActive())
         value += startTicks_;
     host_->ShowProgress(static_cast<int>(std::clamp<qint64>(value, 0, 1000000)), lastStatusLine_);
     if (currentRow_ >= 0 && currentRow_ < host_->RowCount())
@@ -107,7 +107,7 @@ void RunControl::StartTick() {
 }
 
 void RunControl::JobEnded(int exitCode, bool normalExit, bool started) {
-    timer2_.stop();
+    startPhaseTimer_.stop();
     lastStatusLine_.clear();
     host_->ShowProgress(0, lastStatusLine_);
     if (!running_)
@@ -125,7 +125,7 @@ void RunControl::JobEnded(int exitCode, bool normalExit, bool started) {
 
 void RunControl::EndRun() {
     running_ = false;
-    timer2_.stop();
+    startPhaseTimer_.stop();
     host_->PausedChanged(false);
     host_->ConvertingChanged(false);
     host_->ShowProgress(0, lastStatusLine_);
@@ -145,13 +145,13 @@ void RunControl::Stop() {
     lastStatusLine_.clear();
     host_->ShowProgress(0, lastStatusLine_);
     currentRow_ = host_->RowCount() + 1;
-    timer2_.stop();
+    startPhaseTimer_.stop();
     host_->ConvertingChanged(false);
 }
 
 void RunControl::PauseOrContinue() {
     // Not during a DVD job's start phase: there is nothing to pause yet.
-    if (!running_ || timer2_.isActive() || !runner_ || !runner_->IsRunning())
+    if (!running_ || startPhaseTimer_.isActive() || !runner_ || !runner_->IsRunning())
         return;
     if (encoderActive_) {
         runner_->Pause();

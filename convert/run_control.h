@@ -66,7 +66,7 @@ class RunControl : public QObject {
     int currentRow_ = 0;
     qint64 startTicks_ = 0;
     QString lastStatusLine_;
-    QTimer timer2_;
+    QTimer startPhaseTimer_;
     JobTemplate job_;
     std::unique_ptr<ProcessRunner> runner_;
 };

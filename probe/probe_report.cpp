@@ -25,7 +25,7 @@ QString IntegerOr(const QString& text, const char* fallback) {
 
 }  // namespace
 
-std::optional<Toriginalinfo> MakeSourceRecord(const QString& path, ProbeReport& r) {
+std::optional<SourceInfo> MakeSourceRecord(const QString& path, ProbeReport& r) {
     qint64 total = 0;
     if (!IsInteger(r.TotalBitrate, &total))
         return std::nullopt;
@@ -51,7 +51,7 @@ std::optional<Toriginalinfo> MakeSourceRecord(const QString& path, ProbeReport& 
     if (r.FrameSize.isEmpty())
         r.FrameSize = QStringLiteral("320x240");
 
-    Toriginalinfo info;
+    SourceInfo info;
     info.SourcePath = path;
     info.FrameSize = r.FrameSize;
     info.DurationText = r.DurationText;

@@ -20,7 +20,7 @@ struct ProbeReport {
 // The media information of one job row (file rows from the probe, DVD rows
 // from the disc). Bit rates are kbit/s; the three last texts keep the
 // leading blank the report prints.
-struct Toriginalinfo {
+struct SourceInfo {
     QString SourcePath;
     QString FrameSize;
     QString DurationText;
@@ -37,7 +37,7 @@ struct Toriginalinfo {
 // The record of a newly added file, or nothing when the report shows no
 // media file (no whole total bit rate). Fills in derived and default values
 // in the report itself.
-std::optional<Toriginalinfo> MakeSourceRecord(const QString& path, ProbeReport& report);
+std::optional<SourceInfo> MakeSourceRecord(const QString& path, ProbeReport& report);
 
 // A text that contains a blank, in double quotes; others as they are.
 QString QuoteArg(const QString& text);

@@ -46,9 +46,9 @@ class JobList {
     void Clear();
 
     // Per-row arrays.
-    std::vector<Toriginalinfo> SourceInfoList;
-    std::vector<TConvertInfo> ConvertInfoList;
-    std::vector<TTitleRef> TitleRefList;
+    std::vector<SourceInfo> SourceInfoList;
+    std::vector<ConvertInfo> ConvertInfoList;
+    std::vector<TitleRef> TitleRefList;
     std::vector<uint8_t> TitleChecks;
     std::vector<uint8_t> ChapterChecks;
 

@@ -7,7 +7,7 @@
 // records empty; the job list only moves them with their rows.
 
 // The chosen streams and the range of a title or chapter.
-struct TConvertInfo {
+struct ConvertInfo {
     QString AudioCode = QStringLiteral("0");     // e.g. "0x80"; "0" without audio
     QString SubtitleCode = QStringLiteral("0");  // "0" for none
     int32_t BeginSector = 0;
@@ -20,7 +20,7 @@ struct TConvertInfo {
 
 // The sector and time range the conversion and the preview use; the cutter
 // narrows it.
-struct TTitleRef {
+struct TitleRef {
     int32_t BeginSector = 0;
     int32_t EndSector = 0;
     int32_t BeginSecond = 0;

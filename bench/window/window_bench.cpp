@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/tfm_dir.h"
-#include "app/tfm_main.h"
+#include "app/folder_dialog.h"
+#include "app/main_window.h"
 #include "convert/job_template.h"
 #include "convert/run_control.h"
 #include "sources/job_list.h"
@@ -83,10 +83,10 @@ int AddFolder(const TestProgramFolder& folder) {
         auto w = Open(folder, "video-converter");
         if (!w)
             return 1;
-        Tfm_main& m = *w->window;
+        MainWindow& m = *w->window;
         QTimer::singleShot(0, [&] {
-            m.FolderDialog()->SelectFolder(clips.path());
-            m.FolderDialog()->ConfirmSelection();
+            m.FolderChooser()->SelectFolder(clips.path());
+            m.FolderChooser()->ConfirmSelection();
         });
         QElapsedTimer ours;
         ours.start();
@@ -117,7 +117,7 @@ int RunOverhead(const TestProgramFolder& folder) {
         auto w = Open(folder, "avi-video-converter");
         if (!w)
             return 1;
-        Tfm_main& m = *w->window;
+        MainWindow& m = *w->window;
         m.OutputEdit()->setText(out.path());
         w->prompts.filesToChoose = files;
         m.AddFiles();

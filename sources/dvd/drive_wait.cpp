@@ -4,14 +4,14 @@
 #include <system_error>
 #include <thread>
 
-struct TDVDROMisOPEN::State {
+struct DriveWait::State {
     std::atomic<bool> waiting{true};
     // Written by the worker before waiting turns false, read after.
     QString volumeName;
     QString fileSystem;
 };
 
-void TDVDROMisOPEN::Start(const QString& folder, std::function<void()> finished) {
+void DriveWait::Start(const QString& folder, std::function<void()> finished) {
     if (Waiting()) {
         return;
     }
@@ -38,14 +38,14 @@ void TDVDROMisOPEN::Start(const QString& folder, std::function<void()> finished)
     }
 }
 
-bool TDVDROMisOPEN::Waiting() const {
+bool DriveWait::Waiting() const {
     return state_ && state_->waiting.load();
 }
 
-QString TDVDROMisOPEN::VolumeName() const {
+QString DriveWait::VolumeName() const {
     return state_ && !Waiting() ? state_->volumeName : QString();
 }
 
-QString TDVDROMisOPEN::FileSystem() const {
+QString DriveWait::FileSystem() const {
     return state_ && !Waiting() ? state_->fileSystem : QString();
 }

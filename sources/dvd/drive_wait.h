@@ -10,11 +10,11 @@
 // up), so the question is asked on a worker thread while the window keeps
 // handling events and polls Waiting().
 //
-//   TDVDROMisOPEN wait;
+//   DriveWait wait;
 //   wait.Start(folder, [] { QMetaObject::invokeMethod(qApp, [] {}, Qt::QueuedConnection); });
 //   while (wait.Waiting())
 //       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-class TDVDROMisOPEN {
+class DriveWait {
   public:
     // Starts the question. finished, if given, is called on the worker thread
     // after Waiting() has become false (for waking an event loop). A second

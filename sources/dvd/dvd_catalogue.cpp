@@ -52,7 +52,7 @@ void Append(std::vector<DvdRow>& rows, std::vector<DvdRow>&& more) {
 
 DvdCatalogue::DvdCatalogue(IfoReader& reader) : reader_(reader) {}
 
-std::vector<DvdRow> DvdCatalogue::ListEntry(TIFOSelint& entry, int firstRow) {
+std::vector<DvdRow> DvdCatalogue::ListEntry(IfoEntry& entry, int firstRow) {
     return titleView_ ? ListIfoTitles(reader_, entry, firstRow)
                       : ListIfoChapters(reader_, entry, firstRow);
 }
@@ -86,7 +86,7 @@ DvdListing DvdCatalogue::ScanDvdFolder(const QString& folder, const std::functio
         return listing;
     }
     for (const QString& path : paths) {
-        TIFOSelint entry;
+        IfoEntry entry;
         entry.IfoPath = path;
         Append(listing.rows, ListEntry(entry, static_cast<int>(listing.rows.size())));
         ifoList_.push_back(entry);
@@ -114,7 +114,7 @@ DvdListing DvdCatalogue::ListIfoFiles(const QStringList& paths, int rowCount,
     }
     DvdListing listing;
     for (const QString& path : paths) {
-        TIFOSelint entry;
+        IfoEntry entry;
         entry.IfoPath = path;
         const int firstRow = rowCount + static_cast<int>(listing.rows.size());
         Append(listing.rows, ListEntry(entry, firstRow));
@@ -146,7 +146,7 @@ DvdListing DvdCatalogue::ToggleTitleChapter(const std::vector<uint8_t>& shownChe
     subtitleChoice_.clear();
 
     DvdListing listing;
-    for (TIFOSelint& entry : ifoList_) {
+    for (IfoEntry& entry : ifoList_) {
         Append(listing.rows, ListEntry(entry, static_cast<int>(listing.rows.size())));
     }
     if (listing.rows.empty()) {
@@ -161,8 +161,8 @@ DvdListing DvdCatalogue::ToggleTitleChapter(const std::vector<uint8_t>& shownChe
 }
 
 std::optional<StreamChoices> DvdCatalogue::StreamChoicesForRow(int row) {
-    const TIFOSelint* holder = nullptr;
-    for (const TIFOSelint& entry : ifoList_) {
+    const IfoEntry* holder = nullptr;
+    for (const IfoEntry& entry : ifoList_) {
         if (entry.HoldsRow(row)) {
             holder = &entry;
         }
@@ -222,7 +222,7 @@ void DvdCatalogue::RemoveRows(const QList<int>& rows) {
                 choices->erase(choices->begin() + row);
             }
         }
-        for (TIFOSelint& entry : ifoList_) {
+        for (IfoEntry& entry : ifoList_) {
             if (row < entry.FirstRow) {
                 --entry.FirstRow;
             }

@@ -42,7 +42,7 @@ class DvdCatalogue {
     explicit DvdCatalogue(IfoReader& reader);
 
     bool TitleView() const { return titleView_; }
-    const std::vector<TIFOSelint>& IfoList() const { return ifoList_; }
+    const std::vector<IfoEntry>& IfoList() const { return ifoList_; }
 
     // Add DVD, after the drive has answered and the window has cleared the
     // list: forgets the IFO files, stream choices and both modes' check marks,
@@ -84,7 +84,7 @@ class DvdCatalogue {
     void RemoveRows(const QList<int>& rows);
 
   private:
-    std::vector<DvdRow> ListEntry(TIFOSelint& entry, int firstRow);
+    std::vector<DvdRow> ListEntry(IfoEntry& entry, int firstRow);
     void ForgetEverything();
     std::vector<uint8_t>& CurrentChecks(std::vector<uint8_t>& titleChecks,
                                         std::vector<uint8_t>& chapterChecks);
@@ -92,7 +92,7 @@ class DvdCatalogue {
     IfoReader& reader_;
     bool titleView_ = true;
     bool busy_ = false;
-    std::vector<TIFOSelint> ifoList_;
+    std::vector<IfoEntry> ifoList_;
     std::vector<int> audioChoice_;
     std::vector<int> subtitleChoice_;
     QStringList shownAudioDescs_;

@@ -64,7 +64,7 @@ ChainRecord ReadChain(IfoReader& reader, int32_t handle, int chain) {
     return record;
 }
 
-void ReadStreams(IfoReader& reader, int32_t handle, TIFOSelint& entry) {
+void ReadStreams(IfoReader& reader, int32_t handle, IfoEntry& entry) {
     entry.AudioCount = std::clamp(reader.NumAudio(handle), 0, kMaxStreams);
     entry.AudioDescs.clear();
     for (int i = 0; i < entry.AudioCount; ++i) {
@@ -83,7 +83,7 @@ bool FitsSectors(qint64 begin, qint64 end) {
            end <= std::numeric_limits<int32_t>::max();
 }
 
-DvdRow MakeRow(const QString& caption, const QString& frameSize, const TIFOSelint& entry,
+DvdRow MakeRow(const QString& caption, const QString& frameSize, const IfoEntry& entry,
                const QString& audioCode, qint64 begin, qint64 end, qint64 beginSecond,
                qint64 seconds, bool isTitle) {
     DvdRow row;
@@ -108,7 +108,7 @@ DvdRow MakeRow(const QString& caption, const QString& frameSize, const TIFOSelin
 
 enum class Mode { Titles, Chapters };
 
-std::vector<DvdRow> ListIfo(IfoReader& reader, TIFOSelint& entry, int firstRow, Mode mode) {
+std::vector<DvdRow> ListIfo(IfoReader& reader, IfoEntry& entry, int firstRow, Mode mode) {
     entry.FirstRow = firstRow;
     entry.EndRow = firstRow;
     std::vector<DvdRow> rows;
@@ -185,10 +185,10 @@ std::vector<DvdRow> ListIfo(IfoReader& reader, TIFOSelint& entry, int firstRow, 
 
 }  // namespace
 
-std::vector<DvdRow> ListIfoTitles(IfoReader& reader, TIFOSelint& entry, int firstRow) {
+std::vector<DvdRow> ListIfoTitles(IfoReader& reader, IfoEntry& entry, int firstRow) {
     return ListIfo(reader, entry, firstRow, Mode::Titles);
 }
 
-std::vector<DvdRow> ListIfoChapters(IfoReader& reader, TIFOSelint& entry, int firstRow) {
+std::vector<DvdRow> ListIfoChapters(IfoReader& reader, IfoEntry& entry, int firstRow) {
     return ListIfo(reader, entry, firstRow, Mode::Chapters);
 }

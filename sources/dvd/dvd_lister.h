@@ -10,7 +10,7 @@
 class IfoReader;
 
 // One opened IFO file of the list: its streams and the rows it gave.
-struct TIFOSelint {
+struct IfoEntry {
     int32_t FirstRow = 0;  // the row count before this IFO was listed
     int32_t EndRow = 0;    // the row count after (one past its last row)
     int32_t AudioCount = 0;
@@ -32,15 +32,15 @@ struct DvdRow {
     QString Status;       // "Ready"
     QString VideoFormat;  // title mode only: "MPEG-2 "
     QString AudioFormat;  // title mode only: first word of a stream description
-    TConvertInfo Convert;
-    TTitleRef Ref;
+    ConvertInfo Convert;
+    TitleRef Ref;
 };
 
 // Reads the streams of entry.IfoPath into entry and lists its program chains
 // as rows that follow firstRow rows already in the list; sets FirstRow and
 // EndRow. A file the library cannot open gives no rows. The handle is closed
 // before returning.
-std::vector<DvdRow> ListIfoTitles(IfoReader& reader, TIFOSelint& entry, int firstRow);
+std::vector<DvdRow> ListIfoTitles(IfoReader& reader, IfoEntry& entry, int firstRow);
 
 // The same with one row per chain followed by one row per cell (chapter).
-std::vector<DvdRow> ListIfoChapters(IfoReader& reader, TIFOSelint& entry, int firstRow);
+std::vector<DvdRow> ListIfoChapters(IfoReader& reader, IfoEntry& entry, int firstRow);

@@ -75,14 +75,14 @@ QString DiscFolder(const QString& ifoPath) {
     return end == 0 ? ifoPath.left(1) : ifoPath.left(end);
 }
 
-QString VtsAddress(const TConvertInfo& row, qint64 beginSector, qint64 endSector) {
+QString VtsAddress(const ConvertInfo& row, qint64 beginSector, qint64 endSector) {
     const QString star = QStringLiteral("*");
     return QStringLiteral("vts://") + TitleSetNumber(row.IfoPath) + star +
            QString::number(beginSector) + star + QString::number(endSector) + star + row.AudioCode +
            star + row.SubtitleCode + QStringLiteral("*/") + DiscFolder(row.IfoPath);
 }
 
-int LongestRow(const std::vector<TConvertInfo>& rows, int rowCount) {
+int LongestRow(const std::vector<ConvertInfo>& rows, int rowCount) {
     const int count = std::min<int>(rowCount, static_cast<int>(rows.size()));
     qint64 bestSpan = 0;
     int best = 0;

@@ -32,8 +32,8 @@ QString TitleSetNumber(const QString& ifoPath);
 QString DiscFolder(const QString& ifoPath);
 
 // "vts://01*begin*end*audio*subtitle*/folder" for a row's streams and IFO.
-QString VtsAddress(const TConvertInfo& row, qint64 beginSector, qint64 endSector);
+QString VtsAddress(const ConvertInfo& row, qint64 beginSector, qint64 endSector);
 
 // The row among the first rowCount rows with the largest sector span (the
 // first of equal ones); 0 for an empty list.
-int LongestRow(const std::vector<TConvertInfo>& rows, int rowCount);
+int LongestRow(const std::vector<ConvertInfo>& rows, int rowCount);

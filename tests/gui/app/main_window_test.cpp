@@ -10,12 +10,12 @@
 #include <QtTest>
 #include <memory>
 
+#include "app/folder_dialog.h"
 #include "app/image_button.h"
+#include "app/main_window.h"
 #include "app/message_catalogue.h"
+#include "app/settings_dialog.h"
 #include "app/skin_surface.h"
-#include "app/tfm_dir.h"
-#include "app/tfm_main.h"
-#include "app/tfm_set.h"
 #include "tests/gui/support/test_program_folder.h"
 #include "tests/gui/support/window_session.h"
 
@@ -29,7 +29,7 @@ QString Message(const TestProgramFolder& folder, int n) {
     return MessageCatalogue(folder.File("language.info")).Line(n);
 }
 
-QString HintText(const Tfm_main& w) {
+QString HintText(const MainWindow& w) {
     return w.Skin()->Object("hint")->Text();
 }
 
@@ -63,13 +63,13 @@ void MainWindowTest::startsTheGeneralEdition() {
     auto s = Start(folder, "video-converter");
     QVERIFY(s->started);
     QVERIFY2(s->prompts.shown.isEmpty(), qPrintable(s->prompts.shown.join('\n')));
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     QCOMPARE(w.windowTitle(), QString("Video Converter"));
     QCOMPARE(w.size(), QSize(781, 558));
     QCOMPARE(w.state.EditionName, QString("video-converter"));
     QCOMPARE(HintText(w), Message(folder, 25) + " video-converter.");
-    QVERIFY(!w.List()->isVisibleTo(&w));
-    QCOMPARE(w.List()->headerItem()->text(0), QString("Title"));
+    QVERIFY(!w.JobView()->isVisibleTo(&w));
+    QCOMPARE(w.JobView()->headerItem()->text(0), QString("Title"));
     QVERIFY(w.AppNamePanel()->isVisibleTo(&w));
     QCOMPARE(w.MenuAction("zm_pop_help", "AboutQuenvo1")->text(), QString("About video-converter"));
     QCOMPARE(w.state.CurrentProfile, 1);
@@ -122,7 +122,7 @@ void MainWindowTest::startUpRunsOnce() {
     s->window->show();
     s->window->hide();
     s->window->show();
-    QVERIFY(s->window->FormShow());
+    QVERIFY(s->window->StartUp());
     QCOMPARE(s->prompts.shown.size(), 1);  // message 31 was not shown again
 }
 
@@ -162,8 +162,8 @@ void MainWindowTest::missingCatalogueIsReportedOnceAndTextsStayEmpty() {
     QVERIFY(s->started);
     QCOMPARE(s->prompts.shown.size(), 1);
     QVERIFY(s->prompts.shown[0].contains("language.info"));
-    s->window->Skin1MouseMove("remove", {});
-    s->window->Skin1MouseMove("clear", {});
+    s->window->OnSkinMouseMove("remove", {});
+    s->window->OnSkinMouseMove("clear", {});
     QCOMPARE(s->prompts.shown.size(), 1);
     QCOMPARE(HintText(*s->window), QString());
 }
@@ -175,26 +175,26 @@ void MainWindowTest::missingLayoutFileKeepsTheDesignedPlaces() {
     QVERIFY(s->started);
     QCOMPARE(s->prompts.shown,
              QStringList{"info: The program file cannot be found, please install again."});
-    QCOMPARE(s->window->List()->headerItem()->text(0), QString("File Name"));
+    QCOMPARE(s->window->JobView()->headerItem()->text(0), QString("File Name"));
 }
 
 void MainWindowTest::hintLineFollowsHoverAndFallsSilentDuringARun() {
     TestProgramFolder folder;
     auto s = Start(folder, "dvd-video-converter");
-    Tfm_main& w = *s->window;
-    w.Skin1MouseMove("remove", {});
+    MainWindow& w = *s->window;
+    w.OnSkinMouseMove("remove", {});
     QCOMPARE(HintText(w), Message(folder, 23));
-    w.Skin1MouseMove("hint1", {});
+    w.OnSkinMouseMove("hint1", {});
     QCOMPARE(HintText(w), Message(folder, 25) + " dvd-video-converter.");
     emit w.Button("bt_ifo")->Entered();
     QCOMPARE(HintText(w), Message(folder, 2));
     emit w.Button("bt_ifo")->Left();
     QCOMPARE(HintText(w), Message(folder, 25) + " dvd-video-converter.");
-    w.Skin1MouseMove("nothing-here", {});
+    w.OnSkinMouseMove("nothing-here", {});
     QCOMPARE(HintText(w), Message(folder, 25) + " dvd-video-converter.");
 
     w.state.Converting = true;
-    w.Skin1MouseMove("clear", {});
+    w.OnSkinMouseMove("clear", {});
     QCOMPARE(HintText(w), Message(folder, 25) + " dvd-video-converter.");
     QCOMPARE(w.GetMessageText(24), QString());
     QCOMPARE(w.GetMessageText(26), Message(folder, 26));
@@ -203,28 +203,28 @@ void MainWindowTest::hintLineFollowsHoverAndFallsSilentDuringARun() {
 void MainWindowTest::popupMenusOpenAtTheirPlaces() {
     TestProgramFolder folder;
     auto general = Start(folder, "video-converter");
-    Tfm_main& g = *general->window;
+    MainWindow& g = *general->window;
     const QPoint origin = g.frameGeometry().topLeft();
-    g.Skin1Click("help");
+    g.OnSkinClick("help");
     QVERIFY(g.Menu("zm_pop_help")->isVisible());
     QCOMPARE(g.LastPopupPosition(), origin + QPoint(246, 54));
     g.Menu("zm_pop_help")->hide();
-    g.Skin1Click("file");
+    g.OnSkinClick("file");
     QCOMPARE(g.LastPopupPosition(), origin + QPoint(16, 54));
     g.Menu("zm_popup_file")->hide();
-    g.Skin1Click("purchase");
+    g.OnSkinClick("purchase");
     QVERIFY(g.Menu("zm_pop_actions")->isVisible());
     QCOMPARE(g.LastPopupPosition(), origin + QPoint(122, 54));
     g.Menu("zm_pop_actions")->hide();
 
     auto brand = Start(folder, "valdor-video-converter");
-    Tfm_main& b = *brand->window;
-    b.Skin1Click("help");
+    MainWindow& b = *brand->window;
+    b.OnSkinClick("help");
     QVERIFY(b.Menu("pop_help")->isVisible());
     QCOMPARE(b.Menu("pop_help")->actions().size(), 5);
     QCOMPARE(b.LastPopupPosition(), b.frameGeometry().topLeft() + QPoint(366, 64));
     b.Menu("pop_help")->hide();
-    b.Skin1Click("dvdfile");
+    b.OnSkinClick("dvdfile");
     QVERIFY(b.Menu("pop_dvd")->isVisible());
     QCOMPARE(b.LastPopupPosition(), b.frameGeometry().topLeft() + QPoint(85, 64));
     b.Menu("pop_dvd")->hide();
@@ -233,20 +233,20 @@ void MainWindowTest::popupMenusOpenAtTheirPlaces() {
 void MainWindowTest::namesAreComparedExactly() {
     TestProgramFolder folder;
     auto s = Start(folder, "video-converter");
-    Tfm_main& w = *s->window;
-    w.Skin1Click("Help");
-    w.Skin1Click("HELP");
-    w.Skin1Click("open ");
+    MainWindow& w = *s->window;
+    w.OnSkinClick("Help");
+    w.OnSkinClick("HELP");
+    w.OnSkinClick("open ");
     QVERIFY(!w.Menu("zm_pop_help")->isVisible());
     QVERIFY(s->desktop.calls.isEmpty());
-    w.Skin1Click("open");
+    w.OnSkinClick("open");
     QCOMPARE(s->desktop.calls, QStringList{"folder: " + w.state.OutputFolder});
 }
 
 void MainWindowTest::helpMenusOpenTheEditionsAddresses() {
     TestProgramFolder folder;
     auto s = Start(folder, "valdor-video-converter");
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     w.MenuAction("pop_help", "Our Website")->trigger();
     w.MenuAction("pop_help", "Contact us")->trigger();
     QCOMPARE(s->desktop.calls, (QStringList{"address: " + w.editionInfo.webPageAddress,
@@ -257,13 +257,13 @@ void MainWindowTest::helpMenusOpenTheEditionsAddresses() {
 void MainWindowTest::commandStatesFollowTheList() {
     TestProgramFolder folder;
     auto s = Start(folder, "video-converter");
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     QVERIFY(!w.MenuAction("zm_pop_edit", "Clear")->isEnabled());
     QVERIFY(!w.Button("bt_clear")->isEnabled());
     QVERIFY(w.MenuAction("zm_pop_tools", "Settings")->isEnabled());
 
-    auto* row = new QTreeWidgetItem(w.List(), QStringList{"clip.avi"});
-    new QTreeWidgetItem(w.List(), QStringList{"clip2.avi"});
+    auto* row = new QTreeWidgetItem(w.JobView(), QStringList{"clip.avi"});
+    new QTreeWidgetItem(w.JobView(), QStringList{"clip2.avi"});
     w.UpdateCommandStates();
     QVERIFY(w.Button("bt_clear")->isEnabled());
     QVERIFY(!w.Button("bt_remove")->isEnabled());
@@ -284,16 +284,16 @@ void MainWindowTest::commandStatesFollowTheList() {
 void MainWindowTest::cutCommandRefusals() {
     TestProgramFolder folder;
     auto s = Start(folder, "dvd-video-converter");
-    Tfm_main& w = *s->window;
-    w.Skin1Click("cutter");
+    MainWindow& w = *s->window;
+    w.OnSkinClick("cutter");
     QVERIFY(s->prompts.shown.isEmpty());  // nothing refuses, nothing happens
     w.state.TitleView = false;
-    w.Skin1Click("cutter");
+    w.OnSkinClick("cutter");
     w.state.Converting = true;
-    w.Skin1Click("cutter");
+    w.OnSkinClick("cutter");
     w.state.Converting = false;  // a run and a preview never overlap
     w.state.Previewing = true;
-    w.Skin1Click("cutter");
+    w.OnSkinClick("cutter");
     QCOMPARE(s->prompts.shown,
              (QStringList{"warning: " + Message(folder, 28), "warning: " + Message(folder, 26),
                           "warning: " + Message(folder, 27)}));
@@ -302,13 +302,13 @@ void MainWindowTest::cutCommandRefusals() {
 void MainWindowTest::settingsDialogOkAndCancel() {
     TestProgramFolder folder;
     auto s = Start(folder, "video-converter");
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     int estimates = 0;
-    connect(&w, &Tfm_main::SizeEstimatesNeeded, this, [&] { ++estimates; });
+    connect(&w, &MainWindow::SizeEstimatesNeeded, this, [&] { ++estimates; });
 
     auto answer = [&](int item, const char* button) {
         QTimer::singleShot(0, this, [&w, item, button] {
-            Tfm_set* dialog = w.SettingsDialog();
+            SettingsDialog* dialog = w.SettingsWindow();
             dialog->findChild<QAbstractButton*>(QString("finish%1").arg(item))->click();
             dialog->findChild<QAbstractButton*>(button)->click();
         });
@@ -333,24 +333,24 @@ void MainWindowTest::outputFolderPersistsAndCloseBoxKeepsEarlierChoice() {
     TestProgramFolder folder;
     QTemporaryDir out;
     auto s = Start(folder, "psp-video-converter");
-    Tfm_main& w = *s->window;
-    Tfm_dir* dir = w.FolderDialog();
+    MainWindow& w = *s->window;
+    FolderDialog* dir = w.FolderChooser();
     QTimer::singleShot(0, this, [&] {
         QCOMPARE(dir->windowTitle(), Message(folder, 37));
         dir->SelectFolder(out.path());
         dir->ConfirmSelection();
     });
-    w.Skin1Click("browse");
+    w.OnSkinClick("browse");
     QCOMPARE(w.state.OutputFolder, out.path() + "/");
     QCOMPARE(w.OutputEdit()->text(), out.path() + "/");
 
     // The close box returns the earlier choice again.
     QTimer::singleShot(0, this, [&] { dir->close(); });
-    w.Skin1Click("browse");
+    w.OnSkinClick("browse");
     QCOMPARE(w.state.OutputFolder, out.path() + "/");
     // Cancel chooses nothing.
     QTimer::singleShot(0, this, [&] { dir->CancelChoice(); });
-    w.Skin1Click("browse");
+    w.OnSkinClick("browse");
     QCOMPARE(w.state.OutputFolder, out.path() + "/");
 
     w.close();
@@ -370,7 +370,7 @@ void MainWindowTest::garbageLayoutValuesStayOnScreen() {
     const QRect r = s->window->Button("bt_start")->geometry();
     QVERIFY(r.left() <= 781 && r.top() >= -558);
     QVERIFY(r.width() >= 0 && r.height() >= 0);
-    QVERIFY(s->window->List()->height() <= 4 * 558);
+    QVERIFY(s->window->JobView()->height() <= 4 * 558);
 }
 
 void MainWindowTest::unusableSettingsFolderGivesDefaults() {

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "app/image_button.h"
+#include "app/main_window.h"
 #include "app/message_catalogue.h"
 #include "app/skin_surface.h"
-#include "app/tfm_main.h"
 #include "profiles/chooser_image.h"
 #include "profiles/chooser_layout.h"
 #include "profiles/profile_chooser.h"
@@ -36,12 +36,12 @@ QStringList ShownPanels(const ProfileChooser& c) {
     return names;
 }
 
-bool CellLit(const Tfm_main& w, int n) {
+bool CellLit(const MainWindow& w, int n) {
     return w.Chooser()->Cell(n)->PicturePath() ==
            w.state.ProgramFolder + '/' + CellImagePath(n, true);
 }
 
-QList<int> LitSelectors(const Tfm_main& w) {
+QList<int> LitSelectors(const MainWindow& w) {
     QList<int> lit;
     for (int c = 1; c <= kCategoryCount; ++c) {
         if (w.Chooser()->Selector(c)->PicturePath() ==
@@ -56,7 +56,7 @@ void Hover(QWidget* target) {
     QTest::mouseMove(target, target->rect().center());
 }
 
-void HoverCell(Tfm_main& w, int n) {
+void HoverCell(MainWindow& w, int n) {
     Hover(w.Chooser()->Cell(n));
 }
 
@@ -66,17 +66,17 @@ void Click(QWidget* target) {
     QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
 }
 
-void ClickCell(Tfm_main& w, int n) {
+void ClickCell(MainWindow& w, int n) {
     Click(w.Chooser()->Cell(n));
 }
 
-void OpenAt(Tfm_main& w, int profile) {
+void OpenAt(MainWindow& w, int profile) {
     w.SelectProfile(profile);
-    w.Skin1MouseDown("profiles", Qt::LeftButton, {});
-    w.Skin1Click("profiles");
+    w.OnSkinMouseDown("profiles", Qt::LeftButton, {});
+    w.OnSkinClick("profiles");
 }
 
-bool ChooserClosed(const Tfm_main& w) {
+bool ChooserClosed(const MainWindow& w) {
     const ProfileChooser& c = *w.Chooser();
     return !Shown(c.SelectorColumn()) && ShownPanels(c).isEmpty() && !Shown(c.Backdrop()) &&
            !w.Skin()->Object("di")->IsVisible();
@@ -120,7 +120,7 @@ void ChooserTest::initTestCase() {
 void ChooserTest::startsClosedWithEveryCellInItsNormalLook() {
     auto s = Start(*folder_, "video-converter");
     QVERIFY(s->started);
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     QVERIFY(w.Chooser());
     QVERIFY(ChooserClosed(w));
     for (int n = 1; n <= kLastCell; ++n) {
@@ -164,7 +164,7 @@ void ChooserTest::opensAtTheSelectedProfile() {
     QFETCH(QStringList, panels);
     QFETCH(int, category);
     auto s = Start(*folder_, "video-converter");
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     // Whatever was open before must not survive the reopening.
     OpenAt(w, 120);
     OpenAt(w, profile);
@@ -184,7 +184,7 @@ void ChooserTest::opensAtTheSelectedProfile() {
 
 void ChooserTest::flyoutOpensBesideTheFirstVideoPage() {
     auto s = Start(*folder_, "video-converter");
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     OpenAt(w, 105);
     const QWidget* page = w.Chooser()->Panel("pl_video1");
     const QWidget* flyout = w.Chooser()->Panel("pl_avi");
@@ -200,7 +200,7 @@ void ChooserTest::flyoutOpensBesideTheFirstVideoPage() {
 
 void ChooserTest::leavingAFlyoutForCellSixClosesIt() {
     auto s = Start(*folder_, "video-converter");
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     OpenAt(w, 1);
     HoverCell(w, 2);
     QCOMPARE(ShownPanels(*w.Chooser()), (QStringList{"pl_video1", "pl_avi"}));
@@ -234,7 +234,7 @@ void ChooserTest::leavingAFlyoutForCellSixClosesIt() {
 
 void ChooserTest::openerKeepsItsFlyoutWhenThePointerComesBack() {
     auto s = Start(*folder_, "video-converter");
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     OpenAt(w, 1);
     HoverCell(w, 3);
     HoverCell(w, 111);
@@ -247,7 +247,7 @@ void ChooserTest::openerKeepsItsFlyoutWhenThePointerComesBack() {
 
 void ChooserTest::selectorsSwapPanelsAndCloseFlyouts() {
     auto s = Start(*folder_, "video-converter");
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     OpenAt(w, 1);
     HoverCell(w, 5);
     Hover(w.Chooser()->Selector(8));
@@ -265,7 +265,7 @@ void ChooserTest::selectorsSwapPanelsAndCloseFlyouts() {
 
 void ChooserTest::onlyProfileCellsAndClickableFillersSelect() {
     auto s = Start(*folder_, "video-converter");
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     OpenAt(w, 1);
     for (int opener = 2; opener <= 5; ++opener) {
         HoverCell(w, opener);
@@ -295,7 +295,7 @@ void ChooserTest::onlyProfileCellsAndClickableFillersSelect() {
 
 void ChooserTest::clickSelectsClosesAndShowsNameAndIcon() {
     auto s = Start(*folder_, "video-converter");
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     OpenAt(w, 1);
     Hover(w.Chooser()->Selector(2));
     HoverCell(w, 18);
@@ -311,14 +311,14 @@ void ChooserTest::clickSelectsClosesAndShowsNameAndIcon() {
     QCOMPARE(icon,
              QImage(w.state.ProgramFolder + "/images/main/2.bmp").convertToFormat(icon.format()));
     // Reopened, the chooser stands at the new choice.
-    w.Skin1Click("profiles");
+    w.OnSkinClick("profiles");
     QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_audio1"});
     QVERIFY(CellLit(w, 18));
 }
 
 void ChooserTest::clickableFillersKeepTheDisplayName() {
     auto s = Start(*folder_, "video-converter");
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     OpenAt(w, 24);
     HoverCell(w, 26);
     ClickCell(w, 26);
@@ -338,12 +338,12 @@ void ChooserTest::clickableFillersKeepTheDisplayName() {
 
 void ChooserTest::pressElsewhereClosesAndPutsTheProfileBack() {
     auto s = Start(*folder_, "video-converter");
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     OpenAt(w, 29);
     Hover(w.Chooser()->Selector(9));
     HoverCell(w, 70);
     QCOMPARE(w.state.CurrentProfile, 70);
-    w.Skin1MouseDown("hint1", Qt::LeftButton, {});
+    w.OnSkinMouseDown("hint1", Qt::LeftButton, {});
     QVERIFY(ChooserClosed(w));
     QCOMPARE(w.state.CurrentProfile, 29);
     QCOMPARE(w.state.CurrentCategory, 1);  // as saved before the chooser opened
@@ -354,7 +354,7 @@ void ChooserTest::pressElsewhereClosesAndPutsTheProfileBack() {
     OpenAt(w, 29);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w.List()->viewport(), &press);
+    QCoreApplication::sendEvent(w.JobView()->viewport(), &press);
     QVERIFY(ChooserClosed(w));
     OpenAt(w, 29);
     emit w.Button("bt_dvdopen")->Pressed();
@@ -363,7 +363,7 @@ void ChooserTest::pressElsewhereClosesAndPutsTheProfileBack() {
 
 void ChooserTest::pageSwitchesRememberThePage() {
     auto s = Start(*folder_, "video-converter");
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     QVERIFY(w.state.PlaneVideo);
     OpenAt(w, 1);
     QCOMPARE(w.Chooser()->PageSwitch("Image94")->cursor().shape(), Qt::PointingHandCursor);
@@ -392,9 +392,9 @@ void ChooserTest::pageSwitchesRememberThePage() {
 
 void ChooserTest::refusedDuringARun() {
     auto s = Start(*folder_, "video-converter");
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     w.state.Converting = true;
-    w.Skin1Click("profiles");
+    w.OnSkinClick("profiles");
     QCOMPARE(s->prompts.shown,
              QStringList{"warning: " + MessageCatalogue(folder_->File("language.info")).Line(26)});
     QVERIFY(ChooserClosed(w));
@@ -415,8 +415,8 @@ void ChooserTest::singlePanelEditions() {
     };
     for (const auto& c : cases) {
         auto s = Start(*folder_, c.edition);
-        Tfm_main& w = *s->window;
-        w.Skin1Click("profiles");
+        MainWindow& w = *s->window;
+        w.OnSkinClick("profiles");
         QCOMPARE(ShownPanels(*w.Chooser()), QStringList{c.panel});
         QVERIFY(!Shown(w.Chooser()->SelectorColumn()));
         QVERIFY(!w.Skin()->Object("di")->IsVisible());
@@ -440,8 +440,8 @@ void ChooserTest::singlePanelEditions() {
     }
     {
         auto s = Start(*folder_, "avi-video-converter");
-        Tfm_main& w = *s->window;
-        w.Skin1Click("profiles");
+        MainWindow& w = *s->window;
+        w.OnSkinClick("profiles");
         QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_avi"});
         QCOMPARE(w.Chooser()->Panel("pl_avi")->pos(), QPoint(10, 82));
         HoverCell(w, 104);
@@ -450,8 +450,8 @@ void ChooserTest::singlePanelEditions() {
     }
     for (const char* edition : {"wmv-video-converter", "flv-video-converter"}) {
         auto s = Start(*folder_, edition);
-        Tfm_main& w = *s->window;
-        w.Skin1Click("profiles");
+        MainWindow& w = *s->window;
+        w.OnSkinClick("profiles");
         QVERIFY2(ChooserClosed(w), edition);
         QVERIFY(!w.Chooser()->IsOpen());
     }
@@ -459,8 +459,8 @@ void ChooserTest::singlePanelEditions() {
 
 void ChooserTest::audioEditionTurnsPagesAsSinglePanels() {
     auto s = Start(*folder_, "mp3-audio-converter");
-    Tfm_main& w = *s->window;
-    w.Skin1Click("profiles");
+    MainWindow& w = *s->window;
+    w.OnSkinClick("profiles");
     QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_audio1"});
     QCOMPARE(w.Chooser()->Cell(15)->y(), -1);
     Click(w.Chooser()->PageSwitch("Image2"));
@@ -473,29 +473,29 @@ void ChooserTest::audioEditionTurnsPagesAsSinglePanels() {
     HoverCell(w, 25);
     ClickCell(w, 25);
     QCOMPARE(w.Profile().selectedProfile, 25);
-    w.Skin1Click("profiles");
+    w.OnSkinClick("profiles");
     Click(w.Chooser()->PageSwitch("Image2"));
     Click(w.Chooser()->PageSwitch("Image5"));
     QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_audio1"});
-    w.Skin1MouseDown("hint1", Qt::LeftButton, {});
+    w.OnSkinMouseDown("hint1", Qt::LeftButton, {});
     QVERIFY(ChooserClosed(w));
 }
 
 void ChooserTest::brandEditionPanelsStandFurtherRight() {
     {
         auto s = Start(*folder_, "valdor-ipod-converter");
-        Tfm_main& w = *s->window;
+        MainWindow& w = *s->window;
         QVERIFY(Shown(w.PreviewPanel()));
-        w.Skin1Click("profiles");
+        w.OnSkinClick("profiles");
         QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_ipod"});
         QCOMPARE(w.Chooser()->Panel("pl_ipod")->x(), 88);
         QVERIFY(!Shown(w.PreviewPanel()));
     }
     {
         auto s = Start(*folder_, "valdor-video-converter");
-        Tfm_main& w = *s->window;
+        MainWindow& w = *s->window;
         w.state.Previewing = true;
-        w.Skin1Click("profiles");
+        w.OnSkinClick("profiles");
         QVERIFY(Shown(w.Chooser()->SelectorColumn()));
         QVERIFY(Shown(w.PreviewPanel()));  // a running preview stays in view
     }
@@ -516,7 +516,7 @@ void ChooserTest::editionMarkersAreTestedInOrder() {
 
 void ChooserTest::iconClickOpensTheChooser() {
     auto s = Start(*folder_, "video-converter");
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     w.SelectProfile(44);
     Click(w.findChild<QLabel*>("im_mainico"));
     QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_gphone"});
@@ -530,7 +530,7 @@ void ChooserTest::missingPictureLeavesABlankCell() {
     QVERIFY(folder.Remove("images/main/back.bmp"));
     auto s = Start(folder, "video-converter");
     QVERIFY(s->started);
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     QVERIFY(w.Chooser()->Cell(3)->pixmap().isNull());
     QVERIFY(!w.Chooser()->Cell(4)->pixmap().isNull());
     OpenAt(w, 1);

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "app/image_button.h"
+#include "app/main_window.h"
 #include "app/message_catalogue.h"
-#include "app/tfm_main.h"
 #include "convert/run_control.h"
 #include "sources/job_list.h"
 #include "tests/gui/support/test_program_folder.h"
@@ -55,7 +55,7 @@ bool ProcessExists(qint64 pid) {
     return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
 }
 
-QString Status(Tfm_main& w, int row) {
+QString Status(MainWindow& w, int row) {
     return w.Jobs().Text(row, JobList::kStatus);
 }
 
@@ -73,7 +73,7 @@ class RunTest : public QObject {
     void startRefusals();
 
   private:
-    void Add(Tfm_main& w, RecordingPrompts& prompts, const QStringList& files);
+    void Add(MainWindow& w, RecordingPrompts& prompts, const QStringList& files);
 
     QTemporaryDir media_;
     TestProgramFolder folder_;
@@ -86,7 +86,7 @@ void RunTest::initTestCase() {
     QVERIFY(MakeMediaFixtures(media_.filePath("long"), {"clip_wide.mp4"}, 30));
 }
 
-void RunTest::Add(Tfm_main& w, RecordingPrompts& prompts, const QStringList& files) {
+void RunTest::Add(MainWindow& w, RecordingPrompts& prompts, const QStringList& files) {
     prompts.filesToChoose = files;
     w.AddFiles();
     QCOMPARE(w.Jobs().RowCount(), files.size());
@@ -97,13 +97,13 @@ void RunTest::rowsConvertOneAfterAnother() {
     QTemporaryDir out;
     auto s = Start(folder_, out.path());
     QVERIFY(s);
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     QDir awkward(media_.filePath("awkward"));
     QVERIFY(awkward.mkpath("."));
     const QString odd = awkward.filePath("-it's a \"$(touch INJECTED)\".mov");
     QVERIFY(QFile::copy(media_.filePath("clip.mov"), odd));
     Add(w, s->prompts, {media_.filePath("clip.avi"), media_.filePath("clip.mp4"), odd});
-    w.Skin1Click("converter");
+    w.OnSkinClick("converter");
     QVERIFY(w.state.Converting);
     QVERIFY(!w.Button("bt_start")->isEnabled());
     QVERIFY(w.Button("Bt_Convertstop")->isEnabled());
@@ -128,7 +128,7 @@ void RunTest::aBrokenSourceFailsAndTheRunGoesOn() {
     const QString broken = work.filePath("broken.avi");
     QVERIFY(QFile::copy(media_.filePath("clip.avi"), broken));
     auto s = Start(folder_, out.path());
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     Add(w, s->prompts, {broken, media_.filePath("clip.mp4")});
     // The file goes bad after it was listed.
     QFile f(broken);
@@ -145,7 +145,7 @@ void RunTest::aBrokenSourceFailsAndTheRunGoesOn() {
 void RunTest::pauseHoldsTheEncoderAndContinueResumes() {
     QTemporaryDir out;
     auto s = Start(folder_, out.path());
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     Add(w, s->prompts, {media_.filePath("long/clip_wide.mp4")});
     w.StartConversion();
     QTRY_VERIFY_WITH_TIMEOUT(Status(w, 0).endsWith('%'), 20000);
@@ -166,7 +166,7 @@ void RunTest::pauseHoldsTheEncoderAndContinueResumes() {
 void RunTest::stopMarksTheRowAndLeavesNoEncoder() {
     QTemporaryDir out;
     auto s = Start(folder_, out.path());
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     w.state.FinishAction = 1;
     Add(w, s->prompts, {media_.filePath("long/clip_wide.mp4"), media_.filePath("clip.avi")});
     w.StartConversion();
@@ -174,7 +174,7 @@ void RunTest::stopMarksTheRowAndLeavesNoEncoder() {
     const qint64 pid = w.Run()->EncoderProcessId();
     QVERIFY(ProcessExists(pid));
     w.PauseConversion();  // a paused encoder must not be left behind either
-    w.Skin1Click("stopconverter");
+    w.OnSkinClick("stopconverter");
     QVERIFY(!w.state.Converting);
     QCOMPARE(Status(w, 0), QString("Stop"));
     QTRY_VERIFY_WITH_TIMEOUT(!ProcessExists(pid), 10000);
@@ -188,7 +188,7 @@ void RunTest::finishActionsGoThroughTheDesktop() {
     for (int action : {1, 2}) {
         QTemporaryDir out;
         auto s = Start(folder_, out.path());
-        Tfm_main& w = *s->window;
+        MainWindow& w = *s->window;
         w.state.FinishAction = action;
         Add(w, s->prompts, {media_.filePath("clip.avi")});
         w.StartConversion();
@@ -201,7 +201,7 @@ void RunTest::finishActionsGoThroughTheDesktop() {
 void RunTest::startRefusals() {
     QTemporaryDir out;
     auto s = Start(folder_, out.path());
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     w.StartConversion();  // an empty list: nothing at all
     QVERIFY(s->prompts.shown.isEmpty());
     s->prompts.filesToChoose = {media_.filePath("long/clip_wide.mp4")};

@@ -8,9 +8,9 @@
 #include <QtTest>
 #include <memory>
 
+#include "app/folder_dialog.h"
+#include "app/main_window.h"
 #include "app/message_catalogue.h"
-#include "app/tfm_dir.h"
-#include "app/tfm_main.h"
 #include "sources/job_list.h"
 #include "tests/gui/support/test_program_folder.h"
 #include "tests/gui/support/window_session.h"
@@ -71,7 +71,7 @@ class DvdWindowTest : public QObject {
     void foldersWithoutTitleSetsAndUnreadableIfoFiles();
 
   private:
-    void AddDisc(Tfm_main& w, const QString& folder);
+    void AddDisc(MainWindow& w, const QString& folder);
 
     TestProgramFolder folder_;
     QTemporaryDir disc_;
@@ -86,19 +86,19 @@ void DvdWindowTest::initTestCase() {
     QVERIFY(make.waitForFinished(300000) && make.exitCode() == 0);
 }
 
-void DvdWindowTest::AddDisc(Tfm_main& w, const QString& folder) {
+void DvdWindowTest::AddDisc(MainWindow& w, const QString& folder) {
     QTimer::singleShot(0, this, [&w, folder] {
-        w.FolderDialog()->SelectFolder(folder);
-        w.FolderDialog()->ConfirmSelection();
+        w.FolderChooser()->SelectFolder(folder);
+        w.FolderChooser()->ConfirmSelection();
     });
-    w.Skin1Click("dvdopen");
+    w.OnSkinClick("dvdopen");
 }
 
 void DvdWindowTest::addDvdListsTitlesAndConvertsTheCheckedOnes() {
     QTemporaryDir out;
     auto s = Start(folder_);
     QVERIFY(s);
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     w.OutputEdit()->setText(out.path());
     AddDisc(w, disc_.path());
     JobList& jobs = w.Jobs();
@@ -153,22 +153,22 @@ void DvdWindowTest::addDvdListsTitlesAndConvertsTheCheckedOnes() {
 
 void DvdWindowTest::chapterViewAndBackKeepsTheCheckMarks() {
     auto s = Start(folder_);
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     AddDisc(w, disc_.path());
     JobList& jobs = w.Jobs();
     jobs.SetChecked(2, false);
-    w.Skin1Click("chapter");
+    w.OnSkinClick("chapter");
     QVERIFY(!w.state.TitleView);
     const QStringList captions = Column(jobs, JobList::kTitle);
     QCOMPARE(captions.first(), QString("Title_01"));
     QVERIFY(captions.contains("  Chapter_02"));
     QVERIFY(captions.size() > 4);
     // Cutting works on titles only.
-    w.Skin1Click("cutter");
+    w.OnSkinClick("cutter");
     const MessageCatalogue catalogue(folder_.File("language.info"));
     QCOMPARE(s->prompts.shown.last(), "warning: " + catalogue.Line(28));
 
-    w.Skin1Click("chapter");
+    w.OnSkinClick("chapter");
     QVERIFY(w.state.TitleView);
     QCOMPARE(Column(jobs, JobList::kTitle),
              (QStringList{"Title_01", "Title_02", "Title_03", "Title_04"}));
@@ -178,7 +178,7 @@ void DvdWindowTest::chapterViewAndBackKeepsTheCheckMarks() {
 void DvdWindowTest::foldersWithoutTitleSetsAndUnreadableIfoFiles() {
     QTemporaryDir empty;
     auto s = Start(folder_);
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     AddDisc(w, empty.path());
     const MessageCatalogue catalogue(folder_.File("language.info"));
     QCOMPARE(s->prompts.shown, QStringList{"info: " + catalogue.Line(33)});
@@ -189,14 +189,14 @@ void DvdWindowTest::foldersWithoutTitleSetsAndUnreadableIfoFiles() {
     bogus.write("DVDVIDEO-VTS but nothing else");
     bogus.close();
     s->prompts.filesToChoose = {bogus.fileName()};
-    w.Skin1Click("ifoopen");
+    w.OnSkinClick("ifoopen");
     QCOMPARE(s->prompts.shown.last(), "info: " + catalogue.Line(34));
     QCOMPARE(w.Jobs().RowCount(), 0);
 
     // Real IFO files list as titles numbered across the files.
     s->prompts.filesToChoose = {disc_.filePath("VIDEO_TS/VTS_01_0.IFO"),
                                 disc_.filePath("VIDEO_TS/VTS_02_0.IFO")};
-    w.Skin1Click("ifoopen");
+    w.OnSkinClick("ifoopen");
     QCOMPARE(Column(w.Jobs(), JobList::kTitle),
              (QStringList{"Title_01", "Title_02", "Title_03", "Title_04"}));
 }

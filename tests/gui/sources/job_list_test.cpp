@@ -7,12 +7,12 @@
 #include <QtTest>
 #include <memory>
 
+#include "app/folder_dialog.h"
 #include "app/image_button.h"
+#include "app/main_window.h"
 #include "app/message_catalogue.h"
 #include "app/skin_surface.h"
-#include "app/tfm_dir.h"
-#include "app/tfm_main.h"
-#include "probe/tfm_info.h"
+#include "probe/properties_window.h"
 #include "sources/job_list.h"
 #include "tests/gui/support/test_program_folder.h"
 #include "tests/gui/support/window_session.h"
@@ -68,14 +68,14 @@ void JobListTest::initTestCase() {
 void JobListTest::addingAFileGivesOneProbedRow() {
     auto s = Start(folder_);
     QVERIFY(s);
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     s->prompts.filesToChoose = {media_.filePath("clip.avi"), media_.filePath("clip.avi")};
-    w.Skin1Click("openfiles");
+    w.OnSkinClick("openfiles");
     QCOMPARE(s->prompts.fileDialogs, 1);
     QVERIFY(s->prompts.lastFilter.startsWith("All Support Format|*.avi;*.mpg;"));
     const JobList& jobs = w.Jobs();
     QCOMPARE(jobs.RowCount(), 2);  // the same file twice gives two rows
-    QVERIFY(w.List()->isVisibleTo(&w));
+    QVERIFY(w.JobView()->isVisibleTo(&w));
     for (int row = 0; row < 2; ++row) {
         QCOMPARE(jobs.Text(row, JobList::kTitle), QString("clip"));
         QCOMPARE(jobs.Text(row, JobList::kFrameSize), QString("320x240"));
@@ -138,13 +138,13 @@ void JobListTest::folderAddsItsVideosButNotSubfolders() {
     QVERIFY(Copy(media_.filePath("clip.mov"), dir.filePath("clip.mov")));
     QVERIFY(Copy(media_.filePath("clip.mp4"), dir.filePath("inner/deep.mp4")));
     auto s = Start(folder_);
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     QTimer::singleShot(0, this, [&] {
-        QCOMPARE(w.FolderDialog()->windowTitle(), QString("File Directory"));
-        w.FolderDialog()->SelectFolder(dir.path());
-        w.FolderDialog()->ConfirmSelection();
+        QCOMPARE(w.FolderChooser()->windowTitle(), QString("File Directory"));
+        w.FolderChooser()->SelectFolder(dir.path());
+        w.FolderChooser()->ConfirmSelection();
     });
-    w.Skin1Click("openfolder");
+    w.OnSkinClick("openfolder");
     QCOMPARE(Captions(w.Jobs()), QStringList{"Clip"});
     QCOMPARE(w.Jobs().FirstSelectedRow(), 0);
 }
@@ -157,7 +157,7 @@ void JobListTest::removeShiftsTheArraysWithTheRows() {
         files << dir.filePath(QString("row%1.avi").arg(i));
     }
     auto s = Start(folder_);
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     s->prompts.filesToChoose = files;
     w.AddFiles();
     JobList& jobs = w.Jobs();
@@ -165,7 +165,7 @@ void JobListTest::removeShiftsTheArraysWithTheRows() {
     jobs.View()->clearSelection();
     jobs.Item(1)->setSelected(true);
     jobs.Item(2)->setSelected(true);
-    w.Skin1Click("remove");
+    w.OnSkinClick("remove");
     QCOMPARE(Captions(jobs), (QStringList{"row0", "row3"}));
     QCOMPARE(jobs.SourceInfoList[0].SourcePath, files[0]);
     QCOMPARE(jobs.SourceInfoList[1].SourcePath, files[3]);
@@ -181,13 +181,13 @@ void JobListTest::removeShiftsTheArraysWithTheRows() {
 
 void JobListTest::clearAsksFirst() {
     auto s = Start(folder_);
-    Tfm_main& w = *s->window;
-    w.Skin1Click("clear");  // an empty list asks nothing
+    MainWindow& w = *s->window;
+    w.OnSkinClick("clear");  // an empty list asks nothing
     QVERIFY(s->prompts.shown.isEmpty());
     s->prompts.filesToChoose = {media_.filePath("clip.avi")};
     w.AddFiles();
     s->prompts.confirmAnswer = false;
-    w.Skin1Click("clear");
+    w.OnSkinClick("clear");
     QCOMPARE(w.Jobs().RowCount(), 1);
     s->prompts.confirmAnswer = true;
     w.MenuAction("zm_pop_edit", "Clear")->trigger();
@@ -198,11 +198,11 @@ void JobListTest::clearAsksFirst() {
 
 void JobListTest::renameToEmptyKeepsTheTitle() {
     auto s = Start(folder_);
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     w.show();
     s->prompts.filesToChoose = {media_.filePath("clip.avi")};
     w.AddFiles();
-    w.List()->setCurrentItem(w.Jobs().Item(0));
+    w.JobView()->setCurrentItem(w.Jobs().Item(0));
     w.MenuAction("zm_pop_edit", "Rename")->trigger();
     QLineEdit* edit = w.RenameEdit();
     QVERIFY(edit->isVisible());
@@ -220,7 +220,7 @@ void JobListTest::renameToEmptyKeepsTheTitle() {
 
 void JobListTest::propertiesShowTheFirstSelectedRow() {
     auto s = Start(folder_);
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     w.MenuAction("zm_popup_file", "Properties")->setEnabled(true);
     w.ShowProperties();
     const QString none = MessageCatalogue(folder_.File("language.info")).Line(30);
@@ -230,10 +230,10 @@ void JobListTest::propertiesShowTheFirstSelectedRow() {
     w.AddFiles();
     w.Jobs().Item(0)->setSelected(true);
     w.Jobs().Item(1)->setSelected(true);
-    QTimer::singleShot(0, this, [&] { w.InfoDialog()->accept(); });
+    QTimer::singleShot(0, this, [&] { w.Properties()->accept(); });
     w.ShowProperties();
-    const Toriginalinfo& info = w.Jobs().SourceInfoList[0];
-    Tfm_info* dialog = w.InfoDialog();
+    const SourceInfo& info = w.Jobs().SourceInfoList[0];
+    PropertiesWindow* dialog = w.Properties();
     QCOMPARE(dialog->FieldText("ed_duration"), QString("00:00:02"));
     QCOMPARE(dialog->FieldText("ed_videobit"), info.VideoBitrate + " Kb/s");
     QCOMPARE(dialog->FieldText("ed_videoformat"), QString("mpeg4"));
@@ -249,7 +249,7 @@ void JobListTest::propertiesShowTheFirstSelectedRow() {
 
 void JobListTest::commandsWaitWhileAProbeRuns() {
     auto s = Start(folder_);
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     s->prompts.filesToChoose = {media_.filePath("clip.avi"), media_.filePath("clip.mp4")};
     // Commands arriving while the first probe is awaited must not disturb the add.
     int pokes = 0;
@@ -258,9 +258,9 @@ void JobListTest::commandsWaitWhileAProbeRuns() {
         if (!w.IsAdding())
             return;
         ++pokes;
-        w.Skin1Click("clear");
-        w.Skin1Click("remove");
-        w.Skin1Click("openfiles");
+        w.OnSkinClick("clear");
+        w.OnSkinClick("remove");
+        w.OnSkinClick("openfiles");
         w.CheckAllRows(true, false);
     });
     poke.start(1);
@@ -281,15 +281,15 @@ void JobListTest::commandsWaitWhileAProbeRuns() {
 
 void JobListTest::refusalsDuringARun() {
     auto s = Start(folder_);
-    Tfm_main& w = *s->window;
+    MainWindow& w = *s->window;
     s->prompts.filesToChoose = {media_.filePath("clip.avi")};
     w.AddFiles();
     w.state.Converting = true;
-    w.Skin1Click("openfiles");
-    w.Skin1Click("remove");
+    w.OnSkinClick("openfiles");
+    w.OnSkinClick("remove");
     w.state.Converting = false;  // a run and a preview never overlap
     w.state.Previewing = true;
-    w.Skin1Click("clear");
+    w.OnSkinClick("clear");
     const MessageCatalogue catalogue(folder_.File("language.info"));
     QCOMPARE(s->prompts.shown,
              (QStringList{"warning: " + catalogue.Line(26), "warning: " + catalogue.Line(26),

@@ -6,8 +6,8 @@ std::unique_ptr<WindowSession> StartWindow(const TestProgramFolder& folder, cons
                                            bool show) {
     auto s = std::make_unique<WindowSession>();
     MainWindowContext context{folder.Argv0(edition), folder.Path(), &s->desktop, &s->prompts};
-    s->window = std::make_unique<Tfm_main>(context);
-    s->started = s->window->FormShow();
+    s->window = std::make_unique<MainWindow>(context);
+    s->started = s->window->StartUp();
     if (s->started && show) {
         s->window->show();
         s->started = QTest::qWaitForWindowExposed(s->window.get());

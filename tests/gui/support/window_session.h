@@ -3,7 +3,7 @@
 #include <QString>
 #include <memory>
 
-#include "app/tfm_main.h"
+#include "app/main_window.h"
 #include "tests/gui/support/recording_seams.h"
 #include "tests/gui/support/test_program_folder.h"
 
@@ -12,7 +12,7 @@
 struct WindowSession {
     RecordingPrompts prompts;
     RecordingDesktop desktop;
-    std::unique_ptr<Tfm_main> window;
+    std::unique_ptr<MainWindow> window;
     bool started = false;
 };
 

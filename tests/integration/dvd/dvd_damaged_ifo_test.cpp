@@ -38,7 +38,7 @@ class DamagedIfoTest : public DvdFixture {
     int ListCleanly() {
         QElapsedTimer timer;
         timer.start();
-        TIFOSelint entry;
+        IfoEntry entry;
         entry.IfoPath = path;
         const auto titles = ListIfoTitles(Library(), entry, 0);
         const auto chapters = ListIfoChapters(Library(), entry, 0);

@@ -94,10 +94,10 @@ TEST_F(DvdListingTest, StreamCodesAreTheVobsStreams) {
     DvdCatalogue catalogue(Library());
     const DvdListing listing = AddDvd(catalogue, Disc());
     ASSERT_EQ(listing.rows.size(), 4u);
-    const TIFOSelint& one = catalogue.IfoList()[0];
+    const IfoEntry& one = catalogue.IfoList()[0];
     EXPECT_EQ(one.AudioDescs, QStringList({"English AC-3 2ch (0x80)", "German AC-3 2ch (0x81)"}));
     EXPECT_EQ(one.SubPicDescs, QStringList({"English (0x20)"}));
-    const TIFOSelint& two = catalogue.IfoList()[1];
+    const IfoEntry& two = catalogue.IfoList()[1];
     EXPECT_EQ(two.AudioDescs, QStringList({"French MPEG-1 2ch (0xC0)"}));
     EXPECT_TRUE(two.SubPicDescs.isEmpty());
 
@@ -122,7 +122,7 @@ TEST_F(DvdListingTest, StreamCodesAreTheVobsStreams) {
 }
 
 TEST_F(DvdListingTest, ChapterModeNumbersTitlesByRowAndChaptersByCell) {
-    TIFOSelint one;
+    IfoEntry one;
     one.IfoPath = Ifo(1);
     const auto rows = ListIfoChapters(Library(), one, 0);
     // The first cell (one second, fewer than 1000 sectors) gives no chapter row.
@@ -151,7 +151,7 @@ TEST_F(DvdListingTest, ChapterModeNumbersTitlesByRowAndChaptersByCell) {
     EXPECT_EQ(rows[5].Convert.BeginSector, rows[4].Convert.BeginSector);
     EXPECT_EQ(rows[5].Convert.EndSector, rows[4].Convert.EndSector);
 
-    TIFOSelint two;
+    IfoEntry two;
     two.IfoPath = Ifo(2);
     const auto more = ListIfoChapters(Library(), two, static_cast<int>(rows.size()));
     EXPECT_EQ(Captions(more), QStringList({"Title_07", "  Chapter_01", "Title_09", "  Chapter_01",

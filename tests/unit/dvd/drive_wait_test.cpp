@@ -9,9 +9,9 @@
 
 namespace {
 
-TEST(TDVDROMisOPEN, EndsWithTheVolumeOfTheFolder) {
+TEST(DriveWait, EndsWithTheVolumeOfTheFolder) {
     QTemporaryDir dir;
-    TDVDROMisOPEN wait;
+    DriveWait wait;
     EXPECT_FALSE(wait.Waiting());
     std::atomic<int> calls{0};
     wait.Start(dir.path(), [&] { ++calls; });

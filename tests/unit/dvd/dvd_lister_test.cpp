@@ -30,7 +30,7 @@ class ListerTest : public ::testing::Test {
     }
 
     FakeIfoReader reader;
-    TIFOSelint entry;
+    IfoEntry entry;
 };
 
 TEST_F(ListerTest, TitleRowCarriesRangeStreamsAndMediaFields) {

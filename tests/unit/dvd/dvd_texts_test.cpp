@@ -32,7 +32,7 @@ TEST(DvdTexts, Words) {
 }
 
 TEST(DvdTexts, VtsAddressNamesTitleSetRangeStreamsAndDiscFolder) {
-    TConvertInfo row;
+    ConvertInfo row;
     row.IfoPath = "/media/disc/VIDEO_TS/VTS_03_0.IFO";
     row.AudioCode = "0x81";
     row.SubtitleCode = "0x20";
@@ -64,7 +64,7 @@ TEST(DvdTexts, TitleSetNumberIsTheFifthAndSixthCharacterOfTheName) {
 
 TEST(DvdTexts, LongestRowTakesTheFirstOfTheLargestSpans) {
     auto row = [](int32_t begin, int32_t end) {
-        TConvertInfo info;
+        ConvertInfo info;
         info.BeginSector = begin;
         info.EndSector = end;
         return info;

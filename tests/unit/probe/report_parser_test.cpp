@@ -107,7 +107,7 @@ TEST(SourceRecord, DerivesMissingRatesAndDefaults) {
     ProbeReport r;
     r.TotalBitrate = "1000";
     r.AudioBitrate = "200";
-    std::optional<Toriginalinfo> info = MakeSourceRecord("/a.avi", r);
+    std::optional<SourceInfo> info = MakeSourceRecord("/a.avi", r);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->VideoBitrate, "800");
     EXPECT_EQ(info->AudioBitrate, "200");

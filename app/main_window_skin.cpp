@@ -13,8 +13,8 @@
 #include "app/image_button.h"
 #include "app/ini_file.h"
 #include "app/layout_file.h"
+#include "app/main_window.h"
 #include "app/skin_surface.h"
-#include "app/tfm_main.h"
 #include "app/user_prompts.h"
 
 namespace {
@@ -33,7 +33,7 @@ QRect Sane(const QRect& r, const QSize& window) {
 
 }  // namespace
 
-bool Tfm_main::SetupSkin() {
+bool MainWindow::SetupSkin() {
     QString error;
     const QString skinPath = state.ProgramFolder + QStringLiteral("/skn.skn");
     if (!skin_->LoadSkinFile(skinPath, &error) ||
@@ -45,7 +45,7 @@ bool Tfm_main::SetupSkin() {
     hint_ = skin_->Object(QStringLiteral("hint"));
     profilesText_ = skin_->Object(QStringLiteral("profilestext"));
     playBar_ = skin_->Object(QStringLiteral("play_bar"));
-    di_ = skin_->Object(QStringLiteral("di"));
+    chooserBackdrop_ = skin_->Object(QStringLiteral("di"));
 
     convertBar_.Bind(skin_->Object(QStringLiteral("convertpos")), kConvertBarWidth);
     playBarProgress_.Bind(skin_->Object(QStringLiteral("playpos")), kPlayBarWidth);
@@ -70,12 +70,12 @@ bool Tfm_main::SetupSkin() {
         state.ProgramFolder + QStringLiteral("/images/main/") + EditionTitle() + ".bmp";
     QPixmap name;
     if (QFileInfo::exists(picture) && name.load(picture)) {
-        img_name_->setPixmap(name);
-        img_name_->resize(name.size());
-        pl_appname_->setGeometry(12, 2, name.width(), name.height());
-        pl_appname_->show();
+        appNameImage_->setPixmap(name);
+        appNameImage_->resize(name.size());
+        appNamePanel_->setGeometry(12, 2, name.width(), name.height());
+        appNamePanel_->show();
     } else {
-        pl_appname_->hide();
+        appNamePanel_->hide();
     }
 
     // One skin serves all editions: the file menu of DVD editions is "dvdfile".
@@ -87,7 +87,7 @@ bool Tfm_main::SetupSkin() {
     return true;
 }
 
-void Tfm_main::SetConvertBar(int value) {
+void MainWindow::SetConvertBar(int value) {
     convertBar_.SetValue(value);
     if (hint_) {
         hint_->SetText(LastStatusLine);
@@ -95,28 +95,28 @@ void Tfm_main::SetConvertBar(int value) {
     }
 }
 
-void Tfm_main::SetPlayProgress(int value) {
+void MainWindow::SetPlayProgress(int value) {
     playBarProgress_.SetValue(value);
 }
-void Tfm_main::SetCutProgress(int value) {
+void MainWindow::SetCutProgress(int value) {
     cutBarProgress_.SetValue(value);
 }
 
-QWidget* Tfm_main::ControlByName(const QString& name) const {
+QWidget* MainWindow::ControlByName(const QString& name) const {
     if (ImageButton* b = buttons_.value(name))
         return b;
     if (QComboBox* c = combos_.value(name))
         return c;
     if (name == QLatin1String("ed_output"))
-        return ed_output_;
+        return outputEdit_;
     if (name == QLatin1String("pl_play"))
-        return pl_play_;
+        return previewPanel_;
     if (name == QLatin1String("lv"))
-        return lv_;
+        return jobView_;
     return nullptr;
 }
 
-bool Tfm_main::LoadButtonImages(ImageButton* button, const QString& name) {
+bool MainWindow::LoadButtonImages(ImageButton* button, const QString& name) {
     const QString base = state.ProgramFolder + QStringLiteral("/images/") + name;
     QString error;
     if (button->LoadImages(base + ".bmp", base + "on.bmp", base + "D.bmp", &error))
@@ -125,7 +125,7 @@ bool Tfm_main::LoadButtonImages(ImageButton* button, const QString& name) {
     return false;
 }
 
-bool Tfm_main::LoadLayout() {
+bool MainWindow::LoadLayout() {
     const QString path = state.ProgramFolder + QStringLiteral("/Skin.ini");
     if (!QFileInfo::exists(path)) {
         // Without the layout every control keeps its designed place.
@@ -136,7 +136,7 @@ bool Tfm_main::LoadLayout() {
     return ApplyLayoutPlan(ReadLayoutPlan(IniFile(path)));
 }
 
-bool Tfm_main::ApplyLayoutPlan(const LayoutPlan& plan) {
+bool MainWindow::ApplyLayoutPlan(const LayoutPlan& plan) {
     for (const ControlPlacement& p : plan.controls) {
         QWidget* control = ControlByName(p.name);
         if (!control)
@@ -156,28 +156,28 @@ bool Tfm_main::ApplyLayoutPlan(const LayoutPlan& plan) {
         control->raise();
     }
     flyoutOffset_ = plan.flyoutOffset;
-    Panel1_->move(plan.panel1.topLeft());
-    pl_main_->move(plan.chooser.topLeft());
+    spareLayoutPanel_->move(plan.panel1.topLeft());
+    profileArea_->move(plan.chooser.topLeft());
     panelLeft_ = plan.panelLeft;
     panelTop_ = plan.panelTop;
 
-    lv_->setHeaderLabels({QStringLiteral("Title"), QStringLiteral("Width * Height"),
-                          QStringLiteral("Time"), QStringLiteral("Output Size"),
-                          QStringLiteral("Status")});
+    jobView_->setHeaderLabels({QStringLiteral("Title"), QStringLiteral("Width * Height"),
+                               QStringLiteral("Time"), QStringLiteral("Output Size"),
+                               QStringLiteral("Status")});
     // Rows added from now on carry check boxes.
-    lv_->setProperty("checkBoxes", true);
+    jobView_->setProperty("checkBoxes", true);
     // The title takes what the four fixed columns leave.
-    QHeaderView* header = lv_->header();
+    QHeaderView* header = jobView_->header();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
     const int fixedWidths[] = {100, 70, 86, 82};
     for (int column = 1; column <= 4; ++column) {
         header->setSectionResizeMode(column, QHeaderView::Fixed);
-        lv_->setColumnWidth(column, fixedWidths[column - 1]);
+        jobView_->setColumnWidth(column, fixedWidths[column - 1]);
     }
-    lv_->raise();
-    pl_play_->raise();
-    pl_appname_->raise();
-    im_mainico_->raise();
+    jobView_->raise();
+    previewPanel_->raise();
+    appNamePanel_->raise();
+    profileIcon_->raise();
     return true;
 }

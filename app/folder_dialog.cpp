@@ -1,4 +1,4 @@
-#include "tfm_dir.h"
+#include "folder_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -9,8 +9,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-Tfm_dir::Tfm_dir(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Tfm_dir"));
+FolderDialog::FolderDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FolderDialog"));
     setWindowTitle(QStringLiteral("Output Directory"));
     resize(287, 248);
 
@@ -37,15 +37,15 @@ Tfm_dir::Tfm_dir(QWidget* parent) : QDialog(parent) {
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Ok"));
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ok"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &Tfm_dir::ConfirmSelection);
-    connect(buttons, &QDialogButtonBox::rejected, this, &Tfm_dir::CancelChoice);
+    connect(buttons, &QDialogButtonBox::accepted, this, &FolderDialog::ConfirmSelection);
+    connect(buttons, &QDialogButtonBox::rejected, this, &FolderDialog::CancelChoice);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ShellTreeView1_);
     layout->addWidget(buttons);
 }
 
-QString Tfm_dir::Choose(const QString& caption, const QString& startFolder) {
+QString FolderDialog::Choose(const QString& caption, const QString& startFolder) {
     setWindowTitle(caption);
     SelectFolder(startFolder.isEmpty() ? QDir::homePath() : startFolder);
     if (parentWidget()) {
@@ -56,7 +56,7 @@ QString Tfm_dir::Choose(const QString& caption, const QString& startFolder) {
     return chosenFolder_;
 }
 
-void Tfm_dir::SelectFolder(const QString& folder) {
+void FolderDialog::SelectFolder(const QString& folder) {
     // Start at the nearest folder that exists.
     QString path = QDir::cleanPath(folder);
     while (!path.isEmpty() && !QFileInfo(path).isDir()) {
@@ -72,7 +72,7 @@ void Tfm_dir::SelectFolder(const QString& folder) {
     ShellTreeView1_->scrollTo(index);
 }
 
-void Tfm_dir::ConfirmSelection() {
+void FolderDialog::ConfirmSelection() {
     const QModelIndex index = ShellTreeView1_->currentIndex();
     const QString path = index.isValid() ? model_->filePath(index) : QString();
     if (path.isEmpty() || !QFileInfo(path).isDir())
@@ -81,7 +81,7 @@ void Tfm_dir::ConfirmSelection() {
     accept();
 }
 
-void Tfm_dir::CancelChoice() {
+void FolderDialog::CancelChoice() {
     chosenFolder_.clear();
     reject();
 }

@@ -1,4 +1,4 @@
-#include "tfm_main.h"
+#include "main_window.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -14,14 +14,14 @@
 #include <QTreeWidget>
 
 #include "app/editions.h"
+#include "app/folder_dialog.h"
 #include "app/image_button.h"
 #include "app/ini_file.h"
+#include "app/settings_dialog.h"
 #include "app/skin_surface.h"
-#include "app/tfm_dir.h"
-#include "app/tfm_set.h"
 #include "app/user_prompts.h"
 #include "probe/probe_source.h"
-#include "probe/tfm_info.h"
+#include "probe/properties_window.h"
 #include "sources/dvd/dvd_catalogue.h"
 #include "sources/dvd/ifo_reader.h"
 #include "sources/job_list.h"
@@ -39,17 +39,17 @@ const char* const kCombos[] = {"cb_audio",        "cb_subtitle",     "cb_size",
 
 }  // namespace
 
-Tfm_main::Tfm_main(MainWindowContext context, QWidget* parent)
+MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     : QWidget(parent),
       context_(std::move(context)),
       catalogue_(context_.programFolder + QStringLiteral("/language.info")) {
-    FormCreate();
+    CreateContents();
 }
 
-Tfm_main::~Tfm_main() = default;
+MainWindow::~MainWindow() = default;
 
-void Tfm_main::FormCreate() {
-    setObjectName(QStringLiteral("Tfm_main"));
+void MainWindow::CreateContents() {
+    setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Video Converter"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
     setFixedSize(781, 558);
@@ -64,51 +64,51 @@ void Tfm_main::FormCreate() {
     ConnectButtons();
     ConnectChoiceLists();
     ConnectStreamCombos();
-    settingsDialog_ = new Tfm_set(this);
-    folderDialog_ = new Tfm_dir(this);
+    settingsDialog_ = new SettingsDialog(this);
+    folderDialog_ = new FolderDialog(this);
 }
 
-void Tfm_main::CreateControls() {
+void MainWindow::CreateControls() {
     skin_ = new SkinSurface(this);
-    skin_->setObjectName(QStringLiteral("Skin1"));
+    skin_->setObjectName(QStringLiteral("MainSkin"));
     skin_->setGeometry(rect());
-    connect(skin_, &SkinSurface::Click, this, &Tfm_main::Skin1Click);
-    connect(skin_, &SkinSurface::MouseDown, this, &Tfm_main::Skin1MouseDown);
-    connect(skin_, &SkinSurface::MouseUp, this, &Tfm_main::Skin1MouseUp);
-    connect(skin_, &SkinSurface::MouseMove, this, &Tfm_main::Skin1MouseMove);
-    connect(skin_, &SkinSurface::ScrollTrack, this, &Tfm_main::Skin1ScrollTrack);
+    connect(skin_, &SkinSurface::Click, this, &MainWindow::OnSkinClick);
+    connect(skin_, &SkinSurface::MouseDown, this, &MainWindow::OnSkinMouseDown);
+    connect(skin_, &SkinSurface::MouseUp, this, &MainWindow::OnSkinMouseUp);
+    connect(skin_, &SkinSurface::MouseMove, this, &MainWindow::OnSkinMouseMove);
+    connect(skin_, &SkinSurface::ScrollTrack, this, &MainWindow::OnSkinScrollTrack);
 
     // The cutter window wears the skin's second form.
     cutterWindow_ = new QWidget(this, Qt::Dialog | Qt::FramelessWindowHint);
-    cutterWindow_->setObjectName(QStringLiteral("Tfm_dvdcutter"));
+    cutterWindow_->setObjectName(QStringLiteral("CutterWindow"));
     cutterWindow_->setWindowTitle(QStringLiteral("Cutter"));
     cutterWindow_->setWindowModality(Qt::ApplicationModal);
     cutterSkin_ = new SkinSurface(cutterWindow_);
     cutterSkin_->setObjectName(QStringLiteral("CutterSkin"));
-    connect(cutterSkin_, &SkinSurface::Click, this, &Tfm_main::Skin1Click);
-    connect(cutterSkin_, &SkinSurface::MouseDown, this, &Tfm_main::Skin1MouseDown);
-    connect(cutterSkin_, &SkinSurface::MouseUp, this, &Tfm_main::Skin1MouseUp);
-    connect(cutterSkin_, &SkinSurface::ScrollTrack, this, &Tfm_main::Skin1ScrollTrack);
+    connect(cutterSkin_, &SkinSurface::Click, this, &MainWindow::OnSkinClick);
+    connect(cutterSkin_, &SkinSurface::MouseDown, this, &MainWindow::OnSkinMouseDown);
+    connect(cutterSkin_, &SkinSurface::MouseUp, this, &MainWindow::OnSkinMouseUp);
+    connect(cutterSkin_, &SkinSurface::ScrollTrack, this, &MainWindow::OnSkinScrollTrack);
 
-    pl_play_ = new QFrame(this);
-    pl_play_->setObjectName(QStringLiteral("pl_play"));
-    pl_play_->setStyleSheet(QStringLiteral("QFrame#pl_play { background: #0d1117; }"));
+    previewPanel_ = new QFrame(this);
+    previewPanel_->setObjectName(QStringLiteral("pl_play"));
+    previewPanel_->setStyleSheet(QStringLiteral("QFrame#pl_play { background: #0d1117; }"));
 
-    lv_ = new QTreeWidget(this);
-    lv_->setObjectName(QStringLiteral("lv"));
-    lv_->setColumnCount(5);
-    lv_->setHeaderLabels({QStringLiteral("File Name"), QStringLiteral("Width * Height"),
-                          QStringLiteral("Time"), QStringLiteral("Output Size"),
-                          QStringLiteral("Status")});
-    lv_->setRootIsDecorated(false);
-    lv_->setUniformRowHeights(true);
-    lv_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lv_->header()->setSectionsClickable(false);
-    lv_->setStyleSheet(QStringLiteral("QTreeView::item { height: 22px; }"));
-    lv_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lv_->setContextMenuPolicy(Qt::CustomContextMenu);
-    lv_->header()->setStretchLastSection(true);
-    lv_->viewport()->installEventFilter(this);
+    jobView_ = new QTreeWidget(this);
+    jobView_->setObjectName(QStringLiteral("lv"));
+    jobView_->setColumnCount(5);
+    jobView_->setHeaderLabels({QStringLiteral("File Name"), QStringLiteral("Width * Height"),
+                               QStringLiteral("Time"), QStringLiteral("Output Size"),
+                               QStringLiteral("Status")});
+    jobView_->setRootIsDecorated(false);
+    jobView_->setUniformRowHeights(true);
+    jobView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    jobView_->header()->setSectionsClickable(false);
+    jobView_->setStyleSheet(QStringLiteral("QTreeView::item { height: 22px; }"));
+    jobView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    jobView_->setContextMenuPolicy(Qt::CustomContextMenu);
+    jobView_->header()->setStretchLastSection(true);
+    jobView_->viewport()->installEventFilter(this);
 
     for (const char* name : kCombos) {
         auto* combo = new QComboBox(this);
@@ -123,8 +123,8 @@ void Tfm_main::CreateControls() {
     combos_["cb_channel"]->addItems({QStringLiteral("Mono"), QStringLiteral("Stereo")});
     combos_["cb_channel"]->setCurrentIndex(1);
 
-    ed_output_ = new QLineEdit(this);
-    ed_output_->setObjectName(QStringLiteral("ed_output"));
+    outputEdit_ = new QLineEdit(this);
+    outputEdit_->setObjectName(QStringLiteral("ed_output"));
 
     for (const char* name : kImageButtons) {
         auto* button = new ImageButton(QLatin1String(name), this);
@@ -134,35 +134,35 @@ void Tfm_main::CreateControls() {
     // The layout file only shows or hides the settings button: this is its place.
     buttons_["bt_set"]->setGeometry(496, 59, 64, 46);
 
-    Panel1_ = new QWidget(this);
-    Panel1_->setObjectName(QStringLiteral("Panel1"));
-    Panel1_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    pl_main_ = new QWidget(this);
-    pl_main_->setObjectName(QStringLiteral("pl_main"));
-    pl_main_->hide();
+    spareLayoutPanel_ = new QWidget(this);
+    spareLayoutPanel_->setObjectName(QStringLiteral("Panel1"));
+    spareLayoutPanel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    profileArea_ = new QWidget(this);
+    profileArea_->setObjectName(QStringLiteral("pl_main"));
+    profileArea_->hide();
 
-    pl_appname_ = new QWidget(this);
-    pl_appname_->setObjectName(QStringLiteral("pl_appname"));
-    img_name_ = new QLabel(pl_appname_);
-    img_name_->setObjectName(QStringLiteral("img_name"));
-    img_name_->installEventFilter(this);
+    appNamePanel_ = new QWidget(this);
+    appNamePanel_->setObjectName(QStringLiteral("pl_appname"));
+    appNameImage_ = new QLabel(appNamePanel_);
+    appNameImage_->setObjectName(QStringLiteral("img_name"));
+    appNameImage_->installEventFilter(this);
 
-    im_mainico_ = new QLabel(this);
-    im_mainico_->setObjectName(QStringLiteral("im_mainico"));
-    im_mainico_->setFixedSize(16, 16);
-    im_mainico_->move(104, 453);  // inside the profile field
-    im_mainico_->setToolTip(QStringLiteral("Try"));
-    im_mainico_->installEventFilter(this);
+    profileIcon_ = new QLabel(this);
+    profileIcon_->setObjectName(QStringLiteral("im_mainico"));
+    profileIcon_->setFixedSize(16, 16);
+    profileIcon_->move(104, 453);  // inside the profile field
+    profileIcon_->setToolTip(QStringLiteral("Try"));
+    profileIcon_->installEventFilter(this);
 }
 
-QString Tfm_main::EditionTitle() const {
+QString MainWindow::EditionTitle() const {
     const QString name = state.EditionName.isEmpty()
                              ? Editions::EditionNameFromArgv0(context_.argv0)
                              : state.EditionName;
     return Editions::EditionTitleOf(name);
 }
 
-bool Tfm_main::FormShow() {
+bool MainWindow::StartUp() {
     if (startedUp_ || !state.EditionName.isEmpty())
         return true;
     startedUp_ = true;
@@ -177,7 +177,7 @@ bool Tfm_main::FormShow() {
     LoadEditionInfo();
     LoadSettings();
     CreateRunControl();
-    lv_->hide();
+    jobView_->hide();
     if (ImageButton* b = Button("bt_dvdopen"))
         b->setFocus();
     state.BarDragging = false;
@@ -188,18 +188,18 @@ bool Tfm_main::FormShow() {
     }
     if (QAction* about = MenuAction("zm_pop_help", "AboutQuenvo1"))
         about->setText(QStringLiteral("About ") + EditionTitle());
-    pl_play_->show();
+    previewPanel_->show();
     ShowHint(25);
     return true;
 }
 
-void Tfm_main::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!startedUp_ && !FormShow())
+    if (!startedUp_ && !StartUp())
         close();
 }
 
-void Tfm_main::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (adding_) {
         // A probe is being waited for: end it, and close once the adding
         // has unwound.
@@ -209,11 +209,11 @@ void Tfm_main::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    FormCloseQuery();
+    SaveOnClose();
     event->accept();
 }
 
-Tfm_main::AddingScope::~AddingScope() {
+MainWindow::AddingScope::~AddingScope() {
     if (--w_->adding_ > 0)
         return;
     w_->addCancelled_ = false;
@@ -223,24 +223,24 @@ Tfm_main::AddingScope::~AddingScope() {
     }
 }
 
-void Tfm_main::FormCloseQuery() {
+void MainWindow::SaveOnClose() {
     // Closing never refuses; it keeps the settings for the next start.
     if (startedUp_)
         SaveSettings();
 }
 
-void Tfm_main::LoadEditionInfo() {
+void MainWindow::LoadEditionInfo() {
     const QString path = state.ProgramFolder + QStringLiteral("/softinfo.dat");
     editionInfo = LookUpEditionInfo(path, EditionTitle());
     if (!editionInfo.fileFound || !editionInfo.Usable())
         context_.prompts->Information(this, GetMessageText(31));
 }
 
-void Tfm_main::ShowInstallationFault(const QString& text) {
+void MainWindow::ShowInstallationFault(const QString& text) {
     context_.prompts->Error(this, text);
 }
 
-QString Tfm_main::GetMessageText(int n) {
+QString MainWindow::GetMessageText(int n) {
     // During a run the hover texts stay silent; only the refusal can speak.
     if (state.Converting && n != 26)
         return QString();
@@ -262,12 +262,12 @@ QString Tfm_main::GetMessageText(int n) {
     return text;
 }
 
-void Tfm_main::ShowHint(int message) {
+void MainWindow::ShowHint(int message) {
     GetMessageText(message);
 }
 
-bool Tfm_main::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == img_name_) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == appNameImage_) {
         // The product-name picture is the window's handle.
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
@@ -285,12 +285,12 @@ bool Tfm_main::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (watched == im_mainico_ && event->type() == QEvent::MouseButtonRelease &&
+    if (watched == profileIcon_ && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         ShowProfileChooser(profile_.selectedProfile);
         return true;
     }
-    if (watched == lv_->viewport() && event->type() == QEvent::MouseButtonPress)
+    if (watched == jobView_->viewport() && event->type() == QEvent::MouseButtonPress)
         CloseChooser();
     return QWidget::eventFilter(watched, event);
 }

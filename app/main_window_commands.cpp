@@ -6,9 +6,9 @@
 #include "app/desktop_actions.h"
 #include "app/editions.h"
 #include "app/image_button.h"
+#include "app/main_window.h"
 #include "app/maker_pages.h"
 #include "app/skin_surface.h"
-#include "app/tfm_main.h"
 #include "app/user_prompts.h"
 
 namespace {
@@ -57,11 +57,11 @@ constexpr ButtonRow kButtonRows[] = {
 
 }  // namespace
 
-void Tfm_main::ConnectButtons() {
+void MainWindow::ConnectButtons() {
     for (const ButtonRow& row : kButtonRows) {
         ImageButton* button = buttons_.value(QLatin1String(row.name));
         button->SetHint(QLatin1String(row.hint));
-        connect(button, &ImageButton::Pressed, this, &Tfm_main::CloseChooser);
+        connect(button, &ImageButton::Pressed, this, &MainWindow::CloseChooser);
         if (row.hoverMessage)
             connect(button, &ImageButton::Entered, this,
                     [this, m = row.hoverMessage] { ShowHint(m); });
@@ -69,18 +69,18 @@ void Tfm_main::ConnectButtons() {
             connect(button, &ImageButton::Left, this,
                     [this, m = row.leaveMessage] { ShowHint(m); });
     }
-    connect(buttons_["bt_set"], &ImageButton::Clicked, this, &Tfm_main::ShowSettingsDialog);
+    connect(buttons_["bt_set"], &ImageButton::Clicked, this, &MainWindow::ShowSettingsDialog);
     connect(buttons_["bt_web"], &ImageButton::Clicked, this,
             [this] { OpenHelpAddress(MakerPages::kContact); });
     connect(buttons_["bt_cut"], &ImageButton::Clicked, this, [this] { CutCommandRefused(); });
-    connect(buttons_["bt_remove"], &ImageButton::Clicked, this, &Tfm_main::RemoveSelected);
-    connect(buttons_["bt_dvdopen"], &ImageButton::Clicked, this, &Tfm_main::AddDvd);
-    connect(buttons_["bt_ifo"], &ImageButton::Clicked, this, &Tfm_main::AddIfoFiles);
-    connect(buttons_["bt_chapte"], &ImageButton::Clicked, this, &Tfm_main::ToggleTitleChapter);
-    connect(buttons_["bt_start"], &ImageButton::Clicked, this, &Tfm_main::StartConversion);
-    connect(buttons_["Bt_Convertstop"], &ImageButton::Clicked, this, &Tfm_main::StopConversion);
-    connect(buttons_["bt_pause"], &ImageButton::Clicked, this, &Tfm_main::PauseConversion);
-    connect(buttons_["bt_clear"], &ImageButton::Clicked, this, &Tfm_main::ClearList);
+    connect(buttons_["bt_remove"], &ImageButton::Clicked, this, &MainWindow::RemoveSelected);
+    connect(buttons_["bt_dvdopen"], &ImageButton::Clicked, this, &MainWindow::AddDvd);
+    connect(buttons_["bt_ifo"], &ImageButton::Clicked, this, &MainWindow::AddIfoFiles);
+    connect(buttons_["bt_chapte"], &ImageButton::Clicked, this, &MainWindow::ToggleTitleChapter);
+    connect(buttons_["bt_start"], &ImageButton::Clicked, this, &MainWindow::StartConversion);
+    connect(buttons_["Bt_Convertstop"], &ImageButton::Clicked, this, &MainWindow::StopConversion);
+    connect(buttons_["bt_pause"], &ImageButton::Clicked, this, &MainWindow::PauseConversion);
+    connect(buttons_["bt_clear"], &ImageButton::Clicked, this, &MainWindow::ClearList);
 
     clickCommands_ = {
         {"mainclose", [this] { close(); }},
@@ -121,14 +121,14 @@ void Tfm_main::ConnectButtons() {
     };
 }
 
-void Tfm_main::Skin1Click(const QString& name) {
+void MainWindow::OnSkinClick(const QString& name) {
     // Names are compared exactly; anything not listed does nothing.
     const auto it = clickCommands_.constFind(name);
     if (it != clickCommands_.constEnd())
         it.value()();
 }
 
-void Tfm_main::Skin1MouseDown(const QString& name, Qt::MouseButton button, QPoint position) {
+void MainWindow::OnSkinMouseDown(const QString& name, Qt::MouseButton button, QPoint position) {
     CloseChooser();
     // The title band moves the window, like the product-name picture.
     if (name.isEmpty() && button == Qt::LeftButton && position.y() < kTitleBandHeight) {
@@ -140,11 +140,11 @@ void Tfm_main::Skin1MouseDown(const QString& name, Qt::MouseButton button, QPoin
         state.BarDragging = true;
 }
 
-void Tfm_main::Skin1MouseUp(const QString&, Qt::MouseButton, QPoint) {
+void MainWindow::OnSkinMouseUp(const QString&, Qt::MouseButton, QPoint) {
     dragging_ = false;
 }
 
-void Tfm_main::Skin1MouseMove(const QString& name, QPoint position) {
+void MainWindow::OnSkinMouseMove(const QString& name, QPoint position) {
     if (dragging_) {
         if (QGuiApplication::mouseButtons() & Qt::LeftButton)
             move(pos() + position - dragStart_);
@@ -157,11 +157,11 @@ void Tfm_main::Skin1MouseMove(const QString& name, QPoint position) {
         ShowHint(it.value());
 }
 
-void Tfm_main::Skin1ScrollTrack(const QString&, int) {
+void MainWindow::OnSkinScrollTrack(const QString&, int) {
     // Seeking the preview from its bars belongs to the player.
 }
 
-bool Tfm_main::CutCommandRefused() {
+bool MainWindow::CutCommandRefused() {
     int message = 0;
     if (state.Previewing)
         message = 27;

@@ -8,10 +8,10 @@ class QTreeView;
 // The folder chooser. OK takes the selected folder and closes only when it
 // is a real path; Cancel empties the choice; the close box keeps the
 // earlier choice.
-class Tfm_dir : public QDialog {
+class FolderDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit Tfm_dir(QWidget* parent = nullptr);
+    explicit FolderDialog(QWidget* parent = nullptr);
 
     const QString& ChosenFolder() const { return chosenFolder_; }
     // Shows the dialog modally with the given caption and starting folder.

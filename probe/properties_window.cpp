@@ -1,4 +1,4 @@
-#include "tfm_info.h"
+#include "properties_window.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -25,8 +25,8 @@ constexpr Field kFields[] = {
 
 }  // namespace
 
-Tfm_info::Tfm_info(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Tfm_info"));
+PropertiesWindow::PropertiesWindow(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("PropertiesWindow"));
     setWindowTitle(QStringLiteral("Properties-test"));
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     setFixedSize(556, 484);
@@ -57,7 +57,7 @@ Tfm_info::Tfm_info(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
 }
 
-void Tfm_info::ShowRecord(const Toriginalinfo& info) {
+void PropertiesWindow::ShowRecord(const SourceInfo& info) {
     fields_["ed_duration"]->setText(info.DurationText);
     fields_["ed_videobit"]->setText(info.VideoBitrate + QStringLiteral(" Kb/s"));
     fields_["ed_videoformat"]->setText(info.VideoFormat);
@@ -69,7 +69,7 @@ void Tfm_info::ShowRecord(const Toriginalinfo& info) {
     fields_["ed_channels"]->setText(info.Channels);
 }
 
-QString Tfm_info::FieldText(const QString& name) const {
+QString PropertiesWindow::FieldText(const QString& name) const {
     QLineEdit* edit = fields_.value(name);
     return edit ? edit->text() : QString();
 }

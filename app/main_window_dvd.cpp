@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <QTreeWidget>
 
-#include "app/tfm_dir.h"
-#include "app/tfm_main.h"
+#include "app/folder_dialog.h"
+#include "app/main_window.h"
 #include "app/user_prompts.h"
 #include "sources/clock.h"
 #include "sources/dvd/drive_wait.h"
@@ -18,7 +18,7 @@ namespace {
 const QString kIfoFilter = QStringLiteral("IFO Files(*.ifo)|*.ifo;");
 }
 
-bool Tfm_main::EnsureDvdCatalogue() {
+bool MainWindow::EnsureDvdCatalogue() {
     if (dvd_)
         return true;
     QString error;
@@ -31,7 +31,7 @@ bool Tfm_main::EnsureDvdCatalogue() {
     return true;
 }
 
-bool Tfm_main::DvdCommandRefused(bool previewFirst) {
+bool MainWindow::DvdCommandRefused(bool previewFirst) {
     const int first = previewFirst ? 27 : 26;
     const int second = previewFirst ? 26 : 27;
     const bool firstApplies = previewFirst ? state.Previewing : state.Converting;
@@ -43,14 +43,14 @@ bool Tfm_main::DvdCommandRefused(bool previewFirst) {
     return false;
 }
 
-void Tfm_main::ClearRowsAndArrays() {
+void MainWindow::ClearRowsAndArrays() {
     jobs_->Clear();
     jobs_->SourceInfoList.clear();
     jobs_->ConvertInfoList.clear();
     jobs_->TitleRefList.clear();
 }
 
-void Tfm_main::AppendDvdRows(const DvdListing& listing) {
+void MainWindow::AppendDvdRows(const DvdListing& listing) {
     for (const DvdRow& r : listing.rows) {
         const QString duration = FormatClock(r.Convert.Duration);
         const int row =
@@ -59,8 +59,8 @@ void Tfm_main::AppendDvdRows(const DvdListing& listing) {
         jobs_->SourceInfoList.resize(count);
         jobs_->ConvertInfoList.resize(count);
         jobs_->TitleRefList.resize(count);
-        Toriginalinfo& info = jobs_->SourceInfoList[row];
-        info = Toriginalinfo{};
+        SourceInfo& info = jobs_->SourceInfoList[row];
+        info = SourceInfo{};
         info.FrameSize = r.FrameSize;
         info.DurationText = duration;
         info.VideoFormat = r.VideoFormat;
@@ -74,15 +74,15 @@ void Tfm_main::AppendDvdRows(const DvdListing& listing) {
         jobs_->SetChecked(row, listing.checks[row] != 0);
 }
 
-void Tfm_main::SelectLongestRow() {
+void MainWindow::SelectLongestRow() {
     if (jobs_->RowCount() == 0)
         return;
     jobs_->SelectOnly(LongestRow(jobs_->ConvertInfoList, jobs_->RowCount()));
-    lvClick();
-    lv_->viewport()->update();
+    OnJobClicked();
+    jobView_->viewport()->update();
 }
 
-void Tfm_main::AddDvd() {
+void MainWindow::AddDvd() {
     if (adding_ || DvdCommandRefused(false))
         return;
     const QString folder = folderDialog_->Choose(GetMessageText(32), state.OutputFolder);
@@ -92,9 +92,9 @@ void Tfm_main::AddDvd() {
     }
     AddingScope scope(this);
     ClearRowsAndArrays();
-    lv_->show();
+    jobView_->show();
     // A disc drive may need to spin up first; the window keeps answering.
-    TDVDROMisOPEN wait;
+    DriveWait wait;
     wait.Start(folder, [] {
         QMetaObject::invokeMethod(
             qApp, [] {}, Qt::QueuedConnection);
@@ -104,11 +104,11 @@ void Tfm_main::AddDvd() {
     if (addCancelled_)
         return;
 
-    lv_->setEnabled(false);
+    jobView_->setEnabled(false);
     const DvdListing listing = dvd_->ScanDvdFolder(
         folder, [] { QCoreApplication::processEvents(); }, jobs_->TitleChecks,
         jobs_->ChapterChecks);
-    lv_->setEnabled(true);
+    jobView_->setEnabled(true);
     if (listing.refused)
         return;
     AppendDvdRows(listing);
@@ -118,7 +118,7 @@ void Tfm_main::AddDvd() {
     UpdateCommandStates();
 }
 
-void Tfm_main::AddIfoFiles() {
+void MainWindow::AddIfoFiles() {
     if (adding_ || DvdCommandRefused(false))
         return;
     const QStringList files = context_.prompts->ChooseFiles(this, kIfoFilter);
@@ -129,7 +129,7 @@ void Tfm_main::AddIfoFiles() {
     AddingScope scope(this);
     if (jobs_->RowCount() == 0)
         ClearRowsAndArrays();
-    lv_->show();
+    jobView_->show();
     const DvdListing listing =
         dvd_->ListIfoFiles(files, jobs_->RowCount(), jobs_->TitleChecks, jobs_->ChapterChecks);
     if (!listing.refused) {
@@ -141,7 +141,7 @@ void Tfm_main::AddIfoFiles() {
     UpdateCommandStates();
 }
 
-void Tfm_main::ToggleTitleChapter() {
+void MainWindow::ToggleTitleChapter() {
     if (adding_ || DvdCommandRefused(true))
         return;
     if (!dvd_) {
@@ -163,7 +163,7 @@ void Tfm_main::ToggleTitleChapter() {
     UpdateCommandStates();
 }
 
-void Tfm_main::FillStreamCombos(int row) {
+void MainWindow::FillStreamCombos(int row) {
     if (!dvd_)
         return;
     const std::optional<StreamChoices> choices = dvd_->StreamChoicesForRow(row);
@@ -181,7 +181,7 @@ void Tfm_main::FillStreamCombos(int row) {
     subtitle->setCurrentIndex(choices->subtitlePosition);
 }
 
-void Tfm_main::ConnectStreamCombos() {
+void MainWindow::ConnectStreamCombos() {
     combos_["cb_audio"]->addItem(QStringLiteral("No Audio"));
     combos_["cb_subtitle"]->addItem(QStringLiteral("No Subtitle"));
     connect(combos_["cb_audio"], &QComboBox::currentIndexChanged, this, [this](int position) {

@@ -1,8 +1,8 @@
 // The profile chooser in the main window: the window's side of it.
 #include <QLabel>
 
+#include "app/main_window.h"
 #include "app/skin_surface.h"
-#include "app/tfm_main.h"
 #include "app/user_prompts.h"
 #include "profiles/profile_chooser.h"
 
@@ -11,7 +11,7 @@ namespace {
 // The window's state and controls as the chooser sees them.
 class MainChooserHost : public ChooserHost {
   public:
-    MainChooserHost(Tfm_main* window, SkinObject* backdrop, UserPrompts* prompts, QPoint panel,
+    MainChooserHost(MainWindow* window, SkinObject* backdrop, UserPrompts* prompts, QPoint panel,
                     QPoint column)
         : w_(window), backdrop_(backdrop), prompts_(prompts), panel_(panel), column_(column) {}
 
@@ -44,7 +44,7 @@ class MainChooserHost : public ChooserHost {
     void ProfileClicked(int n) override { w_->SelectProfile(n); }
 
   private:
-    Tfm_main* w_;
+    MainWindow* w_;
     SkinObject* backdrop_;
     UserPrompts* prompts_;
     QPoint panel_;
@@ -53,30 +53,31 @@ class MainChooserHost : public ChooserHost {
 
 }  // namespace
 
-void Tfm_main::CreateChooser() {
+void MainWindow::CreateChooser() {
     // Built once the layout file has placed the selector column and the panels.
     if (chooser_)
         return;
-    auto host = std::make_unique<MainChooserHost>(this, di_, context_.prompts,
-                                                  QPoint(panelLeft_, panelTop_), pl_main_->pos());
-    chooser_ = new ProfileChooser(this, std::move(host), pl_main_);
+    auto host =
+        std::make_unique<MainChooserHost>(this, chooserBackdrop_, context_.prompts,
+                                          QPoint(panelLeft_, panelTop_), profileArea_->pos());
+    chooser_ = new ProfileChooser(this, std::move(host), profileArea_);
     // The profile field's icon stays reachable above the chooser.
-    im_mainico_->raise();
+    profileIcon_->raise();
 }
 
-void Tfm_main::ShowProfileChooser(int p) {
+void MainWindow::ShowProfileChooser(int p) {
     if (chooser_)
         chooser_->ShowProfileChooser(p);
 }
 
-void Tfm_main::CloseChooser() {
+void MainWindow::CloseChooser() {
     if (chooser_) {
         chooser_->CloseChooser();
         return;
     }
     // Before the chooser exists only the skin's backdrop can be showing.
-    if (di_) {
-        di_->SetVisible(false);
-        di_->Redraw();
+    if (chooserBackdrop_) {
+        chooserBackdrop_->SetVisible(false);
+        chooserBackdrop_->Redraw();
     }
 }

@@ -5,10 +5,10 @@
 class QButtonGroup;
 
 // The settings dialog: what happens after a finished run.
-class Tfm_set : public QDialog {
+class SettingsDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit Tfm_set(QWidget* parent = nullptr);
+    explicit SettingsDialog(QWidget* parent = nullptr);
 
     // Selects the radio item of the current action before showing.
     void ShowAction(int finishAction);

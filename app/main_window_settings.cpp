@@ -4,14 +4,14 @@
 #include <QLineEdit>
 
 #include "app/desktop_actions.h"
+#include "app/folder_dialog.h"
 #include "app/ini_file.h"
+#include "app/main_window.h"
 #include "app/settings.h"
-#include "app/tfm_dir.h"
-#include "app/tfm_main.h"
-#include "app/tfm_set.h"
+#include "app/settings_dialog.h"
 #include "profiles/profile_table.h"
 
-void Tfm_main::LoadSettings() {
+void MainWindow::LoadSettings() {
     const QString folder = SettingsFolder();
     choicesIni_ = std::make_unique<IniFile>(folder + '/' + ProfileChoicesFileName(EditionTitle()));
     settingsIni_ = std::make_unique<IniFile>(folder + '/' + MainSettingsFileName(EditionTitle()));
@@ -20,14 +20,14 @@ void Tfm_main::LoadSettings() {
     state.PlaneVideo = s.planeVideo;
     state.PlaneAudio = s.planeAudio;
     state.OutputFolder = s.outputFolder;
-    ed_output_->setText(QDir::toNativeSeparators(s.outputFolder));
+    outputEdit_->setText(QDir::toNativeSeparators(s.outputFolder));
     state.CurrentCategory = s.category;
     state.CurrentProfile = s.profile;
     state.FinishAction = s.finishAction;
     SelectProfile(state.CurrentProfile);
 }
 
-void Tfm_main::SaveSettings() {
+void MainWindow::SaveSettings() {
     if (!settingsIni_)
         return;
     AppSettings s;
@@ -40,19 +40,19 @@ void Tfm_main::SaveSettings() {
     WriteSettings(*settingsIni_, s);
 }
 
-void Tfm_main::ChooseOutputFolder() {
+void MainWindow::ChooseOutputFolder() {
     const QString chosen = folderDialog_->Choose(GetMessageText(37), state.OutputFolder);
     if (chosen.isEmpty())
         return;
     state.OutputFolder = chosen.endsWith('/') ? chosen : chosen + '/';
-    ed_output_->setText(QDir::toNativeSeparators(state.OutputFolder));
+    outputEdit_->setText(QDir::toNativeSeparators(state.OutputFolder));
 }
 
-void Tfm_main::OpenOutputFolder() {
+void MainWindow::OpenOutputFolder() {
     context_.desktop->OpenFolder(state.OutputFolder);
 }
 
-void Tfm_main::ShowSettingsDialog() {
+void MainWindow::ShowSettingsDialog() {
     settingsDialog_->ShowAction(state.FinishAction);
     if (settingsDialog_->exec() != QDialog::Accepted)
         return;

@@ -7,8 +7,8 @@
 
 #include "app/editions.h"
 #include "app/ini_choice_store.h"
+#include "app/main_window.h"
 #include "app/skin_surface.h"
-#include "app/tfm_main.h"
 #include "app/user_prompts.h"
 #include "profiles/estimates.h"
 #include "profiles/profile_table.h"
@@ -34,7 +34,7 @@ void Mirror(QComboBox* combo, const ChoiceList& list) {
 
 }  // namespace
 
-void Tfm_main::SelectProfile(int n) {
+void MainWindow::SelectProfile(int n) {
     state.CurrentProfile = n;
     ShowProfileName(n);
     IniChoiceStore store(choicesIni_.get());
@@ -51,11 +51,11 @@ void Tfm_main::SelectProfile(int n) {
     UpdateSizeEstimates();
 }
 
-void Tfm_main::ShowProfileName(int n) {
+void MainWindow::ShowProfileName(int n) {
     if (state.CurrentCategory >= 1 && state.CurrentCategory <= 14) {
         QPixmap icon(state.ProgramFolder + '/' + CategoryIconPath(state.CurrentCategory));
         if (!icon.isNull())
-            im_mainico_->setPixmap(icon);
+            profileIcon_->setPixmap(icon);
     }
     if (!ProfileNameOf(n).isEmpty())
         profile_.displayName = ProfileNameOf(n);
@@ -65,14 +65,14 @@ void Tfm_main::ShowProfileName(int n) {
     }
 }
 
-void Tfm_main::MirrorChoices() {
+void MainWindow::MirrorChoices() {
     Mirror(combos_["cb_size"], profile_.choices.size);
     Mirror(combos_["cb_videobitrate"], profile_.choices.video);
     Mirror(combos_["cb_audiobitrate"], profile_.choices.audio);
     Mirror(combos_["cb_channel"], profile_.choices.channel);
 }
 
-void Tfm_main::ConnectChoiceLists() {
+void MainWindow::ConnectChoiceLists() {
     auto follow = [this](const char* combo, ChoiceList QualityChoices::*list, bool estimate) {
         connect(combos_[combo], &QComboBox::currentIndexChanged, this,
                 [this, list, estimate](int index) {
@@ -85,13 +85,13 @@ void Tfm_main::ConnectChoiceLists() {
     follow("cb_videobitrate", &QualityChoices::video, true);
     follow("cb_audiobitrate", &QualityChoices::audio, true);
     follow("cb_channel", &QualityChoices::channel, false);
-    connect(this, &Tfm_main::SizeEstimatesNeeded, this, &Tfm_main::UpdateSizeEstimates);
+    connect(this, &MainWindow::SizeEstimatesNeeded, this, &MainWindow::UpdateSizeEstimates);
 }
 
-SourceValues Tfm_main::SourceValuesOf(int row) const {
+SourceValues MainWindow::SourceValuesOf(int row) const {
     SourceValues values;
     if (row >= 0 && row < static_cast<int>(jobs_->SourceInfoList.size())) {
-        const Toriginalinfo& info = jobs_->SourceInfoList[row];
+        const SourceInfo& info = jobs_->SourceInfoList[row];
         values.frameSize = info.FrameSize;
         values.videoBitrate = info.VideoBitrate;
         values.audioBitrate = info.AudioBitrate;
@@ -99,7 +99,7 @@ SourceValues Tfm_main::SourceValuesOf(int row) const {
     return values;
 }
 
-QString Tfm_main::RowEstimate(int row) const {
+QString MainWindow::RowEstimate(int row) const {
     const QString duration = row < static_cast<int>(jobs_->SourceInfoList.size())
                                  ? jobs_->SourceInfoList[row].DurationText
                                  : QString();
@@ -107,7 +107,7 @@ QString Tfm_main::RowEstimate(int row) const {
                            Editions::IsDvdEdition(state.EditionName));
 }
 
-void Tfm_main::UpdateSizeEstimates() {
+void MainWindow::UpdateSizeEstimates() {
     for (int row = 0; row < jobs_->RowCount(); ++row)
         jobs_->SetText(row, JobList::kOutputSize, RowEstimate(row));
 }

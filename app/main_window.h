@@ -23,7 +23,7 @@ class DvdCatalogue;
 class IfoLibrary;
 struct DvdListing;
 class ProbeSource;
-class Tfm_info;
+class PropertiesWindow;
 class ImageButton;
 class QAction;
 class QComboBox;
@@ -37,8 +37,8 @@ class ProfileChooser;
 class QSystemTrayIcon;
 class SkinObject;
 class SkinSurface;
-class Tfm_dir;
-class Tfm_set;
+class FolderDialog;
+class SettingsDialog;
 class UserPrompts;
 struct LayoutPlan;
 
@@ -53,15 +53,15 @@ struct MainWindowContext {
 
 // The main window: skin surface, the controls over it, the shared state and
 // the dispatch of every command.
-class Tfm_main : public QWidget, private RunHost {
+class MainWindow : public QWidget, private RunHost {
     Q_OBJECT
   public:
-    explicit Tfm_main(MainWindowContext context, QWidget* parent = nullptr);
-    ~Tfm_main() override;
+    explicit MainWindow(MainWindowContext context, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The start-up sequence. Runs once; false when the installation is
     // broken (a message naming the file has been shown).
-    bool FormShow();
+    bool StartUp();
 
     MainState state;
     EditionAddresses editionInfo;
@@ -74,7 +74,7 @@ class Tfm_main : public QWidget, private RunHost {
     void SetCutProgress(int value);
     QString LastStatusLine;  // the run's status text, echoed in the hint line
 
-    // Job list (tfm_main_sources.cpp)
+    // Job list (main_window_sources.cpp)
     void AddFiles();
     void AddFolder();
     // Probes one file and appends its row; false when it was skipped.
@@ -83,31 +83,31 @@ class Tfm_main : public QWidget, private RunHost {
     void ClearList();
     void StartRename();
     void CheckAllRows(bool checked, bool alsoViewChecks);
-    void lvClick();
+    void OnJobClicked();
     void ShowProperties();
     JobList& Jobs() const { return *jobs_; }
     // True while sources are being added (the window keeps answering).
     bool IsAdding() const { return adding_ > 0; }
-    Tfm_info* InfoDialog() const { return infoDialog_; }
-    QLineEdit* RenameEdit() const { return edt_tit_; }
+    PropertiesWindow* Properties() const { return infoDialog_; }
+    QLineEdit* RenameEdit() const { return renameEdit_; }
 
-    // DVD sources (tfm_main_dvd.cpp)
+    // DVD sources (main_window_dvd.cpp)
     void AddDvd();
     void AddIfoFiles();
     void ToggleTitleChapter();
 
-    // Conversion run (tfm_main_run.cpp)
+    // Conversion run (main_window_run.cpp)
     void StartConversion();
     void StopConversion();
     void PauseConversion();
     void RunInBackground();
     RunControl* Run() const { return run_; }
 
-    // Profile chooser (tfm_main_chooser.cpp)
+    // Profile chooser (main_window_chooser.cpp)
     void ShowProfileChooser(int p);
     ProfileChooser* Chooser() const { return chooser_; }
 
-    // Profile (tfm_main_profiles.cpp)
+    // Profile (main_window_profiles.cpp)
     void SelectProfile(int n);
     void UpdateSizeEstimates();
     const ProfileState& Profile() const { return profile_; }
@@ -121,12 +121,12 @@ class Tfm_main : public QWidget, private RunHost {
     QComboBox* Combo(const QString& name) const { return combos_.value(name); }
     QMenu* Menu(const QString& name) const { return menus_.value(name); }
     QAction* MenuAction(const QString& menu, const QString& caption) const;
-    QTreeWidget* List() const { return lv_; }
-    QLineEdit* OutputEdit() const { return ed_output_; }
-    QWidget* PreviewPanel() const { return pl_play_; }
-    QWidget* AppNamePanel() const { return pl_appname_; }
-    Tfm_set* SettingsDialog() const { return settingsDialog_; }
-    Tfm_dir* FolderDialog() const { return folderDialog_; }
+    QTreeWidget* JobView() const { return jobView_; }
+    QLineEdit* OutputEdit() const { return outputEdit_; }
+    QWidget* PreviewPanel() const { return previewPanel_; }
+    QWidget* AppNamePanel() const { return appNamePanel_; }
+    SettingsDialog* SettingsWindow() const { return settingsDialog_; }
+    FolderDialog* FolderChooser() const { return folderDialog_; }
     int FlyoutOffset() const { return flyoutOffset_; }
     // Where the last popup menu was opened (screen coordinates).
     QPoint LastPopupPosition() const { return lastPopupPosition_; }
@@ -136,11 +136,11 @@ class Tfm_main : public QWidget, private RunHost {
     void SizeEstimatesNeeded();
 
   public slots:
-    void Skin1Click(const QString& name);
-    void Skin1MouseDown(const QString& name, Qt::MouseButton button, QPoint position);
-    void Skin1MouseUp(const QString& name, Qt::MouseButton button, QPoint position);
-    void Skin1MouseMove(const QString& name, QPoint position);
-    void Skin1ScrollTrack(const QString& name, int position);
+    void OnSkinClick(const QString& name);
+    void OnSkinMouseDown(const QString& name, Qt::MouseButton button, QPoint position);
+    void OnSkinMouseUp(const QString& name, Qt::MouseButton button, QPoint position);
+    void OnSkinMouseMove(const QString& name, QPoint position);
+    void OnSkinScrollTrack(const QString& name, int position);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -148,21 +148,21 @@ class Tfm_main : public QWidget, private RunHost {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // Creation (tfm_main.cpp)
-    void FormCreate();
+    // Creation (main_window.cpp)
+    void CreateContents();
     void CreateControls();
-    void FormCloseQuery();
+    void SaveOnClose();
     void LoadEditionInfo();
     void ShowInstallationFault(const QString& text);
 
-    // Skin and layout (tfm_main_skin.cpp)
+    // Skin and layout (main_window_skin.cpp)
     bool SetupSkin();
     bool LoadLayout();
     bool ApplyLayoutPlan(const LayoutPlan& plan);
     bool LoadButtonImages(ImageButton* button, const QString& name);
     QWidget* ControlByName(const QString& name) const;
 
-    // Commands (tfm_main_commands.cpp, tfm_main_menus.cpp)
+    // Commands (main_window_commands.cpp, main_window_menus.cpp)
     void CreateMenus();
     void ConnectButtons();
     void PopupAt(const QString& menu, int dx, int dy);
@@ -183,11 +183,11 @@ class Tfm_main : public QWidget, private RunHost {
     // happens once the adding is over.
     class AddingScope {
       public:
-        explicit AddingScope(Tfm_main* w) : w_(w) { ++w_->adding_; }
+        explicit AddingScope(MainWindow* w) : w_(w) { ++w_->adding_; }
         ~AddingScope();
 
       private:
-        Tfm_main* w_;
+        MainWindow* w_;
     };
 
     // DVD helpers
@@ -216,7 +216,7 @@ class Tfm_main : public QWidget, private RunHost {
     void MirrorChoices();
     void ConnectChoiceLists();
 
-    // Settings (tfm_main_settings.cpp)
+    // Settings (main_window_settings.cpp)
     void LoadSettings();
     void SaveSettings();
     void ChooseOutputFolder();
@@ -233,7 +233,7 @@ class Tfm_main : public QWidget, private RunHost {
     SkinObject* hint_ = nullptr;
     SkinObject* profilesText_ = nullptr;
     SkinObject* playBar_ = nullptr;
-    SkinObject* di_ = nullptr;
+    SkinObject* chooserBackdrop_ = nullptr;
     SkinProgressBar convertBar_;
     SkinProgressBar playBarProgress_;
     SkinProgressBar cutBarProgress_;
@@ -242,21 +242,21 @@ class Tfm_main : public QWidget, private RunHost {
     QHash<QString, QComboBox*> combos_;
     QHash<QString, QMenu*> menus_;
     QHash<QString, std::function<void()>> clickCommands_;
-    QTreeWidget* lv_ = nullptr;
-    QLineEdit* ed_output_ = nullptr;
-    QFrame* pl_play_ = nullptr;
-    QWidget* Panel1_ = nullptr;
-    QWidget* pl_main_ = nullptr;
-    QWidget* pl_appname_ = nullptr;
-    QLabel* img_name_ = nullptr;
-    QLabel* im_mainico_ = nullptr;
-    Tfm_set* settingsDialog_ = nullptr;
-    Tfm_dir* folderDialog_ = nullptr;
+    QTreeWidget* jobView_ = nullptr;
+    QLineEdit* outputEdit_ = nullptr;
+    QFrame* previewPanel_ = nullptr;
+    QWidget* spareLayoutPanel_ = nullptr;
+    QWidget* profileArea_ = nullptr;
+    QWidget* appNamePanel_ = nullptr;
+    QLabel* appNameImage_ = nullptr;
+    QLabel* profileIcon_ = nullptr;
+    SettingsDialog* settingsDialog_ = nullptr;
+    FolderDialog* folderDialog_ = nullptr;
 
     std::unique_ptr<JobList> jobs_;
     ProbeSource* probe_ = nullptr;
-    Tfm_info* infoDialog_ = nullptr;
-    QLineEdit* edt_tit_ = nullptr;
+    PropertiesWindow* infoDialog_ = nullptr;
+    QLineEdit* renameEdit_ = nullptr;
     int adding_ = 0;
     bool addCancelled_ = false;
     bool closeRequested_ = false;

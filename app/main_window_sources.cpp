@@ -10,12 +10,12 @@
 #include <QTreeWidget>
 
 #include "app/editions.h"
+#include "app/folder_dialog.h"
+#include "app/main_window.h"
 #include "app/skin_surface.h"
-#include "app/tfm_dir.h"
-#include "app/tfm_main.h"
 #include "app/user_prompts.h"
 #include "probe/probe_source.h"
-#include "probe/tfm_info.h"
+#include "probe/properties_window.h"
 #include "sources/clock.h"
 #include "sources/dvd/dvd_catalogue.h"
 #include "sources/job_list.h"
@@ -42,14 +42,14 @@ bool IsFolderVideo(const QString& name) {
 
 }  // namespace
 
-bool Tfm_main::RefusedDuringRun() {
+bool MainWindow::RefusedDuringRun() {
     if (!state.Converting)
         return false;
     context_.prompts->Warning(this, GetMessageText(26));
     return true;
 }
 
-bool Tfm_main::RefusedDuringPreviewOrRun() {
+bool MainWindow::RefusedDuringPreviewOrRun() {
     if (state.Previewing) {
         context_.prompts->Warning(this, GetMessageText(27));
         return true;
@@ -57,12 +57,12 @@ bool Tfm_main::RefusedDuringPreviewOrRun() {
     return RefusedDuringRun();
 }
 
-void Tfm_main::AddFiles() {
+void MainWindow::AddFiles() {
     if (adding_ || RefusedDuringRun())
         return;
     const QStringList files = context_.prompts->ChooseFiles(this, kOpenFilter);
     if (!files.isEmpty()) {
-        lv_->show();
+        jobView_->show();
         AddingScope scope(this);
         for (const QString& file : files) {
             if (addCancelled_)
@@ -73,14 +73,14 @@ void Tfm_main::AddFiles() {
     FinishAdding();
 }
 
-void Tfm_main::AddFolder() {
+void MainWindow::AddFolder() {
     if (adding_ || RefusedDuringRun())
         return;
     const QString folder =
         folderDialog_->Choose(QStringLiteral("File Directory"), state.OutputFolder);
     if (folder.isEmpty())
         return;
-    lv_->show();
+    jobView_->show();
     {
         AddingScope scope(this);
         const QDir dir(folder);
@@ -101,14 +101,14 @@ void Tfm_main::AddFolder() {
     FinishAdding();
 }
 
-void Tfm_main::FinishAdding() {
+void MainWindow::FinishAdding() {
     if (jobs_->RowCount() > 0 && jobs_->FirstSelectedRow() < 0)
         jobs_->SelectOnly(0);
-    lvClick();
+    OnJobClicked();
     UpdateCommandStates();
 }
 
-bool Tfm_main::AddSourceFile(const QString& path) {
+bool MainWindow::AddSourceFile(const QString& path) {
     probe_->Start(state.EncoderPath, state.ProgramFolder, path);
     if (probe_->Running()) {
         // The window keeps painting and answering while the encoder reads.
@@ -120,7 +120,7 @@ bool Tfm_main::AddSourceFile(const QString& path) {
     if (addCancelled_)
         return false;
 
-    std::optional<Toriginalinfo> record = MakeSourceRecord(path, probe_->Report());
+    std::optional<SourceInfo> record = MakeSourceRecord(path, probe_->Report());
     if (!record)
         return false;  // not a media file: skipped without a word
 
@@ -132,7 +132,7 @@ bool Tfm_main::AddSourceFile(const QString& path) {
     return true;
 }
 
-void Tfm_main::RemoveSelected() {
+void MainWindow::RemoveSelected() {
     if (adding_ || RefusedDuringPreviewOrRun())
         return;
     if (jobs_->FirstSelectedRow() < 0)
@@ -146,7 +146,7 @@ void Tfm_main::RemoveSelected() {
     UpdateCommandStates();
 }
 
-void Tfm_main::ClearList() {
+void MainWindow::ClearList() {
     if (adding_ || RefusedDuringPreviewOrRun())
         return;
     if (jobs_->RowCount() == 0)
@@ -156,33 +156,33 @@ void Tfm_main::ClearList() {
     UpdateCommandStates();
 }
 
-void Tfm_main::StartRename() {
+void MainWindow::StartRename() {
     if (adding_ || jobs_->FirstSelectedRow() < 0)
         return;
-    QTreeWidgetItem* focused = lv_->currentItem();
+    QTreeWidgetItem* focused = jobView_->currentItem();
     if (!focused) {
         context_.prompts->Information(this, QStringLiteral("please one file on list."));
         return;
     }
     renameRow_ = jobs_->FirstSelectedRow();
-    const QRect rowRect = lv_->visualItemRect(jobs_->Item(renameRow_));
-    edt_tit_->setGeometry(0, rowRect.top() - 1, lv_->columnWidth(0), 18);
-    edt_tit_->setText(jobs_->Text(renameRow_, JobList::kTitle));
-    edt_tit_->show();
-    edt_tit_->setFocus();
+    const QRect rowRect = jobView_->visualItemRect(jobs_->Item(renameRow_));
+    renameEdit_->setGeometry(0, rowRect.top() - 1, jobView_->columnWidth(0), 18);
+    renameEdit_->setText(jobs_->Text(renameRow_, JobList::kTitle));
+    renameEdit_->show();
+    renameEdit_->setFocus();
 }
 
-void Tfm_main::FinishRename() {
-    if (!edt_tit_->isVisible())
+void MainWindow::FinishRename() {
+    if (!renameEdit_->isVisible())
         return;
-    edt_tit_->hide();
-    const QString text = edt_tit_->text();
+    renameEdit_->hide();
+    const QString text = renameEdit_->text();
     if (!text.isEmpty() && renameRow_ >= 0 && renameRow_ < jobs_->RowCount())
         jobs_->SetText(renameRow_, JobList::kTitle, text);
     renameRow_ = -1;
 }
 
-void Tfm_main::CheckAllRows(bool checked, bool alsoViewChecks) {
+void MainWindow::CheckAllRows(bool checked, bool alsoViewChecks) {
     if (adding_)
         return;
     jobs_->SetAllChecked(checked);
@@ -192,7 +192,7 @@ void Tfm_main::CheckAllRows(bool checked, bool alsoViewChecks) {
     checks.assign(jobs_->RowCount(), checked ? 1 : 0);
 }
 
-void Tfm_main::lvClick() {
+void MainWindow::OnJobClicked() {
     if (state.Previewing || state.Converting)
         return;
     const int row = jobs_->FirstSelectedRow();
@@ -217,7 +217,7 @@ void Tfm_main::lvClick() {
     }
 }
 
-void Tfm_main::ShowProperties() {
+void MainWindow::ShowProperties() {
     const int row = jobs_->FirstSelectedRow();
     if (row < 0 || row >= static_cast<int>(jobs_->SourceInfoList.size())) {
         context_.prompts->Information(this, GetMessageText(30));
@@ -227,19 +227,19 @@ void Tfm_main::ShowProperties() {
     infoDialog_->exec();
 }
 
-void Tfm_main::CreateJobList() {
-    jobs_ = std::make_unique<JobList>(lv_);
+void MainWindow::CreateJobList() {
+    jobs_ = std::make_unique<JobList>(jobView_);
     probe_ = new ProbeSource(this);
-    infoDialog_ = new Tfm_info(this);
+    infoDialog_ = new PropertiesWindow(this);
 
-    edt_tit_ = new QLineEdit(lv_->viewport());
-    edt_tit_->setObjectName(QStringLiteral("edt_tit"));
-    edt_tit_->hide();
+    renameEdit_ = new QLineEdit(jobView_->viewport());
+    renameEdit_->setObjectName(QStringLiteral("edt_tit"));
+    renameEdit_->hide();
     // Enter or leaving the box ends the rename.
-    connect(edt_tit_, &QLineEdit::editingFinished, this, &Tfm_main::FinishRename);
+    connect(renameEdit_, &QLineEdit::editingFinished, this, &MainWindow::FinishRename);
 
-    connect(lv_, &QTreeWidget::itemSelectionChanged, this, [this] {
+    connect(jobView_, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (!adding_)
-            lvClick();
+            OnJobClicked();
     });
 }

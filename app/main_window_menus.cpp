@@ -5,9 +5,9 @@
 
 #include "app/desktop_actions.h"
 #include "app/editions.h"
+#include "app/main_window.h"
 #include "app/maker_pages.h"
 #include "app/skin_surface.h"
-#include "app/tfm_main.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ QAction* AddItem(QMenu* menu, const QString& caption, const QString& id = QStrin
 
 }  // namespace
 
-void Tfm_main::CreateMenus() {
+void MainWindow::CreateMenus() {
     auto make = [this](const char* name) {
         auto* menu = new QMenu(this);
         menu->setObjectName(QLatin1String(name));
@@ -28,21 +28,23 @@ void Tfm_main::CreateMenus() {
     };
 
     QMenu* file = make("zm_popup_file");
-    connect(AddItem(file, QStringLiteral("Add DVD")), &QAction::triggered, this, &Tfm_main::AddDvd);
+    connect(AddItem(file, QStringLiteral("Add DVD")), &QAction::triggered, this,
+            &MainWindow::AddDvd);
     connect(AddItem(file, QStringLiteral("Add IFO File")), &QAction::triggered, this,
-            &Tfm_main::AddIfoFiles);
+            &MainWindow::AddIfoFiles);
     file->addSeparator();
     connect(AddItem(file, QStringLiteral("Properties")), &QAction::triggered, this,
-            &Tfm_main::ShowProperties);
+            &MainWindow::ShowProperties);
     connect(AddItem(file, QStringLiteral("Run Background")), &QAction::triggered, this,
-            &Tfm_main::RunInBackground);
+            &MainWindow::RunInBackground);
     file->addSeparator();
     connect(AddItem(file, QStringLiteral("Exit")), &QAction::triggered, this, &QWidget::close);
 
     QMenu* dvd = make("pop_dvd");
-    connect(AddItem(dvd, QStringLiteral("Add DVD")), &QAction::triggered, this, &Tfm_main::AddDvd);
+    connect(AddItem(dvd, QStringLiteral("Add DVD")), &QAction::triggered, this,
+            &MainWindow::AddDvd);
     connect(AddItem(dvd, QStringLiteral("Add IFO")), &QAction::triggered, this,
-            &Tfm_main::AddIfoFiles);
+            &MainWindow::AddIfoFiles);
     dvd->addSeparator();
     connect(AddItem(dvd, QStringLiteral("Select All")), &QAction::triggered, this,
             [this] { CheckAllRows(true, true); });
@@ -50,38 +52,38 @@ void Tfm_main::CreateMenus() {
             [this] { CheckAllRows(false, true); });
     dvd->addSeparator();
     connect(AddItem(dvd, QStringLiteral("Convert")), &QAction::triggered, this,
-            &Tfm_main::StartConversion);
+            &MainWindow::StartConversion);
     connect(AddItem(dvd, QStringLiteral("Stop")), &QAction::triggered, this,
-            &Tfm_main::StopConversion);
+            &MainWindow::StopConversion);
     dvd->addSeparator();
     connect(AddItem(dvd, QStringLiteral("Exit")), &QAction::triggered, this, &QWidget::close);
 
     QMenu* edit = make("zm_pop_edit");
     connect(AddItem(edit, QStringLiteral("Remove")), &QAction::triggered, this,
-            &Tfm_main::RemoveSelected);
+            &MainWindow::RemoveSelected);
     connect(AddItem(edit, QStringLiteral("Clear")), &QAction::triggered, this,
-            &Tfm_main::ClearList);
+            &MainWindow::ClearList);
     connect(AddItem(edit, QStringLiteral("Rename")), &QAction::triggered, this,
-            &Tfm_main::StartRename);
+            &MainWindow::StartRename);
     edit->addSeparator();
     connect(AddItem(edit, QStringLiteral("Select All")), &QAction::triggered, this,
             [this] { CheckAllRows(true, false); });
     connect(AddItem(edit, QStringLiteral("Unselect All")), &QAction::triggered, this,
             [this] { CheckAllRows(false, false); });
-    connect(lv_, &QWidget::customContextMenuRequested, this,
-            [this, edit](QPoint p) { edit->popup(lv_->viewport()->mapToGlobal(p)); });
+    connect(jobView_, &QWidget::customContextMenuRequested, this,
+            [this, edit](QPoint p) { edit->popup(jobView_->viewport()->mapToGlobal(p)); });
 
     QMenu* actions = make("zm_pop_actions");
     connect(AddItem(actions, QStringLiteral("Convert")), &QAction::triggered, this,
-            &Tfm_main::StartConversion);
+            &MainWindow::StartConversion);
     connect(AddItem(actions, QStringLiteral("Pause"), QStringLiteral("Pause1")),
-            &QAction::triggered, this, &Tfm_main::PauseConversion);
+            &QAction::triggered, this, &MainWindow::PauseConversion);
     connect(AddItem(actions, QStringLiteral("Stop")), &QAction::triggered, this,
-            &Tfm_main::StopConversion);
+            &MainWindow::StopConversion);
 
     QMenu* tools = make("zm_pop_tools");
     connect(AddItem(tools, QStringLiteral("Settings")), &QAction::triggered, this,
-            &Tfm_main::ShowSettingsDialog);
+            &MainWindow::ShowSettingsDialog);
 
     QMenu* help = make("zm_pop_help");
     connect(AddItem(help, QStringLiteral("Help")), &QAction::triggered, this,
@@ -104,12 +106,12 @@ void Tfm_main::CreateMenus() {
             [this] { OpenHelpAddress(MakerPages::kAbout); });
 }
 
-QAction* Tfm_main::MenuAction(const QString& menu, const QString& caption) const {
+QAction* MainWindow::MenuAction(const QString& menu, const QString& caption) const {
     QMenu* m = menus_.value(menu);
     return m ? m->findChild<QAction*>(caption, Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-void Tfm_main::PopupAt(const QString& menu, int dx, int dy) {
+void MainWindow::PopupAt(const QString& menu, int dx, int dy) {
     QMenu* m = menus_.value(menu);
     if (!m)
         return;
@@ -117,14 +119,14 @@ void Tfm_main::PopupAt(const QString& menu, int dx, int dy) {
     m->popup(lastPopupPosition_);
 }
 
-void Tfm_main::OpenHelpAddress(const QString& address) {
+void MainWindow::OpenHelpAddress(const QString& address) {
     context_.desktop->OpenAddress(address);
 }
 
-void Tfm_main::UpdateCommandStates() {
+void MainWindow::UpdateCommandStates() {
     CommandStateInput input;
-    input.rowCount = lv_->topLevelItemCount();
-    input.rowSelected = !lv_->selectedItems().isEmpty();
+    input.rowCount = jobView_->topLevelItemCount();
+    input.rowSelected = !jobView_->selectedItems().isEmpty();
     input.previewing = state.Previewing;
     input.converting = state.Converting;
     const QHash<QString, bool> states = ComputeCommandStates(input);

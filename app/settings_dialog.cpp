@@ -1,4 +1,4 @@
-#include "tfm_set.h"
+#include "settings_dialog.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -7,8 +7,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-Tfm_set::Tfm_set(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Tfm_set"));
+SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("SettingsDialog"));
     setWindowTitle(QStringLiteral("Settings"));
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     setFixedSize(360, 218);
@@ -42,11 +42,11 @@ Tfm_set::Tfm_set(QWidget* parent) : QDialog(parent) {
     layout->addWidget(buttons);
 }
 
-void Tfm_set::ShowAction(int finishAction) {
+void SettingsDialog::ShowAction(int finishAction) {
     if (QAbstractButton* b = rg_finish_->button(finishAction))
         b->setChecked(true);
 }
 
-int Tfm_set::SelectedAction() const {
+int SettingsDialog::SelectedAction() const {
     return qMax(0, rg_finish_->checkedId());
 }

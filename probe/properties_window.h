@@ -8,13 +8,13 @@
 class QLineEdit;
 
 // The properties window: the media information of one job row, read-only.
-class Tfm_info : public QDialog {
+class PropertiesWindow : public QDialog {
     Q_OBJECT
   public:
-    explicit Tfm_info(QWidget* parent = nullptr);
+    explicit PropertiesWindow(QWidget* parent = nullptr);
 
     // Fills the nine fields from a row's record.
-    void ShowRecord(const Toriginalinfo& info);
+    void ShowRecord(const SourceInfo& info);
     // A field by its name ("ed_duration", "ed_videobit", ...).
     QString FieldText(const QString& name) const;
 

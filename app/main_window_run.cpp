@@ -8,7 +8,7 @@
 
 #include "app/desktop_actions.h"
 #include "app/editions.h"
-#include "app/tfm_main.h"
+#include "app/main_window.h"
 #include "app/user_prompts.h"
 #include "convert/run_control.h"
 #include "sources/job_list.h"
@@ -17,11 +17,11 @@ namespace {
 const QString kTrayTip = QStringLiteral("Lumeno Software");
 }
 
-void Tfm_main::CreateRunControl() {
+void MainWindow::CreateRunControl() {
     run_ = new RunControl(this, Editions::IsDvdEdition(state.EditionName), this);
 }
 
-void Tfm_main::StartConversion() {
+void MainWindow::StartConversion() {
     if (adding_ || !run_)
         return;
     if (state.Previewing) {
@@ -36,17 +36,17 @@ void Tfm_main::StartConversion() {
     run_->Start();
 }
 
-void Tfm_main::StopConversion() {
+void MainWindow::StopConversion() {
     if (run_)
         run_->Stop();
 }
 
-void Tfm_main::PauseConversion() {
+void MainWindow::PauseConversion() {
     if (run_)
         run_->PauseOrContinue();
 }
 
-void Tfm_main::RunInBackground() {
+void MainWindow::RunInBackground() {
     // Without a notification area there would be no way back to a hidden
     // window: minimise instead.
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -72,23 +72,23 @@ void Tfm_main::RunInBackground() {
     hide();
 }
 
-int Tfm_main::RowCount() const {
+int MainWindow::RowCount() const {
     return jobs_->RowCount();
 }
 
-bool Tfm_main::RowChecked(int row) const {
+bool MainWindow::RowChecked(int row) const {
     return jobs_->IsChecked(row);
 }
 
-void Tfm_main::SetRowStatus(int row, const QString& text) {
+void MainWindow::SetRowStatus(int row, const QString& text) {
     jobs_->SetText(row, JobList::kStatus, text);
 }
 
-JobTemplate Tfm_main::BuildJob(int row) {
+JobTemplate MainWindow::BuildJob(int row) {
     JobInputs in;
     in.profile = &profile_;
     in.dvdEdition = Editions::IsDvdEdition(state.EditionName);
-    in.outputFolderText = ed_output_->text();
+    in.outputFolderText = outputEdit_->text();
     in.caption = jobs_->Text(row, JobList::kTitle);
     if (row < static_cast<int>(jobs_->SourceInfoList.size()))
         in.source = jobs_->SourceInfoList[row];
@@ -104,22 +104,22 @@ JobTemplate Tfm_main::BuildJob(int row) {
                    : BuildFileJob(in, state.EncoderPath, state.ProgramFolder);
 }
 
-void Tfm_main::ShowProgress(int value, const QString& statusLine) {
+void MainWindow::ShowProgress(int value, const QString& statusLine) {
     LastStatusLine = statusLine;
     SetConvertBar(value);
 }
 
-void Tfm_main::ConvertingChanged(bool converting) {
+void MainWindow::ConvertingChanged(bool converting) {
     state.Converting = converting;
     UpdateCommandStates();
 }
 
-void Tfm_main::PausedChanged(bool paused) {
+void MainWindow::PausedChanged(bool paused) {
     if (QAction* pause = MenuAction("zm_pop_actions", "Pause1"))
         pause->setText(paused ? QStringLiteral("Continue") : QStringLiteral("Pause"));
 }
 
-void Tfm_main::RunCompleted() {
+void MainWindow::RunCompleted() {
     switch (state.FinishAction) {
         case 1:
             context_.desktop->OpenFolder(state.OutputFolder);
@@ -132,6 +132,6 @@ void Tfm_main::RunCompleted() {
     }
 }
 
-void Tfm_main::ShowInformation(const QString& text) {
+void MainWindow::ShowInformation(const QString& text) {
     context_.prompts->Information(this, text);
 }
