@@ -102,6 +102,8 @@ class MainWindow : public QWidget, private RunHost {
     void PauseConversion();
     void RunInBackground();
     RunControl* Run() const { return run_; }
+    // The encoder invocation of a row, as the run starts it.
+    JobTemplate BuildJob(int row) override;
 
     // Profile chooser (main_window_chooser.cpp)
     void ShowProfileChooser(int p);
@@ -193,7 +195,6 @@ class MainWindow : public QWidget, private RunHost {
     // DVD helpers
     bool EnsureDvdCatalogue();
     bool DvdCommandRefused(bool previewFirst);
-    void ClearRowsAndArrays();
     void AppendDvdRows(const DvdListing& listing);
     void SelectLongestRow();
     void FillStreamCombos(int row);
@@ -203,7 +204,6 @@ class MainWindow : public QWidget, private RunHost {
     int RowCount() const override;
     bool RowChecked(int row) const override;
     void SetRowStatus(int row, const QString& text) override;
-    JobTemplate BuildJob(int row) override;
     void ShowProgress(int value, const QString& statusLine) override;
     void ConvertingChanged(bool converting) override;
     void PausedChanged(bool paused) override;

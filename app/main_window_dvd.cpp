@@ -43,30 +43,18 @@ bool MainWindow::DvdCommandRefused(bool previewFirst) {
     return false;
 }
 
-void MainWindow::ClearRowsAndArrays() {
-    jobs_->Clear();
-    jobs_->SourceInfoList.clear();
-    jobs_->ConvertInfoList.clear();
-    jobs_->TitleRefList.clear();
-}
-
 void MainWindow::AppendDvdRows(const DvdListing& listing) {
     for (const DvdRow& r : listing.rows) {
         const QString duration = FormatClock(r.Convert.Duration);
-        const int row =
-            jobs_->AppendRow(r.Caption, r.FrameSize, duration, QString(), r.Status, true);
-        const size_t count = jobs_->RowCount();
-        jobs_->SourceInfoList.resize(count);
-        jobs_->ConvertInfoList.resize(count);
-        jobs_->TitleRefList.resize(count);
-        SourceInfo& info = jobs_->SourceInfoList[row];
-        info = SourceInfo{};
-        info.FrameSize = r.FrameSize;
-        info.DurationText = duration;
-        info.VideoFormat = r.VideoFormat;
-        info.AudioFormat = r.AudioFormat;
-        jobs_->ConvertInfoList[row] = r.Convert;
-        jobs_->TitleRefList[row] = r.Ref;
+        JobRow record;
+        record.source.FrameSize = r.FrameSize;
+        record.source.DurationText = duration;
+        record.source.VideoFormat = r.VideoFormat;
+        record.source.AudioFormat = r.AudioFormat;
+        record.dvd = r.Convert;
+        record.titleRef = r.Ref;
+        const int row = jobs_->AppendRow(r.Caption, r.FrameSize, duration, QString(), r.Status,
+                                         true, std::move(record));
         jobs_->SetText(row, JobList::kOutputSize, RowEstimate(row));
     }
     for (int row = 0; row < jobs_->RowCount() && row < static_cast<int>(listing.checks.size());
@@ -77,7 +65,7 @@ void MainWindow::AppendDvdRows(const DvdListing& listing) {
 void MainWindow::SelectLongestRow() {
     if (jobs_->RowCount() == 0)
         return;
-    jobs_->SelectOnly(LongestRow(jobs_->ConvertInfoList, jobs_->RowCount()));
+    jobs_->SelectOnly(jobs_->LongestRow());
     OnJobClicked();
     jobView_->viewport()->update();
 }
@@ -91,7 +79,7 @@ void MainWindow::AddDvd() {
         return;
     }
     AddingScope scope(this);
-    ClearRowsAndArrays();
+    jobs_->Clear();
     jobView_->show();
     // A disc drive may need to spin up first; the window keeps answering.
     DriveWait wait;
@@ -128,7 +116,7 @@ void MainWindow::AddIfoFiles() {
     }
     AddingScope scope(this);
     if (jobs_->RowCount() == 0)
-        ClearRowsAndArrays();
+        jobs_->Clear();
     jobView_->show();
     const DvdListing listing =
         dvd_->ListIfoFiles(files, jobs_->RowCount(), jobs_->TitleChecks, jobs_->ChapterChecks);
@@ -157,7 +145,7 @@ void MainWindow::ToggleTitleChapter() {
     if (listing.refused)
         return;
     state.TitleView = dvd_->TitleView();
-    ClearRowsAndArrays();
+    jobs_->Clear();
     AppendDvdRows(listing);
     SelectLongestRow();
     UpdateCommandStates();
@@ -166,7 +154,11 @@ void MainWindow::ToggleTitleChapter() {
 void MainWindow::FillStreamCombos(int row) {
     if (!dvd_)
         return;
-    const std::optional<StreamChoices> choices = dvd_->StreamChoicesForRow(row);
+    const JobRow* record = jobs_->Record(row);
+    if (!record)
+        return;
+    const std::optional<StreamChoices> choices =
+        dvd_->StreamChoicesForRow(row, record->audioChoice, record->subtitleChoice);
     if (!choices)
         return;
     QComboBox* audio = combos_["cb_audio"];
@@ -185,15 +177,17 @@ void MainWindow::ConnectStreamCombos() {
     combos_["cb_audio"]->addItem(QStringLiteral("No Audio"));
     combos_["cb_subtitle"]->addItem(QStringLiteral("No Subtitle"));
     connect(combos_["cb_audio"], &QComboBox::currentIndexChanged, this, [this](int position) {
-        const int row = jobs_->FirstSelectedRow();
-        if (!dvd_ || row < 0 || row >= static_cast<int>(jobs_->ConvertInfoList.size()))
+        JobRow* record = jobs_->Record(jobs_->FirstSelectedRow());
+        if (!dvd_ || !record)
             return;
-        jobs_->ConvertInfoList[row].AudioCode = dvd_->ChooseAudio(row, position);
+        record->audioChoice = position;
+        record->dvd.AudioCode = dvd_->ChooseAudio(position);
     });
     connect(combos_["cb_subtitle"], &QComboBox::currentIndexChanged, this, [this](int position) {
-        const int row = jobs_->FirstSelectedRow();
-        if (!dvd_ || row < 0 || row >= static_cast<int>(jobs_->ConvertInfoList.size()))
+        JobRow* record = jobs_->Record(jobs_->FirstSelectedRow());
+        if (!dvd_ || !record)
             return;
-        jobs_->ConvertInfoList[row].SubtitleCode = dvd_->ChooseSubtitle(row, position);
+        record->subtitleChoice = position;
+        record->dvd.SubtitleCode = dvd_->ChooseSubtitle(position);
     });
 }

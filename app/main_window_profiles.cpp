@@ -90,8 +90,8 @@ void MainWindow::ConnectChoiceLists() {
 
 SourceValues MainWindow::SourceValuesOf(int row) const {
     SourceValues values;
-    if (row >= 0 && row < static_cast<int>(jobs_->SourceInfoList.size())) {
-        const SourceInfo& info = jobs_->SourceInfoList[row];
+    if (const JobRow* record = jobs_->Record(row)) {
+        const SourceInfo& info = record->source;
         values.frameSize = info.FrameSize;
         values.videoBitrate = info.VideoBitrate;
         values.audioBitrate = info.AudioBitrate;
@@ -100,9 +100,8 @@ SourceValues MainWindow::SourceValuesOf(int row) const {
 }
 
 QString MainWindow::RowEstimate(int row) const {
-    const QString duration = row < static_cast<int>(jobs_->SourceInfoList.size())
-                                 ? jobs_->SourceInfoList[row].DurationText
-                                 : QString();
+    const JobRow* record = jobs_->Record(row);
+    const QString duration = record ? record->source.DurationText : QString();
     return RowSizeEstimate(profile_, SourceValuesOf(row), ParseClock(duration),
                            Editions::IsDvdEdition(state.EditionName));
 }

@@ -90,12 +90,11 @@ JobTemplate MainWindow::BuildJob(int row) {
     in.dvdEdition = Editions::IsDvdEdition(state.EditionName);
     in.outputFolderText = outputEdit_->text();
     in.caption = jobs_->Text(row, JobList::kTitle);
-    if (row < static_cast<int>(jobs_->SourceInfoList.size()))
-        in.source = jobs_->SourceInfoList[row];
-    if (row < static_cast<int>(jobs_->ConvertInfoList.size()))
-        in.convertInfo = jobs_->ConvertInfoList[row];
-    if (row < static_cast<int>(jobs_->TitleRefList.size()))
-        in.titleRef = jobs_->TitleRefList[row];
+    if (const JobRow* record = jobs_->Record(row)) {
+        in.source = record->source;
+        in.convertInfo = record->dvd;
+        in.titleRef = record->titleRef;
+    }
     // The box's text becomes the output folder the run writes to.
     state.OutputFolder = OutputFolderOf(in.outputFolderText);
     // A row from a disc reads its range of the disc, whatever the edition.

@@ -124,11 +124,11 @@ bool MainWindow::AddSourceFile(const QString& path) {
     if (!record)
         return false;  // not a media file: skipped without a word
 
-    const int row = jobs_->AppendRow(TitleOfPath(path), record->FrameSize, record->DurationText,
-                                     QString(), QStringLiteral("Status"), false);
-    jobs_->SourceInfoList.resize(jobs_->RowCount());
-    jobs_->SourceInfoList[row] = *record;
-    jobs_->SetText(row, JobList::kOutputSize, RowEstimate(row));
+    JobRow row;
+    row.source = *record;
+    const int index = jobs_->AppendRow(TitleOfPath(path), record->FrameSize, record->DurationText,
+                                       QString(), QStringLiteral("Status"), false, std::move(row));
+    jobs_->SetText(index, JobList::kOutputSize, RowEstimate(index));
     return true;
 }
 
@@ -151,8 +151,13 @@ void MainWindow::ClearList() {
         return;
     if (jobs_->RowCount() == 0)
         return;
-    if (context_.prompts->Confirm(this, GetMessageText(29)))
+    if (context_.prompts->Confirm(this, GetMessageText(29))) {
         jobs_->Clear();
+        jobs_->ForgetViewChecks();
+        // No listed IFO holds a row any more.
+        if (dvd_)
+            dvd_->Forget();
+    }
     UpdateCommandStates();
 }
 
@@ -201,9 +206,8 @@ void MainWindow::OnJobClicked() {
         return;
     }
     if (SkinObject* alltime = skin_->Object(QStringLiteral("alltime"))) {
-        alltime->SetText(row < static_cast<int>(jobs_->SourceInfoList.size())
-                             ? jobs_->SourceInfoList[row].DurationText
-                             : QString());
+        const JobRow* record = jobs_->Record(row);
+        alltime->SetText(record ? record->source.DurationText : QString());
         alltime->Redraw();
     }
     state.SelectedRow = row;
@@ -218,12 +222,12 @@ void MainWindow::OnJobClicked() {
 }
 
 void MainWindow::ShowProperties() {
-    const int row = jobs_->FirstSelectedRow();
-    if (row < 0 || row >= static_cast<int>(jobs_->SourceInfoList.size())) {
+    const JobRow* record = jobs_->Record(jobs_->FirstSelectedRow());
+    if (!record) {
         context_.prompts->Information(this, GetMessageText(30));
         return;
     }
-    infoDialog_->ShowRecord(jobs_->SourceInfoList[row]);
+    infoDialog_->ShowRecord(record->source);
     infoDialog_->exec();
 }
 

@@ -3,13 +3,24 @@
 #include <QFileInfo>
 #include <QTreeWidget>
 #include <QVariant>
+#include <utility>
+
+#include "sources/dvd/dvd_texts.h"
 
 namespace {
 
-template <typename T>
-void EraseAt(std::vector<T>& list, int index) {
-    if (index >= 0 && index < static_cast<int>(list.size()))
-        list.erase(list.begin() + index);
+// A row of the view that owns its record, so that whatever deletes the row
+// deletes the record with it.
+class JobItem : public QTreeWidgetItem {
+  public:
+    JobItem(const QStringList& texts, JobRow record)
+        : QTreeWidgetItem(texts, UserType), record(std::move(record)) {}
+    JobRow record;
+};
+
+JobItem* AsJobItem(QTreeWidgetItem* item) {
+    return item && item->type() == QTreeWidgetItem::UserType ? static_cast<JobItem*>(item)
+                                                             : nullptr;
 }
 
 }  // namespace
@@ -25,8 +36,10 @@ QTreeWidgetItem* JobList::Item(int row) const {
 }
 
 int JobList::AppendRow(const QString& caption, const QString& frameSize, const QString& time,
-                       const QString& outputSize, const QString& status, bool checked) {
-    auto* item = new QTreeWidgetItem(QStringList{caption, frameSize, time, outputSize, status});
+                       const QString& outputSize, const QString& status, bool checked,
+                       JobRow record) {
+    auto* item =
+        new JobItem(QStringList{caption, frameSize, time, outputSize, status}, std::move(record));
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     if (view_->property("checkBoxes").toBool()) {
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -34,6 +47,16 @@ int JobList::AppendRow(const QString& caption, const QString& frameSize, const Q
     }
     view_->addTopLevelItem(item);
     return RowCount() - 1;
+}
+
+JobRow* JobList::Record(int row) {
+    JobItem* item = AsJobItem(Item(row));
+    return item ? &item->record : nullptr;
+}
+
+const JobRow* JobList::Record(int row) const {
+    const JobItem* item = AsJobItem(Item(row));
+    return item ? &item->record : nullptr;
 }
 
 QString JobList::Text(int row, Column column) const {
@@ -91,9 +114,6 @@ int JobList::RemoveSelected() {
     int i = 0;
     for (int step = 0; step < steps && i < RowCount(); ++step) {
         if (Item(i)->isSelected()) {
-            EraseAt(SourceInfoList, i);
-            EraseAt(ConvertInfoList, i);
-            EraseAt(TitleRefList, i);
             delete view_->takeTopLevelItem(i);
             landing = i;
         } else {
@@ -107,6 +127,18 @@ int JobList::RemoveSelected() {
 
 void JobList::Clear() {
     view_->clear();
+}
+
+void JobList::ForgetViewChecks() {
+    TitleChecks.clear();
+    ChapterChecks.clear();
+}
+
+int JobList::LongestRow() const {
+    std::vector<ConvertInfo> ranges;
+    for (int row = 0; row < RowCount(); ++row)
+        ranges.push_back(Record(row) ? Record(row)->dvd : ConvertInfo{});
+    return ::LongestRow(ranges, RowCount());
 }
 
 QString TitleOfPath(const QString& path) {

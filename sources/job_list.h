@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "probe/probe_report.h"
-#include "sources/row_records.h"
+#include "sources/job_row.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// The job list: the rows of the list view and the arrays that hold what is
-// known about each row. A row and its array entries share one index.
+// The job list: the rows of the list view, each carrying its record. This is
+// the only way rows are added, removed, cleared or read, so the view and the
+// records cannot disagree.
 class JobList {
   public:
     enum Column { kTitle = 0, kFrameSize = 1, kTime = 2, kOutputSize = 3, kStatus = 4 };
@@ -23,10 +23,16 @@ class JobList {
     int RowCount() const;
     QTreeWidgetItem* Item(int row) const;
 
-    // Appends a row with its caption and the four column texts; it carries a
-    // check box once the layout has switched them on. Returns its index.
+    // Appends a row with its caption, the four column texts and its record;
+    // it carries a check box once the layout has switched them on. Returns
+    // its index.
     int AppendRow(const QString& caption, const QString& frameSize, const QString& time,
-                  const QString& outputSize, const QString& status, bool checked);
+                  const QString& outputSize, const QString& status, bool checked,
+                  JobRow record = {});
+
+    // The record of a row; nullptr for an index outside the list.
+    JobRow* Record(int row);
+    const JobRow* Record(int row) const;
 
     QString Text(int row, Column column) const;
     void SetText(int row, Column column, const QString& text);
@@ -37,18 +43,20 @@ class JobList {
     QList<int> SelectedRows() const;  // ascending
     int FirstSelectedRow() const;     // -1 when none
     void SelectOnly(int row);
+    // The DVD row with the most sectors (the first of equals), 0 when none.
+    int LongestRow() const;
 
-    // Deletes the selected rows; the arrays of later rows move down with
-    // them. Returns the row to select afterwards, -1 when the list is empty
-    // or nothing was selected.
+    // Deletes the selected rows with their records. Returns the row to
+    // select afterwards, -1 when the list is empty or nothing was selected.
     int RemoveSelected();
-    // Deletes every row (the arrays keep their stale entries).
+    // Deletes every row with its record.
     void Clear();
+    // Forgets the check marks both DVD views remember (a list cleared by the
+    // user has nothing left to remember them for).
+    void ForgetViewChecks();
 
-    // Per-row arrays.
-    std::vector<SourceInfo> SourceInfoList;
-    std::vector<ConvertInfo> ConvertInfoList;
-    std::vector<TitleRef> TitleRefList;
+    // The check mark of every row, as each DVD view (titles, chapters) last
+    // left it; they outlive a switch between the views.
     std::vector<uint8_t> TitleChecks;
     std::vector<uint8_t> ChapterChecks;
 

@@ -29,20 +29,6 @@ DvdListing Refused() {
     return listing;
 }
 
-int ChoiceAt(const std::vector<int>& choices, int row) {
-    return row >= 0 && static_cast<size_t>(row) < choices.size() ? choices[row] : 0;
-}
-
-void SetChoice(std::vector<int>& choices, int row, int position) {
-    if (row < 0) {
-        return;
-    }
-    if (static_cast<size_t>(row) >= choices.size()) {
-        choices.resize(row + 1, 0);
-    }
-    choices[row] = position;
-}
-
 void Append(std::vector<DvdRow>& rows, std::vector<DvdRow>&& more) {
     rows.insert(rows.end(), std::make_move_iterator(more.begin()),
                 std::make_move_iterator(more.end()));
@@ -59,8 +45,14 @@ std::vector<DvdRow> DvdCatalogue::ListEntry(IfoEntry& entry, int firstRow) {
 
 void DvdCatalogue::ForgetEverything() {
     ifoList_.clear();
-    audioChoice_.clear();
-    subtitleChoice_.clear();
+    shownAudioDescs_.clear();
+    shownSubPicDescs_.clear();
+}
+
+void DvdCatalogue::Forget() {
+    if (!busy_) {
+        ForgetEverything();
+    }
 }
 
 std::vector<uint8_t>& DvdCatalogue::CurrentChecks(std::vector<uint8_t>& titleChecks,
@@ -142,8 +134,6 @@ DvdListing DvdCatalogue::ToggleTitleChapter(const std::vector<uint8_t>& shownChe
         CurrentChecks(titleChecks, chapterChecks) = shownChecks;
     }
     titleView_ = !titleView_;
-    audioChoice_.clear();
-    subtitleChoice_.clear();
 
     DvdListing listing;
     for (IfoEntry& entry : ifoList_) {
@@ -160,7 +150,8 @@ DvdListing DvdCatalogue::ToggleTitleChapter(const std::vector<uint8_t>& shownChe
     return listing;
 }
 
-std::optional<StreamChoices> DvdCatalogue::StreamChoicesForRow(int row) {
+std::optional<StreamChoices> DvdCatalogue::StreamChoicesForRow(int row, int audioChoice,
+                                                               int subtitleChoice) {
     const IfoEntry* holder = nullptr;
     for (const IfoEntry& entry : ifoList_) {
         if (entry.HoldsRow(row)) {
@@ -181,27 +172,25 @@ std::optional<StreamChoices> DvdCatalogue::StreamChoicesForRow(int row) {
     shownAudioDescs_ = holder->AudioDescs;
     shownSubPicDescs_ = holder->SubPicDescs;
 
-    choices.audioPosition = ChoiceAt(audioChoice_, row);
+    choices.audioPosition = audioChoice;
     if (choices.audioPosition < 0 || choices.audioPosition >= choices.audioItems.size()) {
         choices.audioPosition = 0;
     }
-    choices.subtitlePosition = ChoiceAt(subtitleChoice_, row);
+    choices.subtitlePosition = subtitleChoice;
     if (choices.subtitlePosition < 0 || choices.subtitlePosition >= choices.subtitleItems.size()) {
         choices.subtitlePosition = 0;
     }
     return choices;
 }
 
-QString DvdCatalogue::ChooseAudio(int row, int position) {
-    SetChoice(audioChoice_, row, position);
+QString DvdCatalogue::ChooseAudio(int position) const {
     if (position < 0 || position >= shownAudioDescs_.size()) {
         return QStringLiteral("0");
     }
     return StreamCode(shownAudioDescs_[position]);
 }
 
-QString DvdCatalogue::ChooseSubtitle(int row, int position) {
-    SetChoice(subtitleChoice_, row, position);
+QString DvdCatalogue::ChooseSubtitle(int position) const {
     // Position 0 is "No Subtitle".
     if (position < 1 || position > shownSubPicDescs_.size()) {
         return QStringLiteral("0");
@@ -216,11 +205,6 @@ void DvdCatalogue::RemoveRows(const QList<int>& rows) {
     for (int row : sorted) {
         if (row < 0) {
             continue;
-        }
-        for (std::vector<int>* choices : {&audioChoice_, &subtitleChoice_}) {
-            if (static_cast<size_t>(row) < choices->size()) {
-                choices->erase(choices->begin() + row);
-            }
         }
         for (IfoEntry& entry : ifoList_) {
             if (row < entry.FirstRow) {

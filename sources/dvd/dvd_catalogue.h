@@ -33,7 +33,7 @@ struct StreamChoices {
 };
 
 // The DVD side of the job list: the IFO files listed, title or chapter mode,
-// each row's stream choices, and the check marks each mode keeps. It opens no
+// the streams each row can choose from, and the check marks each mode keeps. It opens no
 // dialog; the window shows the messages and fills the list from the results.
 // The check arrays are the window's (one entry per row, 1 = checked) and are
 // passed in so that list commands such as Select All can keep writing them.
@@ -69,19 +69,23 @@ class DvdCatalogue {
                                   std::vector<uint8_t>& titleChecks,
                                   std::vector<uint8_t>& chapterChecks);
 
-    // The combo contents for a row, or nothing when no listed IFO holds it
-    // (the combos then stay as they are). Remembers the descriptions behind
-    // the positions for the two Choose calls.
-    std::optional<StreamChoices> StreamChoicesForRow(int row);
+    // The combo contents for a row at the positions the row chose, or nothing
+    // when no listed IFO holds it (the combos then stay as they are).
+    // Remembers the descriptions behind the positions for the two Choose calls.
+    std::optional<StreamChoices> StreamChoicesForRow(int row, int audioChoice, int subtitleChoice);
 
-    // A combo changed for a row: remembers the position and gives the code to
-    // store as the row's AudioCode / SubtitleCode ("0" for "No Subtitle").
-    QString ChooseAudio(int row, int position);
-    QString ChooseSubtitle(int row, int position);
+    // A combo of the row last shown changed: the code to store as the row's
+    // AudioCode / SubtitleCode ("0" for "No Subtitle").
+    QString ChooseAudio(int position) const;
+    QString ChooseSubtitle(int position) const;
 
-    // Rows were removed from the list (indices before removal): later rows'
-    // choices and the IFO files' row ranges move down with them.
+    // Rows were removed from the list (indices before removal): the IFO
+    // files' row ranges move down with them.
     void RemoveRows(const QList<int>& rows);
+
+    // The list was cleared: no listed IFO holds a row any more, and a switch
+    // of view lists nothing.
+    void Forget();
 
   private:
     std::vector<DvdRow> ListEntry(IfoEntry& entry, int firstRow);
@@ -93,8 +97,6 @@ class DvdCatalogue {
     bool titleView_ = true;
     bool busy_ = false;
     std::vector<IfoEntry> ifoList_;
-    std::vector<int> audioChoice_;
-    std::vector<int> subtitleChoice_;
     QStringList shownAudioDescs_;
     QStringList shownSubPicDescs_;
 };

@@ -17,8 +17,9 @@
 
 namespace {
 
-std::unique_ptr<WindowSession> Start(const TestProgramFolder& folder) {
-    auto s = StartWindow(folder, "dvd-video-converter");
+std::unique_ptr<WindowSession> Start(const TestProgramFolder& folder,
+                                     const QString& edition = "dvd-video-converter") {
+    auto s = StartWindow(folder, edition);
     return s->started ? std::move(s) : nullptr;
 }
 
@@ -69,12 +70,14 @@ class DvdWindowTest : public QObject {
     void addDvdListsTitlesAndConvertsTheCheckedOnes();
     void chapterViewAndBackKeepsTheCheckMarks();
     void foldersWithoutTitleSetsAndUnreadableIfoFiles();
+    void clearedAndRemovedDiscRowsLeaveFileRowsTheirOwnSources();
 
   private:
     void AddDisc(MainWindow& w, const QString& folder);
 
     TestProgramFolder folder_;
     QTemporaryDir disc_;
+    QTemporaryDir media_;
 };
 
 void DvdWindowTest::initTestCase() {
@@ -84,6 +87,7 @@ void DvdWindowTest::initTestCase() {
     make.start("bash",
                {qEnvironmentVariable("VC_FIXTURE_SCRIPTS") + "/make_dvd_titles.sh", disc_.path()});
     QVERIFY(make.waitForFinished(300000) && make.exitCode() == 0);
+    QVERIFY(MakeMediaFixtures(media_.path(), {"clip.avi", "clip.mp4"}));
 }
 
 void DvdWindowTest::AddDisc(MainWindow& w, const QString& folder) {
@@ -117,7 +121,7 @@ void DvdWindowTest::addDvdListsTitlesAndConvertsTheCheckedOnes() {
     QComboBox* audio = w.Combo("cb_audio");
     QCOMPARE(audio->count(), 2);
     audio->setCurrentIndex(1);
-    QCOMPARE(jobs.ConvertInfoList[1].AudioCode, QString("0x81"));
+    QCOMPARE(jobs.Record(1)->dvd.AudioCode, QString("0x81"));
     QCOMPARE(w.Combo("cb_subtitle")->itemText(0), QString("No Subtitle"));
 
     w.StartConversion();
@@ -203,3 +207,41 @@ void DvdWindowTest::foldersWithoutTitleSetsAndUnreadableIfoFiles() {
 
 QTEST_MAIN(DvdWindowTest)
 #include "dvd_window_test.moc"
+
+void DvdWindowTest::clearedAndRemovedDiscRowsLeaveFileRowsTheirOwnSources() {
+    auto s = Start(folder_, "video-converter");
+    QVERIFY(s);
+    MainWindow& w = *s->window;
+    JobList& jobs = w.Jobs();
+    const QString clip = media_.filePath("clip.avi");
+    const QString other = media_.filePath("clip.mp4");
+
+    // A disc, cleared, then a file: the file's job reads the file.
+    AddDisc(w, disc_.path());
+    QCOMPARE(jobs.RowCount(), 4);
+    w.OnSkinClick("clear");
+    s->prompts.filesToChoose = {clip};
+    w.OnSkinClick("openfiles");
+    QVERIFY2(jobs.RowCount() == 1, qPrintable(s->prompts.shown.join("|")));
+    QCOMPARE(w.BuildJob(0).SourceArg, clip);
+    // The file row offers no stream of the cleared disc.
+    QCOMPARE(w.Combo("cb_audio")->count(), 1);
+
+    // File, disc titles, file; removing a title between them moves every
+    // later row's record with it.
+    s->prompts.filesToChoose = {disc_.filePath("VIDEO_TS/VTS_01_0.IFO")};
+    w.OnSkinClick("ifoopen");
+    const int titles = jobs.RowCount() - 1;
+    QVERIFY(titles >= 2);
+    s->prompts.filesToChoose = {other};
+    w.OnSkinClick("openfiles");
+    const QString secondTitle = w.BuildJob(2).SourceArg;
+    QVERIFY(secondTitle.startsWith("vts://"));
+    jobs.SelectOnly(1);
+    w.OnSkinClick("remove");
+    QCOMPARE(jobs.RowCount(), titles + 1);
+    QCOMPARE(w.BuildJob(0).SourceArg, clip);
+    QCOMPARE(w.BuildJob(1).SourceArg, secondTitle);
+    QCOMPARE(w.BuildJob(titles).SourceArg, other);
+    QCOMPARE(jobs.Record(titles + 1), nullptr);
+}

@@ -85,9 +85,9 @@ void JobListTest::addingAFileGivesOneProbedRow() {
         QCOMPARE(jobs.Text(row, JobList::kStatus), QString("Status"));
         QVERIFY(!jobs.IsChecked(row));
     }
-    QCOMPARE(jobs.SourceInfoList[0].SourcePath, media_.filePath("clip.avi"));
-    QCOMPARE(jobs.SourceInfoList[0].VideoFormat, QString("mpeg4"));
-    QCOMPARE(jobs.SourceInfoList[0].AudioFormat, QString("mp3"));
+    QCOMPARE(jobs.Record(0)->source.SourcePath, media_.filePath("clip.avi"));
+    QCOMPARE(jobs.Record(0)->source.VideoFormat, QString("mpeg4"));
+    QCOMPARE(jobs.Record(0)->source.AudioFormat, QString("mp3"));
     QCOMPARE(jobs.FirstSelectedRow(), 0);
     QVERIFY(w.Button("bt_remove")->isEnabled());
     QVERIFY(s->prompts.shown.isEmpty());
@@ -167,8 +167,8 @@ void JobListTest::removeShiftsTheArraysWithTheRows() {
     jobs.Item(2)->setSelected(true);
     w.OnSkinClick("remove");
     QCOMPARE(Captions(jobs), (QStringList{"row0", "row3"}));
-    QCOMPARE(jobs.SourceInfoList[0].SourcePath, files[0]);
-    QCOMPARE(jobs.SourceInfoList[1].SourcePath, files[3]);
+    QCOMPARE(jobs.Record(0)->source.SourcePath, files[0]);
+    QCOMPARE(jobs.Record(1)->source.SourcePath, files[3]);
     QCOMPARE(jobs.SelectedRows(), QList<int>{1});
 
     // Removing the last rows leaves an empty list with nothing selected.
@@ -232,7 +232,7 @@ void JobListTest::propertiesShowTheFirstSelectedRow() {
     w.Jobs().Item(1)->setSelected(true);
     QTimer::singleShot(0, this, [&] { w.Properties()->accept(); });
     w.ShowProperties();
-    const SourceInfo& info = w.Jobs().SourceInfoList[0];
+    const SourceInfo& info = w.Jobs().Record(0)->source;
     PropertiesWindow* dialog = w.Properties();
     QCOMPARE(dialog->FieldText("ed_duration"), QString("00:00:02"));
     QCOMPARE(dialog->FieldText("ed_videobit"), info.VideoBitrate + " Kb/s");

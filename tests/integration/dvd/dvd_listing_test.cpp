@@ -109,13 +109,13 @@ TEST_F(DvdListingTest, StreamCodesAreTheVobsStreams) {
     EXPECT_EQ(QSet<QString>({StreamCode(two.AudioDescs[0])}),
               StreamCodesOf(VideoTs() + "/VTS_02_1.VOB"));
 
-    auto choices = catalogue.StreamChoicesForRow(1);
+    auto choices = catalogue.StreamChoicesForRow(1, 0, 0);
     ASSERT_TRUE(choices.has_value());
     EXPECT_EQ(choices->audioItems, QStringList({"English AC-3 2ch ", "German AC-3 2ch "}));
     EXPECT_EQ(choices->subtitleItems, QStringList({"No Subtitle", "English "}));
-    EXPECT_EQ(catalogue.ChooseAudio(1, 1), "0x81");
-    EXPECT_EQ(catalogue.ChooseSubtitle(1, 1), "0x20");
-    choices = catalogue.StreamChoicesForRow(3);
+    EXPECT_EQ(catalogue.ChooseAudio(1), "0x81");
+    EXPECT_EQ(catalogue.ChooseSubtitle(1), "0x20");
+    choices = catalogue.StreamChoicesForRow(3, 0, 0);
     ASSERT_TRUE(choices.has_value());
     EXPECT_EQ(choices->audioItems, QStringList({"French MPEG-1 2ch "}));
     EXPECT_EQ(choices->subtitleItems, QStringList({"No Subtitle"}));

@@ -158,52 +158,57 @@ TEST_F(CatalogueTest, NewDiscForgetsTheMarksOfTheOldOne) {
 
 TEST_F(CatalogueTest, StreamChoicesFollowTheRowsIfo) {
     AddDvd(dir.path());
-    auto choices = catalogue.StreamChoicesForRow(1);
+    auto choices = catalogue.StreamChoicesForRow(1, 0, 0);
     ASSERT_TRUE(choices.has_value());
     EXPECT_EQ(choices->audioItems, QStringList({"English AC-3 2ch ", "German AC-3 6ch "}));
     EXPECT_EQ(choices->subtitleItems, QStringList({"No Subtitle", "English "}));
     EXPECT_EQ(choices->audioPosition, 0);
-    EXPECT_EQ(catalogue.ChooseAudio(1, 1), "0x81");
-    EXPECT_EQ(catalogue.ChooseSubtitle(1, 1), "0x20");
-    EXPECT_EQ(catalogue.ChooseSubtitle(1, 0), "0");
-    EXPECT_EQ(catalogue.ChooseSubtitle(1, 1), "0x20");
+    EXPECT_EQ(catalogue.ChooseAudio(1), "0x81");
+    EXPECT_EQ(catalogue.ChooseSubtitle(1), "0x20");
+    EXPECT_EQ(catalogue.ChooseSubtitle(0), "0");
 
-    choices = catalogue.StreamChoicesForRow(2);
+    choices = catalogue.StreamChoicesForRow(2, 0, 0);
     EXPECT_EQ(choices->audioItems, QStringList({"French MPEG-1 2ch "}));
     EXPECT_EQ(choices->subtitleItems, QStringList({"No Subtitle"}));
-    EXPECT_EQ(catalogue.ChooseAudio(2, 0), "0xC0");
+    EXPECT_EQ(catalogue.ChooseAudio(0), "0xC0");
+    // The codes are those of the row shown last, whatever it chose before.
+    EXPECT_EQ(catalogue.ChooseSubtitle(1), "0");
 
-    choices = catalogue.StreamChoicesForRow(1);
+    // A row's remembered positions come back; positions its IFO does not
+    // have fall back to the first entry.
+    choices = catalogue.StreamChoicesForRow(1, 1, 1);
     EXPECT_EQ(choices->audioPosition, 1);
     EXPECT_EQ(choices->subtitlePosition, 1);
-    EXPECT_FALSE(catalogue.StreamChoicesForRow(4).has_value());
-    EXPECT_FALSE(catalogue.StreamChoicesForRow(-1).has_value());
+    choices = catalogue.StreamChoicesForRow(2, 1, 1);
+    EXPECT_EQ(choices->audioPosition, 0);
+    EXPECT_EQ(choices->subtitlePosition, 0);
+    EXPECT_FALSE(catalogue.StreamChoicesForRow(4, 0, 0).has_value());
+    EXPECT_FALSE(catalogue.StreamChoicesForRow(-1, 0, 0).has_value());
 }
 
 TEST_F(CatalogueTest, AnIfoWithoutRowsDoesNotClaimRowZero) {
     catalogue.ListIfoFiles({first, videoTs + "/missing_0.IFO"}, 0, titleChecks, chapterChecks);
-    const auto choices = catalogue.StreamChoicesForRow(0);
+    const auto choices = catalogue.StreamChoicesForRow(0, 0, 0);
     ASSERT_TRUE(choices.has_value());
     EXPECT_EQ(choices->audioItems.size(), 2);
 }
 
-TEST_F(CatalogueTest, RemovedRowsTakeTheirChoicesAndRangesAlong) {
+TEST_F(CatalogueTest, RemovedRowsTakeTheirRangesAlongAndAClearedListHoldsNoDvdRow) {
     AddDvd(dir.path());
-    catalogue.StreamChoicesForRow(1);
-    catalogue.ChooseAudio(1, 1);
-    catalogue.StreamChoicesForRow(3);
-    catalogue.ChooseAudio(3, 0);
     catalogue.RemoveRows({0});
-    // Old row 1 (second title of set 1) is now row 0 and keeps its choice;
-    // old row 2 (first title of set 2) is now row 1 and shows set 2's streams.
-    auto choices = catalogue.StreamChoicesForRow(0);
-    EXPECT_EQ(choices->audioPosition, 1);
+    // Old row 1 (second title of set 1) is now row 0; old row 2 (first title
+    // of set 2) is now row 1 and shows set 2's streams.
+    auto choices = catalogue.StreamChoicesForRow(0, 0, 0);
     EXPECT_EQ(choices->audioItems.size(), 2);
-    choices = catalogue.StreamChoicesForRow(1);
+    choices = catalogue.StreamChoicesForRow(1, 0, 0);
     EXPECT_EQ(choices->audioItems, QStringList({"French MPEG-1 2ch "}));
     EXPECT_EQ(catalogue.IfoList()[0].EndRow, 1);
     EXPECT_EQ(catalogue.IfoList()[1].FirstRow, 1);
     EXPECT_EQ(catalogue.IfoList()[1].EndRow, 3);
+
+    catalogue.Forget();
+    EXPECT_FALSE(catalogue.StreamChoicesForRow(0, 0, 0).has_value());
+    EXPECT_TRUE(catalogue.ToggleTitleChapter({}, titleChecks, chapterChecks).rows.empty());
 }
 
 TEST_F(CatalogueTest, ListingEnteredAgainFromThePumpIsRefused) {
