@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "app/settings.h"
+
 // The state the main window shares with every part of the program. It lives
 // as long as the window and is touched only on the window thread.
 struct MainState {
@@ -17,7 +19,7 @@ struct MainState {
     int CurrentCategory = -1;
     int CurrentProfile = -1;
     QString OutputFolder;
-    int FinishAction = 0;
+    RunEndAction FinishAction = RunEndAction::Nothing;
     bool PlaneVideo = false;
     bool PlaneAudio = false;
     int SelectedRow = 0;

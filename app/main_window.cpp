@@ -189,7 +189,7 @@ bool MainWindow::StartUp() {
     if (QAction* about = MenuAction("zm_pop_help", "AboutQuenvo1"))
         about->setText(QStringLiteral("About ") + EditionTitle());
     previewPanel_->show();
-    ShowHint(25);
+    ShowHint(Message::RestingHint);
     return true;
 }
 
@@ -233,37 +233,36 @@ void MainWindow::LoadEditionInfo() {
     const QString path = state.ProgramFolder + QStringLiteral("/softinfo.dat");
     editionInfo = LookUpEditionInfo(path, EditionTitle());
     if (!editionInfo.fileFound || !editionInfo.Usable())
-        context_.prompts->Information(this, GetMessageText(31));
+        context_.prompts->Information(this, MessageText(Message::EditionInfoMissing));
 }
 
 void MainWindow::ShowInstallationFault(const QString& text) {
     context_.prompts->Error(this, text);
 }
 
-QString MainWindow::GetMessageText(int n) {
+QString MainWindow::MessageText(Message message) {
     // During a run the hover texts stay silent; only the refusal can speak.
-    if (state.Converting && n != 26)
+    if (state.Converting && message != Message::RefusedDuringConversion)
         return QString();
     bool readable = true;
-    const QString text = catalogue_.Line(n, &readable);
+    const QString text = catalogue_.Line(static_cast<int>(message), &readable);
     if (!readable && !catalogueFaultShown_) {
         catalogueFaultShown_ = true;
         ShowInstallationFault(QStringLiteral("The message file %1 cannot be read. "
                                              "Please install the program again.")
                                   .arg(QDir::toNativeSeparators(catalogue_.Path())));
     }
-    if (hint_ && n == 25) {
-        hint_->SetText(text + QLatin1Char(' ') + EditionTitle() + QLatin1Char('.'));
-        hint_->Redraw();
-    } else if (hint_ && n < 25) {
-        hint_->SetText(text);
-        hint_->Redraw();
-    }
     return text;
 }
 
-void MainWindow::ShowHint(int message) {
-    GetMessageText(message);
+void MainWindow::ShowHint(Message message) {
+    const QString text = MessageText(message);
+    if (!hint_ || static_cast<int>(message) > kLastHintMessage)
+        return;
+    hint_->SetText(message == Message::RestingHint
+                       ? text + QLatin1Char(' ') + EditionTitle() + QLatin1Char('.')
+                       : text);
+    hint_->Redraw();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -11,6 +11,7 @@
 #include "app/edition_info.h"
 #include "app/main_state.h"
 #include "app/message_catalogue.h"
+#include "app/message_ids.h"
 #include "app/skin_progress_bar.h"
 #include "convert/run_control.h"
 #include "profiles/estimates.h"
@@ -22,6 +23,7 @@ class JobList;
 class DvdCatalogue;
 class IfoLibrary;
 struct DvdListing;
+enum class DvdListingProblem;
 class ProbeSource;
 class PropertiesWindow;
 class ImageButton;
@@ -67,7 +69,10 @@ class MainWindow : public QWidget, private RunHost {
     EditionAddresses editionInfo;
 
     QString EditionTitle() const;
-    QString GetMessageText(int n);
+    // A catalogue text; empty during a run, except the refusal of a command.
+    QString MessageText(Message message);
+    // Shows a hover text, or the resting text, in the hint line.
+    void ShowHint(Message message);
     void UpdateCommandStates();
     void SetConvertBar(int value);
     void SetPlayProgress(int value);
@@ -168,7 +173,6 @@ class MainWindow : public QWidget, private RunHost {
     void CreateMenus();
     void ConnectButtons();
     void PopupAt(const QString& menu, int dx, int dy);
-    void ShowHint(int message);
     void OpenHelpAddress(const QString& address);
     void CloseChooser();
     void CreateChooser();
@@ -195,6 +199,7 @@ class MainWindow : public QWidget, private RunHost {
     // DVD helpers
     bool EnsureDvdCatalogue();
     bool DvdCommandRefused(bool previewFirst);
+    void ShowListingProblem(DvdListingProblem problem);
     void AppendDvdRows(const DvdListing& listing);
     void SelectLongestRow();
     void FillStreamCombos(int row);

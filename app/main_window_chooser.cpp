@@ -40,7 +40,9 @@ class MainChooserHost : public ChooserHost {
         backdrop_->Redraw();
     }
     void ShowPreviewPanel(bool visible) override { w_->PreviewPanel()->setVisible(visible); }
-    void ShowRefusal(int message) override { prompts_->Warning(w_, w_->GetMessageText(message)); }
+    void RefuseDuringConversion() override {
+        prompts_->Warning(w_, w_->MessageText(Message::RefusedDuringConversion));
+    }
     void ProfileClicked(int n) override { w_->SelectProfile(n); }
 
   private:

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QMenu>
+#include <optional>
 
 #include "app/desktop_actions.h"
 #include "app/editions.h"
@@ -15,16 +16,36 @@ namespace {
 
 constexpr int kTitleBandHeight = 32;
 
-// Hover texts of the skin objects (message numbers of the catalogue).
-const QHash<QString, int>& SkinHoverMessages() {
-    static const QHash<QString, int> table = {
-        {"profiles", 3}, {"profilestext", 3}, {"openfiles", 22},     {"chapter", 15},
-        {"ifoopen", 2},  {"dvdopen", 1},      {"openfolder", 21},    {"converter", 17},
-        {"remove", 23},  {"clear", 24},       {"stopconverter", 18}, {"browse", 19},
-        {"open", 20},    {"play", 10},        {"stopplay", 12},      {"pause", 11},
-        {"cutter", 16},  {"play_bar", 13},    {"play_time", 14},     {"audio", 4},
-        {"subtitle", 5}, {"video_size", 6},   {"video_quality", 7},  {"audio_quality", 8},
-        {"channels", 9}, {"hint1", 25},
+// Hover texts of the skin objects.
+const QHash<QString, Message>& SkinHoverMessages() {
+    using M = Message;
+    static const QHash<QString, Message> table = {
+        {"profiles", M::HoverProfiles},
+        {"profilestext", M::HoverProfiles},
+        {"openfiles", M::HoverAddFiles},
+        {"chapter", M::HoverTitleChapter},
+        {"ifoopen", M::HoverAddIfo},
+        {"dvdopen", M::HoverAddDvd},
+        {"openfolder", M::HoverAddFolder},
+        {"converter", M::HoverStartConversion},
+        {"remove", M::HoverRemove},
+        {"clear", M::HoverClear},
+        {"stopconverter", M::HoverStopConversion},
+        {"browse", M::HoverBrowseOutput},
+        {"open", M::HoverOpenOutput},
+        {"play", M::HoverPlay},
+        {"stopplay", M::HoverStopPlay},
+        {"pause", M::HoverPause},
+        {"cutter", M::HoverCutter},
+        {"play_bar", M::HoverPlayBar},
+        {"play_time", M::HoverPlayTime},
+        {"audio", M::HoverAudioStream},
+        {"subtitle", M::HoverSubtitle},
+        {"video_size", M::HoverVideoSize},
+        {"video_quality", M::HoverVideoQuality},
+        {"audio_quality", M::HoverAudioQuality},
+        {"channels", M::HoverChannels},
+        {"hint1", M::RestingHint},
     };
     return table;
 }
@@ -32,27 +53,27 @@ const QHash<QString, int>& SkinHoverMessages() {
 struct ButtonRow {
     const char* name;
     const char* hint;
-    int hoverMessage;  // 0: none
-    int leaveMessage;  // 0: none
+    std::optional<Message> hover;
+    std::optional<Message> leave;
 };
 
-constexpr ButtonRow kButtonRows[] = {
-    {"bt_dvdopen", "Add DVD", 1, 25},
-    {"bt_ifo", "Add IFO file", 2, 25},
-    {"bt_remove", "Remove Files", 23, 25},
-    {"bt_clear", "Clear file list", 24, 25},
-    {"bt_set", "Settings", 0, 25},
-    {"bt_chapte", "Show Title or Chapter", 15, 25},
-    {"bt_play", "Play", 10, 25},
-    {"bt_playstop", "Stop", 12, 25},
-    {"bt_cut", "Cut", 16, 25},
-    {"bt_back", "Back", 0, 0},
-    {"bt_next", "Forward", 0, 0},
-    {"bt_images", "Save Image", 0, 0},
-    {"bt_start", "Start conversion", 0, 0},
-    {"Bt_Convertstop", "Stop conversion", 0, 0},
-    {"bt_pause", "Stop conversion", 0, 0},
-    {"bt_web", "About US", 0, 0},
+const ButtonRow kButtonRows[] = {
+    {"bt_dvdopen", "Add DVD", Message::HoverAddDvd, Message::RestingHint},
+    {"bt_ifo", "Add IFO file", Message::HoverAddIfo, Message::RestingHint},
+    {"bt_remove", "Remove Files", Message::HoverRemove, Message::RestingHint},
+    {"bt_clear", "Clear file list", Message::HoverClear, Message::RestingHint},
+    {"bt_set", "Settings", std::nullopt, Message::RestingHint},
+    {"bt_chapte", "Show Title or Chapter", Message::HoverTitleChapter, Message::RestingHint},
+    {"bt_play", "Play", Message::HoverPlay, Message::RestingHint},
+    {"bt_playstop", "Stop", Message::HoverStopPlay, Message::RestingHint},
+    {"bt_cut", "Cut", Message::HoverCutter, Message::RestingHint},
+    {"bt_back", "Back", std::nullopt, std::nullopt},
+    {"bt_next", "Forward", std::nullopt, std::nullopt},
+    {"bt_images", "Save Image", std::nullopt, std::nullopt},
+    {"bt_start", "Start conversion", std::nullopt, std::nullopt},
+    {"Bt_Convertstop", "Stop conversion", std::nullopt, std::nullopt},
+    {"bt_pause", "Stop conversion", std::nullopt, std::nullopt},
+    {"bt_web", "About US", std::nullopt, std::nullopt},
 };
 
 }  // namespace
@@ -62,12 +83,10 @@ void MainWindow::ConnectButtons() {
         ImageButton* button = buttons_.value(QLatin1String(row.name));
         button->SetHint(QLatin1String(row.hint));
         connect(button, &ImageButton::Pressed, this, &MainWindow::CloseChooser);
-        if (row.hoverMessage)
-            connect(button, &ImageButton::Entered, this,
-                    [this, m = row.hoverMessage] { ShowHint(m); });
-        if (row.leaveMessage)
-            connect(button, &ImageButton::Left, this,
-                    [this, m = row.leaveMessage] { ShowHint(m); });
+        if (row.hover)
+            connect(button, &ImageButton::Entered, this, [this, m = *row.hover] { ShowHint(m); });
+        if (row.leave)
+            connect(button, &ImageButton::Left, this, [this, m = *row.leave] { ShowHint(m); });
     }
     connect(buttons_["bt_set"], &ImageButton::Clicked, this, &MainWindow::ShowSettingsDialog);
     connect(buttons_["bt_web"], &ImageButton::Clicked, this,
@@ -162,14 +181,14 @@ void MainWindow::OnSkinScrollTrack(const QString&, int) {
 }
 
 bool MainWindow::CutCommandRefused() {
-    int message = 0;
+    std::optional<Message> refusal;
     if (state.Previewing)
-        message = 27;
+        refusal = Message::RefusedDuringPreview;
     else if (state.Converting)
-        message = 26;
+        refusal = Message::RefusedDuringConversion;
     else if (!state.TitleView)
-        message = 28;
-    if (message)
-        context_.prompts->Warning(this, GetMessageText(message));
-    return message != 0;
+        refusal = Message::CutNeedsTitleView;
+    if (refusal)
+        context_.prompts->Warning(this, MessageText(*refusal));
+    return refusal.has_value();
 }

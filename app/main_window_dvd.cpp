@@ -32,15 +32,19 @@ bool MainWindow::EnsureDvdCatalogue() {
 }
 
 bool MainWindow::DvdCommandRefused(bool previewFirst) {
-    const int first = previewFirst ? 27 : 26;
-    const int second = previewFirst ? 26 : 27;
-    const bool firstApplies = previewFirst ? state.Previewing : state.Converting;
-    const bool secondApplies = previewFirst ? state.Converting : state.Previewing;
-    if (firstApplies || secondApplies) {
-        context_.prompts->Warning(this, GetMessageText(firstApplies ? first : second));
-        return true;
-    }
-    return false;
+    if (!state.Previewing && !state.Converting)
+        return false;
+    const bool preview = previewFirst ? state.Previewing : !state.Converting;
+    context_.prompts->Warning(this, MessageText(preview ? Message::RefusedDuringPreview
+                                                        : Message::RefusedDuringConversion));
+    return true;
+}
+
+void MainWindow::ShowListingProblem(DvdListingProblem problem) {
+    if (problem == DvdListingProblem::NoTitleSet)
+        context_.prompts->Information(this, MessageText(Message::NoDvdStructure));
+    else if (problem == DvdListingProblem::NoRows)
+        context_.prompts->Information(this, MessageText(Message::NoIfoRows));
 }
 
 void MainWindow::AppendDvdRows(const DvdListing& listing) {
@@ -73,7 +77,8 @@ void MainWindow::SelectLongestRow() {
 void MainWindow::AddDvd() {
     if (adding_ || DvdCommandRefused(false))
         return;
-    const QString folder = folderDialog_->Choose(GetMessageText(32), state.OutputFolder);
+    const QString folder =
+        folderDialog_->Choose(MessageText(Message::AddDvdCaption), state.OutputFolder);
     if (folder.isEmpty() || !EnsureDvdCatalogue()) {
         UpdateCommandStates();
         return;
@@ -100,8 +105,7 @@ void MainWindow::AddDvd() {
     if (listing.refused)
         return;
     AppendDvdRows(listing);
-    if (listing.message)
-        context_.prompts->Information(this, GetMessageText(listing.message));
+    ShowListingProblem(listing.problem);
     SelectLongestRow();
     UpdateCommandStates();
 }
@@ -122,8 +126,7 @@ void MainWindow::AddIfoFiles() {
         dvd_->ListIfoFiles(files, jobs_->RowCount(), jobs_->TitleChecks, jobs_->ChapterChecks);
     if (!listing.refused) {
         AppendDvdRows(listing);
-        if (listing.message)
-            context_.prompts->Information(this, GetMessageText(listing.message));
+        ShowListingProblem(listing.problem);
         SelectLongestRow();
     }
     UpdateCommandStates();

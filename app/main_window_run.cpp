@@ -25,12 +25,12 @@ void MainWindow::StartConversion() {
     if (adding_ || !run_)
         return;
     if (state.Previewing) {
-        context_.prompts->Warning(this, GetMessageText(27));
+        context_.prompts->Warning(this, MessageText(Message::RefusedDuringPreview));
         return;
     }
     // One run at a time: a second start would fight over the current row.
     if (run_->Running()) {
-        context_.prompts->Warning(this, GetMessageText(26));
+        context_.prompts->Warning(this, MessageText(Message::RefusedDuringConversion));
         return;
     }
     run_->Start();
@@ -120,13 +120,13 @@ void MainWindow::PausedChanged(bool paused) {
 
 void MainWindow::RunCompleted() {
     switch (state.FinishAction) {
-        case 1:
+        case RunEndAction::OpenOutputFolder:
             context_.desktop->OpenFolder(state.OutputFolder);
             break;
-        case 2:
+        case RunEndAction::ShutDown:
             context_.desktop->ShutDown();
             break;
-        default:
+        case RunEndAction::Nothing:
             break;
     }
 }

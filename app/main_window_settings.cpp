@@ -41,7 +41,8 @@ void MainWindow::SaveSettings() {
 }
 
 void MainWindow::ChooseOutputFolder() {
-    const QString chosen = folderDialog_->Choose(GetMessageText(37), state.OutputFolder);
+    const QString chosen =
+        folderDialog_->Choose(MessageText(Message::ChooseOutputCaption), state.OutputFolder);
     if (chosen.isEmpty())
         return;
     state.OutputFolder = chosen.endsWith('/') ? chosen : chosen + '/';

@@ -45,13 +45,13 @@ bool IsFolderVideo(const QString& name) {
 bool MainWindow::RefusedDuringRun() {
     if (!state.Converting)
         return false;
-    context_.prompts->Warning(this, GetMessageText(26));
+    context_.prompts->Warning(this, MessageText(Message::RefusedDuringConversion));
     return true;
 }
 
 bool MainWindow::RefusedDuringPreviewOrRun() {
     if (state.Previewing) {
-        context_.prompts->Warning(this, GetMessageText(27));
+        context_.prompts->Warning(this, MessageText(Message::RefusedDuringPreview));
         return true;
     }
     return RefusedDuringRun();
@@ -151,7 +151,7 @@ void MainWindow::ClearList() {
         return;
     if (jobs_->RowCount() == 0)
         return;
-    if (context_.prompts->Confirm(this, GetMessageText(29))) {
+    if (context_.prompts->Confirm(this, MessageText(Message::ConfirmClear))) {
         jobs_->Clear();
         jobs_->ForgetViewChecks();
         // No listed IFO holds a row any more.
@@ -224,7 +224,7 @@ void MainWindow::OnJobClicked() {
 void MainWindow::ShowProperties() {
     const JobRow* record = jobs_->Record(jobs_->FirstSelectedRow());
     if (!record) {
-        context_.prompts->Information(this, GetMessageText(30));
+        context_.prompts->Information(this, MessageText(Message::NoRowSelected));
         return;
     }
     infoDialog_->ShowRecord(record->source);

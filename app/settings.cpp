@@ -36,10 +36,10 @@ AppSettings ReadSettings(const IniFile& ini, int defaultProfile) {
     s.outputFolder = ini.ReadString("output", "path", DefaultOutputFolder());
     s.category = ini.ReadInteger("profiles", "selcetindex", 1);
     s.profile = ini.ReadInteger("profiles", "selcetsubindex", defaultProfile);
-    s.finishAction = ini.ReadInteger("profiles", "FinishSelcet", 0);
     // Only three actions exist; anything else would run none of them silently.
-    if (s.finishAction < 0 || s.finishAction > 2)
-        s.finishAction = 0;
+    const int action = ini.ReadInteger("profiles", "FinishSelcet", 0);
+    if (action >= 0 && action <= static_cast<int>(RunEndAction::ShutDown))
+        s.finishAction = static_cast<RunEndAction>(action);
     return s;
 }
 
@@ -47,7 +47,7 @@ void WriteSettings(IniFile& ini, const AppSettings& s) {
     ini.WriteString("output", "path", s.outputFolder);
     ini.WriteInteger("profiles", "selcetsubindex", s.profile);
     ini.WriteInteger("profiles", "selcetindex", s.category);
-    ini.WriteInteger("profiles", "FinishSelcet", s.finishAction);
+    ini.WriteInteger("profiles", "FinishSelcet", static_cast<int>(s.finishAction));
     ini.WriteBool("plane", "video", s.planeVideo);
     ini.WriteBool("plane", "audio", s.planeAudio);
 }

@@ -4,6 +4,10 @@
 
 class IniFile;
 
+// What happens when a run has converted its last row. The numbers are the
+// ones the ini file keeps.
+enum class RunEndAction { Nothing = 0, OpenOutputFolder = 1, ShutDown = 2 };
+
 // The choices the program keeps between runs (the edition's ini file).
 struct AppSettings {
     bool planeVideo = true;
@@ -11,7 +15,7 @@ struct AppSettings {
     QString outputFolder;
     int category = 1;
     int profile = 1;
-    int finishAction = 0;  // 0 nothing, 1 open the output folder, 2 shut down
+    RunEndAction finishAction = RunEndAction::Nothing;
 };
 
 // Folder that holds both ini files ($XDG_CONFIG_HOME/video-converter).

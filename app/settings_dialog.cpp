@@ -16,7 +16,7 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
     auto* group = new QGroupBox(QStringLiteral("Output Settings"), this);
     group->setObjectName(QStringLiteral("rg_finish"));
     auto* groupLayout = new QVBoxLayout(group);
-    rg_finish_ = new QButtonGroup(this);
+    finishActions_ = new QButtonGroup(this);
     const QStringList captions = {
         QStringLiteral("Do nothing after conversion finished"),
         QStringLiteral("Open the target folder after conversion finished"),
@@ -25,7 +25,7 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
     for (int i = 0; i < captions.size(); ++i) {
         auto* radio = new QRadioButton(captions[i], group);
         radio->setObjectName(QStringLiteral("finish%1").arg(i));
-        rg_finish_->addButton(radio, i);
+        finishActions_->addButton(radio, i);
         groupLayout->addWidget(radio);
     }
 
@@ -42,11 +42,11 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(buttons);
 }
 
-void SettingsDialog::ShowAction(int finishAction) {
-    if (QAbstractButton* b = rg_finish_->button(finishAction))
+void SettingsDialog::ShowAction(RunEndAction finishAction) {
+    if (QAbstractButton* b = finishActions_->button(static_cast<int>(finishAction)))
         b->setChecked(true);
 }
 
-int SettingsDialog::SelectedAction() const {
-    return qMax(0, rg_finish_->checkedId());
+RunEndAction SettingsDialog::SelectedAction() const {
+    return static_cast<RunEndAction>(qMax(0, finishActions_->checkedId()));
 }

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "app/settings.h"
+
 class QButtonGroup;
 
 // The settings dialog: what happens after a finished run.
@@ -11,10 +13,10 @@ class SettingsDialog : public QDialog {
     explicit SettingsDialog(QWidget* parent = nullptr);
 
     // Selects the radio item of the current action before showing.
-    void ShowAction(int finishAction);
+    void ShowAction(RunEndAction finishAction);
     // The selected item; meaningful after OK.
-    int SelectedAction() const;
+    RunEndAction SelectedAction() const;
 
   private:
-    QButtonGroup* rg_finish_;
+    QButtonGroup* finishActions_;
 };

@@ -35,8 +35,8 @@ class ChooserHost {
     // The skin's backdrop object: visibility and rectangle, redrawn at once.
     virtual void SetBackdrop(bool visible, const QRect& rect) = 0;
     virtual void ShowPreviewPanel(bool visible) = 0;
-    // A warning box with message n of the catalogue.
-    virtual void ShowRefusal(int message) = 0;
+    // The warning that the chooser cannot open while a conversion runs.
+    virtual void RefuseDuringConversion() = 0;
     // A profile cell (or clickable filler) was clicked; the chooser is closed.
     virtual void ProfileClicked(int n) = 0;
 };

@@ -204,7 +204,7 @@ void ProfileChooser::RestoreButtonImage(int p) {
 
 void ProfileChooser::ShowProfileChooser(int p) {
     if (host_->Converting()) {
-        host_->ShowRefusal(26);
+        host_->RefuseDuringConversion();
         return;
     }
     // A second opening starts again from the chosen profile.

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr int kMessageNoTitleSet = 33;
-constexpr int kMessageNoRows = 34;
-
 // Sets a flag for the life of a listing; the event pump inside may run
 // another command.
 class BusyScope {
@@ -74,7 +71,7 @@ DvdListing DvdCatalogue::ScanDvdFolder(const QString& folder, const std::functio
     DvdListing listing;
     const QStringList paths = FindTitleSetIfos(folder, pump);
     if (paths.isEmpty()) {
-        listing.message = kMessageNoTitleSet;
+        listing.problem = DvdListingProblem::NoTitleSet;
         return listing;
     }
     for (const QString& path : paths) {
@@ -113,7 +110,7 @@ DvdListing DvdCatalogue::ListIfoFiles(const QStringList& paths, int rowCount,
         ifoList_.push_back(entry);
         const size_t total = rowCount + listing.rows.size();
         if (total == 0) {
-            listing.message = kMessageNoRows;
+            listing.problem = DvdListingProblem::NoRows;
             break;
         }
         std::vector<uint8_t>& checks = CurrentChecks(titleChecks, chapterChecks);

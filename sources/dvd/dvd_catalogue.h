@@ -12,13 +12,20 @@
 
 class IfoReader;
 
+// What went wrong with a listing, for the window to tell the user.
+enum class DvdListingProblem {
+    None,
+    NoTitleSet,  // the folder holds no title-set IFO at all
+    NoRows,      // Add IFO left the list empty
+};
+
 // What a listing gives the window: the rows to append after the rows it
-// already has, the check mark of every row of the list afterwards, and the
-// catalogue message to show (0 for none).
+// already has, the check mark of every row of the list afterwards, and what
+// went wrong.
 struct DvdListing {
     std::vector<DvdRow> rows;
     std::vector<uint8_t> checks;
-    int message = 0;
+    DvdListingProblem problem = DvdListingProblem::None;
     // Another listing was running (entered again from an event pump): nothing
     // was done.
     bool refused = false;
@@ -47,7 +54,7 @@ class DvdCatalogue {
     // Add DVD, after the drive has answered and the window has cleared the
     // list: forgets the IFO files, stream choices and both modes' check marks,
     // lists every title-set IFO below folder in the current mode and checks
-    // every row. Message 33 when folder holds no title-set IFO at all.
+    // every row. NoTitleSet when folder holds no title-set IFO at all.
     DvdListing ScanDvdFolder(const QString& folder, const std::function<void()>& pump,
                              std::vector<uint8_t>& titleChecks,
                              std::vector<uint8_t>& chapterChecks);
@@ -55,7 +62,7 @@ class DvdCatalogue {
     // Add IFO: lists the files in order after rowCount rows. Into an empty
     // list it first forgets the IFO files, the stream choices and both check
     // arrays (the window empties its per-row arrays too). When the list is
-    // still empty after a file: message 34, and the later files are not read.
+    // still empty after a file: NoRows, and the later files are not read.
     DvdListing ListIfoFiles(const QStringList& paths, int rowCount,
                             std::vector<uint8_t>& titleChecks, std::vector<uint8_t>& chapterChecks);
 

@@ -25,7 +25,7 @@ std::unique_ptr<WindowSession> Start(const TestProgramFolder& folder, const QStr
     return StartWindow(folder, edition);
 }
 
-QString Message(const TestProgramFolder& folder, int n) {
+QString CatalogueLine(const TestProgramFolder& folder, int n) {
     return MessageCatalogue(folder.File("language.info")).Line(n);
 }
 
@@ -67,7 +67,7 @@ void MainWindowTest::startsTheGeneralEdition() {
     QCOMPARE(w.windowTitle(), QString("Video Converter"));
     QCOMPARE(w.size(), QSize(781, 558));
     QCOMPARE(w.state.EditionName, QString("video-converter"));
-    QCOMPARE(HintText(w), Message(folder, 25) + " video-converter.");
+    QCOMPARE(HintText(w), CatalogueLine(folder, 25) + " video-converter.");
     QVERIFY(!w.JobView()->isVisibleTo(&w));
     QCOMPARE(w.JobView()->headerItem()->text(0), QString("Title"));
     QVERIFY(w.AppNamePanel()->isVisibleTo(&w));
@@ -105,13 +105,13 @@ void MainWindowTest::unknownEditionShowsMessage31AndHidesTheNamePanel() {
     TestProgramFolder folder;
     auto s = Start(folder, "nameless-converter");
     QVERIFY(s->started);
-    QCOMPARE(s->prompts.shown, QStringList{"info: " + Message(folder, 31)});
+    QCOMPARE(s->prompts.shown, QStringList{"info: " + CatalogueLine(folder, 31)});
     QVERIFY(!s->window->AppNamePanel()->isVisibleTo(s->window.get()));
 
     QVERIFY(folder.Remove("softinfo.dat"));
     auto t = Start(folder, "video-converter");
     QVERIFY(t->started);
-    QCOMPARE(t->prompts.shown, QStringList{"info: " + Message(folder, 31)});
+    QCOMPARE(t->prompts.shown, QStringList{"info: " + CatalogueLine(folder, 31)});
     QVERIFY(t->window->editionInfo.supportAddress.isEmpty());
 }
 
@@ -183,21 +183,21 @@ void MainWindowTest::hintLineFollowsHoverAndFallsSilentDuringARun() {
     auto s = Start(folder, "dvd-video-converter");
     MainWindow& w = *s->window;
     w.OnSkinMouseMove("remove", {});
-    QCOMPARE(HintText(w), Message(folder, 23));
+    QCOMPARE(HintText(w), CatalogueLine(folder, 23));
     w.OnSkinMouseMove("hint1", {});
-    QCOMPARE(HintText(w), Message(folder, 25) + " dvd-video-converter.");
+    QCOMPARE(HintText(w), CatalogueLine(folder, 25) + " dvd-video-converter.");
     emit w.Button("bt_ifo")->Entered();
-    QCOMPARE(HintText(w), Message(folder, 2));
+    QCOMPARE(HintText(w), CatalogueLine(folder, 2));
     emit w.Button("bt_ifo")->Left();
-    QCOMPARE(HintText(w), Message(folder, 25) + " dvd-video-converter.");
+    QCOMPARE(HintText(w), CatalogueLine(folder, 25) + " dvd-video-converter.");
     w.OnSkinMouseMove("nothing-here", {});
-    QCOMPARE(HintText(w), Message(folder, 25) + " dvd-video-converter.");
+    QCOMPARE(HintText(w), CatalogueLine(folder, 25) + " dvd-video-converter.");
 
     w.state.Converting = true;
     w.OnSkinMouseMove("clear", {});
-    QCOMPARE(HintText(w), Message(folder, 25) + " dvd-video-converter.");
-    QCOMPARE(w.GetMessageText(24), QString());
-    QCOMPARE(w.GetMessageText(26), Message(folder, 26));
+    QCOMPARE(HintText(w), CatalogueLine(folder, 25) + " dvd-video-converter.");
+    QCOMPARE(w.MessageText(Message::HoverClear), QString());
+    QCOMPARE(w.MessageText(Message::RefusedDuringConversion), CatalogueLine(folder, 26));
 }
 
 void MainWindowTest::popupMenusOpenAtTheirPlaces() {
@@ -294,9 +294,9 @@ void MainWindowTest::cutCommandRefusals() {
     w.state.Converting = false;  // a run and a preview never overlap
     w.state.Previewing = true;
     w.OnSkinClick("cutter");
-    QCOMPARE(s->prompts.shown,
-             (QStringList{"warning: " + Message(folder, 28), "warning: " + Message(folder, 26),
-                          "warning: " + Message(folder, 27)}));
+    QCOMPARE(s->prompts.shown, (QStringList{"warning: " + CatalogueLine(folder, 28),
+                                            "warning: " + CatalogueLine(folder, 26),
+                                            "warning: " + CatalogueLine(folder, 27)}));
 }
 
 void MainWindowTest::settingsDialogOkAndCancel() {
@@ -315,18 +315,18 @@ void MainWindowTest::settingsDialogOkAndCancel() {
     };
     answer(2, "cancel");
     w.MenuAction("zm_pop_tools", "Settings")->trigger();
-    QCOMPARE(w.state.FinishAction, 0);
+    QCOMPARE(w.state.FinishAction, RunEndAction::Nothing);
     QCOMPARE(estimates, 0);
 
     answer(1, "ok");
     w.MenuAction("zm_pop_tools", "Settings")->trigger();
-    QCOMPARE(w.state.FinishAction, 1);
+    QCOMPARE(w.state.FinishAction, RunEndAction::OpenOutputFolder);
     QCOMPARE(estimates, 1);
 
     // Saved at close, read at the next start.
     w.close();
     auto again = Start(folder, "video-converter");
-    QCOMPARE(again->window->state.FinishAction, 1);
+    QCOMPARE(again->window->state.FinishAction, RunEndAction::OpenOutputFolder);
 }
 
 void MainWindowTest::outputFolderPersistsAndCloseBoxKeepsEarlierChoice() {
@@ -336,7 +336,7 @@ void MainWindowTest::outputFolderPersistsAndCloseBoxKeepsEarlierChoice() {
     MainWindow& w = *s->window;
     FolderDialog* dir = w.FolderChooser();
     QTimer::singleShot(0, this, [&] {
-        QCOMPARE(dir->windowTitle(), Message(folder, 37));
+        QCOMPARE(dir->windowTitle(), CatalogueLine(folder, 37));
         dir->SelectFolder(out.path());
         dir->ConfirmSelection();
     });
@@ -385,11 +385,11 @@ void MainWindowTest::unusableSettingsFolderGivesDefaults() {
     auto s = Start(folder, "ipod-video-converter");
     QVERIFY(s->started);
     QCOMPARE(s->window->state.CurrentProfile, 27);
-    QCOMPARE(s->window->state.FinishAction, 0);
-    s->window->state.FinishAction = 2;
+    QCOMPARE(s->window->state.FinishAction, RunEndAction::Nothing);
+    s->window->state.FinishAction = RunEndAction::ShutDown;
     s->window->close();  // saving fails quietly
     auto again = Start(folder, "ipod-video-converter");
-    QCOMPARE(again->window->state.FinishAction, 0);
+    QCOMPARE(again->window->state.FinishAction, RunEndAction::Nothing);
     QVERIFY(s->prompts.shown.isEmpty());
 }
 

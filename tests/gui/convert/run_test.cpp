@@ -167,7 +167,7 @@ void RunTest::stopMarksTheRowAndLeavesNoEncoder() {
     QTemporaryDir out;
     auto s = Start(folder_, out.path());
     MainWindow& w = *s->window;
-    w.state.FinishAction = 1;
+    w.state.FinishAction = RunEndAction::OpenOutputFolder;
     Add(w, s->prompts, {media_.filePath("long/clip_wide.mp4"), media_.filePath("clip.avi")});
     w.StartConversion();
     QTRY_VERIFY_WITH_TIMEOUT(Status(w, 0).endsWith('%'), 20000);
@@ -185,7 +185,7 @@ void RunTest::stopMarksTheRowAndLeavesNoEncoder() {
 }
 
 void RunTest::finishActionsGoThroughTheDesktop() {
-    for (int action : {1, 2}) {
+    for (RunEndAction action : {RunEndAction::OpenOutputFolder, RunEndAction::ShutDown}) {
         QTemporaryDir out;
         auto s = Start(folder_, out.path());
         MainWindow& w = *s->window;
@@ -193,7 +193,8 @@ void RunTest::finishActionsGoThroughTheDesktop() {
         Add(w, s->prompts, {media_.filePath("clip.avi")});
         w.StartConversion();
         QTRY_VERIFY_WITH_TIMEOUT(!w.state.Converting, 60000);
-        const QString expected = action == 1 ? "folder: " + out.path() + "/" : "shutdown";
+        const QString expected =
+            action == RunEndAction::OpenOutputFolder ? "folder: " + out.path() + "/" : "shutdown";
         QCOMPARE(s->desktop.calls, QStringList{expected});
     }
 }

@@ -46,7 +46,7 @@ class DvdListingTest : public DvdFixture {
 TEST_F(DvdListingTest, TitleModeListsTwoTitlesOfEachTitleSet) {
     DvdCatalogue catalogue(Library());
     const DvdListing listing = AddDvd(catalogue, Disc());
-    ASSERT_EQ(listing.message, 0);
+    ASSERT_EQ(listing.problem, DvdListingProblem::None);
     // PGC 3 of title set 1 is shorter than 1000 sectors and gives no row.
     ASSERT_EQ(Captions(listing.rows),
               QStringList({"Title_01", "Title_02", "Title_03", "Title_04"}));
@@ -163,7 +163,7 @@ TEST_F(DvdListingTest, AddIfoNumbersAcrossFilesAndToggleRestoresMarks) {
     const DvdListing added =
         catalogue.ListIfoFiles({Ifo(1), Ifo(2)}, 0, titleChecks, chapterChecks);
     EXPECT_EQ(Captions(added.rows), QStringList({"Title_01", "Title_02", "Title_03", "Title_04"}));
-    EXPECT_EQ(added.message, 0);
+    EXPECT_EQ(added.problem, DvdListingProblem::None);
 
     const std::vector<uint8_t> marks = {0, 1, 1, 0};
     const DvdListing chapters = catalogue.ToggleTitleChapter(marks, titleChecks, chapterChecks);
@@ -184,12 +184,12 @@ TEST_F(DvdListingTest, FolderWithoutTitleSetIfoAndFilesWithoutRows) {
     ASSERT_TRUE(QFile::copy(VideoTs() + "/VIDEO_TS.IFO", dir.path() + "/VIDEO_TS/VIDEO_TS.IFO"));
     ASSERT_TRUE(QFile::copy(VideoTs() + "/VTS_01_0.BUP", dir.path() + "/VIDEO_TS/VTS_01_0.BUP"));
     DvdCatalogue catalogue(Library());
-    EXPECT_EQ(AddDvd(catalogue, dir.path()).message, 33);
+    EXPECT_EQ(AddDvd(catalogue, dir.path()).problem, DvdListingProblem::NoTitleSet);
 
     // The menu IFO opened on its own is no title set.
     const DvdListing menu = catalogue.ListIfoFiles({VideoTs() + "/VIDEO_TS.IFO", Ifo(1)}, 0,
                                                    titleChecks, chapterChecks);
-    EXPECT_EQ(menu.message, 34);
+    EXPECT_EQ(menu.problem, DvdListingProblem::NoRows);
     EXPECT_TRUE(menu.rows.empty());
 }
 

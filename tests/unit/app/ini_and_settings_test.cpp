@@ -104,19 +104,19 @@ TEST(Settings, DefaultsOnAFirstStartAndRoundTrip) {
     EXPECT_TRUE(s.planeAudio);
     EXPECT_EQ(s.category, 1);
     EXPECT_EQ(s.profile, 27);
-    EXPECT_EQ(s.finishAction, 0);
+    EXPECT_EQ(s.finishAction, RunEndAction::Nothing);
     EXPECT_TRUE(s.outputFolder.endsWith("/My Video/"));
 
     s.outputFolder = "/data/out put/";
     s.profile = 105;
     s.category = 1;
-    s.finishAction = 2;
+    s.finishAction = RunEndAction::ShutDown;
     s.planeVideo = false;
     WriteSettings(ini, s);
     const AppSettings back = ReadSettings(IniFile(dir.filePath("x.ini")), 27);
     EXPECT_EQ(back.outputFolder, "/data/out put/");
     EXPECT_EQ(back.profile, 105);
-    EXPECT_EQ(back.finishAction, 2);
+    EXPECT_EQ(back.finishAction, RunEndAction::ShutDown);
     EXPECT_FALSE(back.planeVideo);
     EXPECT_TRUE(back.planeAudio);
 }
@@ -125,6 +125,6 @@ TEST(Settings, UnknownFinishActionFallsBackToNothing) {
     QTemporaryDir dir;
     IniFile ini(Write(dir, "f.ini", "[profiles]\nFinishSelcet=7\nselcetindex=oops\n"));
     const AppSettings s = ReadSettings(ini, 1);
-    EXPECT_EQ(s.finishAction, 0);
+    EXPECT_EQ(s.finishAction, RunEndAction::Nothing);
     EXPECT_EQ(s.category, 1);
 }

@@ -61,7 +61,7 @@ class CatalogueTest : public ::testing::Test {
 
 TEST_F(CatalogueTest, DriveRootListsEveryTitleSetOfItsVideoTsFolder) {
     const DvdListing listing = AddDvd(dir.path());
-    EXPECT_EQ(listing.message, 0);
+    EXPECT_EQ(listing.problem, DvdListingProblem::None);
     EXPECT_EQ(Captions(listing.rows),
               QStringList({"Title_01", "Title_02", "Title_03", "Title_04"}));
     EXPECT_EQ(listing.rows[2].Convert.IfoPath, second);
@@ -80,14 +80,14 @@ TEST_F(CatalogueTest, FolderWithoutTitleSetIfoGivesMessage33) {
     Touch(empty.path() + "/VIDEO_TS/VIDEO_TS.IFO");
     Touch(empty.path() + "/VIDEO_TS/VTS_01_0.BUP");
     const DvdListing listing = AddDvd(empty.path());
-    EXPECT_EQ(listing.message, 33);
+    EXPECT_EQ(listing.problem, DvdListingProblem::NoTitleSet);
     EXPECT_TRUE(listing.rows.empty());
 
     // A title-set IFO that gives no rows is found all the same: no message.
     QTemporaryDir unreadable;
     Touch(unreadable.path() + "/VTS_05_0.IFO");
     const DvdListing none = AddDvd(unreadable.path());
-    EXPECT_EQ(none.message, 0);
+    EXPECT_EQ(none.problem, DvdListingProblem::None);
     EXPECT_TRUE(none.rows.empty());
     EXPECT_EQ(catalogue.IfoList().size(), 1u);
 }
@@ -104,7 +104,7 @@ TEST_F(CatalogueTest, AddIfoAppendsAfterExistingRowsAndStopsAtAnEmptyList) {
     EXPECT_EQ(Captions(listing.rows), QStringList({"Title_01", "Title_02"}));
     listing =
         catalogue.ListIfoFiles({videoTs + "/missing_0.IFO", second}, 2, titleChecks, chapterChecks);
-    EXPECT_EQ(listing.message, 0);
+    EXPECT_EQ(listing.problem, DvdListingProblem::None);
     EXPECT_EQ(Captions(listing.rows), QStringList({"Title_03", "Title_04"}));
     EXPECT_EQ(titleChecks, std::vector<uint8_t>(4, 1));
     EXPECT_EQ(catalogue.IfoList().size(), 3u);
@@ -113,7 +113,7 @@ TEST_F(CatalogueTest, AddIfoAppendsAfterExistingRowsAndStopsAtAnEmptyList) {
     reader.opened.clear();
     listing =
         catalogue.ListIfoFiles({videoTs + "/missing_0.IFO", second}, 0, titleChecks, chapterChecks);
-    EXPECT_EQ(listing.message, 34);
+    EXPECT_EQ(listing.problem, DvdListingProblem::NoRows);
     EXPECT_TRUE(listing.rows.empty());
     EXPECT_EQ(reader.opened.size(), 1u);
     EXPECT_TRUE(titleChecks.empty());
