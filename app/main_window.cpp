@@ -256,9 +256,10 @@ QString MainWindow::MessageText(Message message) {
 }
 
 void MainWindow::ShowHint(Message message) {
-    const QString text = MessageText(message);
-    if (!hint_ || static_cast<int>(message) > kLastHintMessage)
+    // During a run the hint line keeps what it shows.
+    if (!hint_ || state.Converting || static_cast<int>(message) > kLastHintMessage)
         return;
+    const QString text = MessageText(message);
     hint_->SetText(message == Message::RestingHint
                        ? text + QLatin1Char(' ') + EditionTitle() + QLatin1Char('.')
                        : text);
