@@ -3,18 +3,15 @@
 #include <QString>
 
 #include "app/settings.h"
+#include "preview/preview_state.h"
 
 // The state the main window shares with every part of the program. It lives
 // as long as the window and is touched only on the window thread.
-struct MainState {
+struct MainState : PreviewState {
     QString EditionName;    // the name the program was started under
     QString ProgramFolder;  // folder of the program, no trailing separator
     QString EncoderPath;    // ProgramFolder + "/register.dat"
     bool Converting = false;
-    bool Previewing = false;
-    bool PreviewPaused = false;
-    bool BarDragging = false;
-    bool CutterOpen = false;
     bool TitleView = true;
     int CurrentCategory = -1;
     int CurrentProfile = -1;
@@ -22,5 +19,4 @@ struct MainState {
     RunEndAction FinishAction = RunEndAction::Nothing;
     bool PlaneVideo = false;
     bool PlaneAudio = false;
-    int SelectedRow = 0;
 };

@@ -20,6 +20,8 @@
 #include "app/settings_dialog.h"
 #include "app/skin_surface.h"
 #include "app/user_prompts.h"
+#include "preview/preview_library.h"
+#include "preview/preview_player.h"
 #include "probe/probe_source.h"
 #include "probe/properties_window.h"
 #include "sources/dvd/dvd_catalogue.h"
@@ -46,7 +48,9 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     CreateContents();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    preview_.reset();
+}
 
 void MainWindow::CreateContents() {
     setObjectName(QStringLiteral("MainWindow"));
@@ -64,6 +68,7 @@ void MainWindow::CreateContents() {
     ConnectButtons();
     ConnectChoiceLists();
     ConnectStreamCombos();
+    CreatePreview();
     settingsDialog_ = new SettingsDialog(this);
     folderDialog_ = new FolderDialog(this);
 }
@@ -200,6 +205,8 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (state.Previewing)
+        preview_->StopPreview();
     if (adding_) {
         // A probe is being waited for: end it, and close once the adding
         // has unwound.

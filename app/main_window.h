@@ -14,6 +14,7 @@
 #include "app/message_ids.h"
 #include "app/skin_progress_bar.h"
 #include "convert/run_control.h"
+#include "preview/preview_host.h"
 #include "profiles/estimates.h"
 #include "profiles/profile_selection.h"
 
@@ -25,6 +26,8 @@ class IfoLibrary;
 struct DvdListing;
 enum class DvdListingProblem;
 class ProbeSource;
+class PreviewLibrary;
+class PreviewPlayer;
 class PropertiesWindow;
 class ImageButton;
 class QAction;
@@ -55,7 +58,7 @@ struct MainWindowContext {
 
 // The main window: skin surface, the controls over it, the shared state and
 // the dispatch of every command.
-class MainWindow : public QWidget, private RunHost {
+class MainWindow : public QWidget, private RunHost, private PreviewHost {
     Q_OBJECT
   public:
     explicit MainWindow(MainWindowContext context, QWidget* parent = nullptr);
@@ -107,6 +110,9 @@ class MainWindow : public QWidget, private RunHost {
     void PauseConversion();
     void RunInBackground();
     RunControl* Run() const { return run_; }
+
+    // Preview (main_window_preview.cpp)
+    PreviewPlayer* Preview() const { return preview_.get(); }
     // The encoder invocation of a row, as the run starts it.
     JobTemplate BuildJob(int row) override;
 
@@ -205,6 +211,27 @@ class MainWindow : public QWidget, private RunHost {
     void FillStreamCombos(int row);
     void ConnectStreamCombos();
 
+    // PreviewHost (main_window_preview.cpp)
+    void CreatePreview();
+    SkinObject* PreviewObject(bool cutter, bool bar) const;
+    PreviewLibrary* Library() override;
+    int SelectedListRow() const override;
+    void SelectListRow(int row) override;
+    int LongestRow() const override;
+    QString PreviewAddress(int row) const override;
+    int32_t RowDuration(int row) const override;
+    QString RowStatus(int row) const override;
+    bool Converting() const override;
+    void RefuseDuringConversion() override;
+    void PreviewingChanged() override;
+    QWidget* MainPreviewPanel() override;
+    void SetPlayTime(bool cutter, const QString& text) override;
+    QString PlayTimeText(bool cutter) const override;
+    void SetPlayBar(bool cutter, int position) override;
+    void MovePlayProgress(bool cutter, int position) override;
+    int PlayBarPosition(bool cutter) const override;
+    void SetPlayBarsEnabled(bool enabled) override;
+
     // RunHost
     int RowCount() const override;
     bool RowChecked(int row) const override;
@@ -272,6 +299,10 @@ class MainWindow : public QWidget, private RunHost {
     std::unique_ptr<IfoLibrary> ifoLibrary_;
     std::unique_ptr<DvdCatalogue> dvd_;
     QSystemTrayIcon* tray_ = nullptr;
+    // The player goes first when the window is destroyed: it stops the
+    // library it plays through.
+    std::unique_ptr<PreviewLibrary> previewLibrary_;
+    std::unique_ptr<PreviewPlayer> preview_;
 
     std::unique_ptr<IniFile> settingsIni_;
     std::unique_ptr<IniFile> choicesIni_;

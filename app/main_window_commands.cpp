@@ -11,10 +11,15 @@
 #include "app/maker_pages.h"
 #include "app/skin_surface.h"
 #include "app/user_prompts.h"
+#include "preview/preview_player.h"
 
 namespace {
 
 constexpr int kTitleBandHeight = 32;
+
+bool IsPlayBar(const QString& name) {
+    return name == QLatin1String("play_bar") || name == QLatin1String("cut_play_bar");
+}
 
 // Hover texts of the skin objects.
 const QHash<QString, Message>& SkinHoverMessages() {
@@ -100,9 +105,23 @@ void MainWindow::ConnectButtons() {
     connect(buttons_["Bt_Convertstop"], &ImageButton::Clicked, this, &MainWindow::StopConversion);
     connect(buttons_["bt_pause"], &ImageButton::Clicked, this, &MainWindow::PauseConversion);
     connect(buttons_["bt_clear"], &ImageButton::Clicked, this, &MainWindow::ClearList);
+    connect(buttons_["bt_play"], &ImageButton::Clicked, this, [this] { preview_->StartPreview(); });
+    connect(buttons_["bt_playstop"], &ImageButton::Clicked, this,
+            [this] { preview_->StopPreview(); });
+    connect(buttons_["bt_back"], &ImageButton::Clicked, this,
+            [this] { preview_->StepBack(false); });
+    connect(buttons_["bt_next"], &ImageButton::Clicked, this,
+            [this] { preview_->StepForward(false); });
 
     clickCommands_ = {
-        {"mainclose", [this] { close(); }},
+        {"mainclose",
+         [this] {
+             if (state.Previewing)
+                 preview_->StopPreview();
+             close();
+         }},
+        {"stop", [this] { preview_->StopPreview(); }},
+        {"pause", [this] { preview_->TogglePause(); }},
         {"mainmin", [this] { showMinimized(); }},
         {"openfiles", [this] { AddFiles(); }},
         {"openfolder", [this] { AddFolder(); }},
@@ -154,13 +173,18 @@ void MainWindow::OnSkinMouseDown(const QString& name, Qt::MouseButton button, QP
         dragging_ = true;
         dragStart_ = position;
     }
-    if (!state.Converting &&
-        (name == QLatin1String("play_bar") || name == QLatin1String("cut_play_bar")))
-        state.BarDragging = true;
+    if (IsPlayBar(name))
+        preview_->BarPressed();
 }
 
-void MainWindow::OnSkinMouseUp(const QString&, Qt::MouseButton, QPoint) {
+void MainWindow::OnSkinMouseUp(const QString& name, Qt::MouseButton, QPoint) {
     dragging_ = false;
+    if (state.Converting)
+        return;
+    if (IsPlayBar(name))
+        preview_->BarReleased(name == QLatin1String("cut_play_bar"));
+    else
+        state.BarDragging = false;  // let go beside the bar: the drag is over
 }
 
 void MainWindow::OnSkinMouseMove(const QString& name, QPoint position) {
@@ -176,8 +200,9 @@ void MainWindow::OnSkinMouseMove(const QString& name, QPoint position) {
         ShowHint(it.value());
 }
 
-void MainWindow::OnSkinScrollTrack(const QString&, int) {
-    // Seeking the preview from its bars belongs to the player.
+void MainWindow::OnSkinScrollTrack(const QString& name, int position) {
+    if (IsPlayBar(name))
+        preview_->BarTracked(name == QLatin1String("cut_play_bar"), position);
 }
 
 bool MainWindow::CutCommandRefused() {

@@ -1,0 +1,132 @@
+// The preview as the main window shows it: the library, the row played, the
+// time displays and play bars of the main window and of the cutter.
+#include <QFrame>
+
+#include "app/main_window.h"
+#include "app/skin_surface.h"
+#include "app/user_prompts.h"
+#include "preview/preview_library.h"
+#include "preview/preview_player.h"
+#include "sources/clock.h"
+#include "sources/dvd/dvd_texts.h"
+#include "sources/job_list.h"
+
+namespace {
+const QString kPlayTime = QStringLiteral("play_time");
+const QString kCutPlayTime = QStringLiteral("cut_play_time");
+const QString kPlayBar = QStringLiteral("play_bar");
+const QString kCutPlayBar = QStringLiteral("cut_play_bar");
+}  // namespace
+
+void MainWindow::CreatePreview() {
+    preview_ = std::make_unique<PreviewPlayer>(static_cast<PreviewHost*>(this), state);
+}
+
+SkinObject* MainWindow::PreviewObject(bool cutter, bool bar) const {
+    SkinSurface* surface = cutter ? cutterSkin_ : skin_;
+    return surface->Object(cutter ? (bar ? kCutPlayBar : kCutPlayTime)
+                                  : (bar ? kPlayBar : kPlayTime));
+}
+
+PreviewLibrary* MainWindow::Library() {
+    if (previewLibrary_)
+        return previewLibrary_.get();
+    QString error;
+    previewLibrary_ = PreviewLibrary::Load(state.ProgramFolder, &error);
+    if (!previewLibrary_)
+        ShowInstallationFault(QStringLiteral("The preview cannot be shown: %1").arg(error));
+    return previewLibrary_.get();
+}
+
+int MainWindow::SelectedListRow() const {
+    return jobs_->FirstSelectedRow();
+}
+
+void MainWindow::SelectListRow(int row) {
+    jobs_->SelectOnly(row);
+}
+
+int MainWindow::LongestRow() const {
+    return jobs_->LongestRow();
+}
+
+QString MainWindow::PreviewAddress(int row) const {
+    const JobRow* record = jobs_->Record(row);
+    if (!record)
+        return QString();
+    // A DVD row plays its whole title or chapter, whatever its cut.
+    return record->IsDvd() ? VtsAddress(record->dvd, record->dvd.BeginSector, record->dvd.EndSector)
+                           : record->source.SourcePath;
+}
+
+int32_t MainWindow::RowDuration(int row) const {
+    const JobRow* record = jobs_->Record(row);
+    if (!record)
+        return 0;
+    return record->IsDvd() ? static_cast<int32_t>(record->dvd.Duration)
+                           : static_cast<int32_t>(ParseClock(record->source.DurationText));
+}
+
+QString MainWindow::RowStatus(int row) const {
+    return jobs_->Text(row, JobList::kStatus);
+}
+
+bool MainWindow::Converting() const {
+    return state.Converting;
+}
+
+void MainWindow::RefuseDuringConversion() {
+    context_.prompts->Warning(this, MessageText(Message::RefusedDuringConversion));
+}
+
+void MainWindow::PreviewingChanged() {
+    UpdateCommandStates();
+}
+
+QWidget* MainWindow::MainPreviewPanel() {
+    return previewPanel_;
+}
+
+void MainWindow::SetPlayTime(bool cutter, const QString& text) {
+    if (SkinObject* time = PreviewObject(cutter, false)) {
+        time->SetText(text);
+        time->Redraw();
+    }
+}
+
+QString MainWindow::PlayTimeText(bool cutter) const {
+    const SkinObject* time = PreviewObject(cutter, false);
+    return time ? time->Text() : QString();
+}
+
+void MainWindow::SetPlayBar(bool cutter, int position) {
+    if (SkinObject* bar = PreviewObject(cutter, true)) {
+        bar->SetSliderPosition(position);
+        bar->Redraw();
+    }
+    MovePlayProgress(cutter, position);
+}
+
+void MainWindow::MovePlayProgress(bool cutter, int position) {
+    if (cutter)
+        SetCutProgress(position);
+    else
+        SetPlayProgress(position);
+}
+
+int MainWindow::PlayBarPosition(bool cutter) const {
+    const SkinObject* bar = PreviewObject(cutter, true);
+    return bar ? bar->SliderPosition() : 0;
+}
+
+void MainWindow::SetPlayBarsEnabled(bool enabled) {
+    for (bool cutter : {false, true}) {
+        if (SkinObject* bar = PreviewObject(cutter, true)) {
+            // The main bar is hidden until the first preview has started.
+            if (enabled)
+                bar->SetVisible(true);
+            bar->SetEnabled(enabled);
+            bar->Redraw();
+        }
+    }
+}
