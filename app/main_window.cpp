@@ -83,17 +83,6 @@ void MainWindow::CreateControls() {
     connect(skin_, &SkinSurface::MouseMove, this, &MainWindow::OnSkinMouseMove);
     connect(skin_, &SkinSurface::ScrollTrack, this, &MainWindow::OnSkinScrollTrack);
 
-    // The cutter window wears the skin's second form.
-    cutterWindow_ = new QWidget(this, Qt::Dialog | Qt::FramelessWindowHint);
-    cutterWindow_->setObjectName(QStringLiteral("CutterWindow"));
-    cutterWindow_->setWindowTitle(QStringLiteral("Cutter"));
-    cutterWindow_->setWindowModality(Qt::ApplicationModal);
-    cutterSkin_ = new SkinSurface(cutterWindow_);
-    cutterSkin_->setObjectName(QStringLiteral("CutterSkin"));
-    connect(cutterSkin_, &SkinSurface::Click, this, &MainWindow::OnSkinClick);
-    connect(cutterSkin_, &SkinSurface::MouseDown, this, &MainWindow::OnSkinMouseDown);
-    connect(cutterSkin_, &SkinSurface::MouseUp, this, &MainWindow::OnSkinMouseUp);
-    connect(cutterSkin_, &SkinSurface::ScrollTrack, this, &MainWindow::OnSkinScrollTrack);
 
     previewPanel_ = new QFrame(this);
     previewPanel_->setObjectName(QStringLiteral("pl_play"));

@@ -11,6 +11,7 @@
 #include "app/maker_pages.h"
 #include "app/skin_surface.h"
 #include "app/user_prompts.h"
+#include "preview/cutter_window.h"
 #include "preview/preview_player.h"
 
 namespace {
@@ -96,7 +97,8 @@ void MainWindow::ConnectButtons() {
     connect(buttons_["bt_set"], &ImageButton::Clicked, this, &MainWindow::ShowSettingsDialog);
     connect(buttons_["bt_web"], &ImageButton::Clicked, this,
             [this] { OpenHelpAddress(MakerPages::kContact); });
-    connect(buttons_["bt_cut"], &ImageButton::Clicked, this, [this] { CutCommandRefused(); });
+    connect(buttons_["bt_cut"], &ImageButton::Clicked, this, &MainWindow::OpenCutter);
+    connect(buttons_["bt_images"], &ImageButton::Clicked, this, &MainWindow::SaveSnapshot);
     connect(buttons_["bt_remove"], &ImageButton::Clicked, this, &MainWindow::RemoveSelected);
     connect(buttons_["bt_dvdopen"], &ImageButton::Clicked, this, &MainWindow::AddDvd);
     connect(buttons_["bt_ifo"], &ImageButton::Clicked, this, &MainWindow::AddIfoFiles);
@@ -122,6 +124,20 @@ void MainWindow::ConnectButtons() {
          }},
         {"stop", [this] { preview_->StopPreview(); }},
         {"pause", [this] { preview_->TogglePause(); }},
+        // The main window's own play and stop objects preview as its buttons do.
+        {"play",
+         [this] {
+             if (cutterWindow_->isVisible())
+                 cutterWindow_->Play();
+             else
+                 preview_->StartPreview();
+         }},
+        {"stopplay", [this] { preview_->StopPreview(); }},
+        {"begin", [this] { cutterWindow_->SetCutBegin(); }},
+        {"end", [this] { cutterWindow_->SetCutEnd(); }},
+        {"hou", [this] { cutterWindow_->Back(); }},
+        {"qian", [this] { cutterWindow_->Forward(); }},
+        {"cutclose", [this] { cutterWindow_->CloseCutter(); }},
         {"mainmin", [this] { showMinimized(); }},
         {"openfiles", [this] { AddFiles(); }},
         {"openfolder", [this] { AddFolder(); }},

@@ -14,6 +14,7 @@
 #include "app/ini_file.h"
 #include "app/layout_file.h"
 #include "app/main_window.h"
+#include "preview/cutter_window.h"
 #include "app/skin_surface.h"
 #include "app/user_prompts.h"
 
