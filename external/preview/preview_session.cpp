@@ -8,6 +8,10 @@
 #include <QWidget>
 #include <utility>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include "external/preview/picture_view.h"
 #include "external/preview/player.h"
 #include "external/preview/snapshot.h"
@@ -128,6 +132,10 @@ void PreviewSession::Play(const char* address) {
     if (!qApp || !address || !*address) {
         return;
     }
+    // FFmpeg would write every damaged packet of a disc to the program's console. Nothing
+    // else in the program's process uses FFmpeg, so its log level is ours to set.
+    static std::once_flag quietLibraries;
+    std::call_once(quietLibraries, [] { av_log_set_level(AV_LOG_FATAL); });
     std::shared_ptr<Player> player;
     {
         std::lock_guard lock(mutex_);

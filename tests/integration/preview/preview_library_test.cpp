@@ -62,7 +62,9 @@ class PreviewLibraryTest : public QObject {
     void seekShowsTheAskedSecond();
     void stopAndTheEndOfTheRangeEndPlay();
     void playOnWindowThreadKeepsEventsFlowing();
+    void pauseHoldsThePicture();
     void catchPictureWritesTheShownPictureAtDisplaySize();
+    void widePictureIsLetterboxed();
     void mediaFilePlaysAndBadSourcesReturn();
     void callsOutOfOrderDoNothing();
 
@@ -88,6 +90,7 @@ class PreviewLibraryTest : public QObject {
     QString disc_;
     std::vector<Cell> title1_;
     std::vector<Cell> title2_;
+    std::vector<Cell> wideTitle_;
     std::unique_ptr<QWidget> panel_;
     std::unique_ptr<QThread> worker_;
     std::atomic<bool> returned_{false};
@@ -102,6 +105,8 @@ void PreviewLibraryTest::initTestCase() {
     title2_ = TitleCells(disc_, 1, 1);
     QCOMPARE(title1_.size(), size_t{3});  // chapters at 0, 2 and 4 s
     QCOMPARE(title2_.size(), size_t{2});
+    wideTitle_ = TitleCells(disc_, 2, 0);
+    QVERIFY(!wideTitle_.empty());
     QVERIFY(temp_.isValid());
 }
 
@@ -231,6 +236,22 @@ void PreviewLibraryTest::playOnWindowThreadKeepsEventsFlowing() {
     QVERIFY(played.elapsed() < 3000);
 }
 
+void PreviewLibraryTest::pauseHoldsThePicture() {
+    PlayOnWorker(Title1());
+    QTRY_VERIFY_WITH_TIMEOUT(startedCount > 0, 1000);
+    QTest::qWait(300);
+    api_.pause();
+    const int32_t paused = api_.Sector();
+    const QImage held = panel_->grab().toImage();
+    QTest::qWait(700);
+    QCOMPARE(api_.Sector(), paused);
+    QCOMPARE(panel_->grab().toImage(), held);
+    api_.pause();
+    QTest::qWait(700);
+    QVERIFY(api_.Sector() > paused);
+    QVERIFY(!returned_);
+}
+
 void PreviewLibraryTest::catchPictureWritesTheShownPictureAtDisplaySize() {
     // The subpicture shows a bar (x 100-619, y 400-479) from 0.5 s on.
     PlayOnWorker(Title1("0x20"));
@@ -255,6 +276,26 @@ void PreviewLibraryTest::catchPictureWritesTheShownPictureAtDisplaySize() {
     QVERIFY(api_.catchPicture(nowhere.toLocal8Bit().constData()) < 0);
     QVERIFY(!QFileInfo::exists(nowhere));
     QCOMPARE(QDir(temp_.path()).entryList(QDir::Files), QStringList{"shot.bmp"});
+}
+
+void PreviewLibraryTest::widePictureIsLetterboxed() {
+    PlayOnWorker(VtsAddress(disc_, 2, wideTitle_.front().firstSector, wideTitle_.back().lastSector,
+                            "0x80", "0")
+                     .toLocal8Bit());
+    QTRY_VERIFY_WITH_TIMEOUT(startedCount > 0, 1000);
+    // 16:9 in a 4:3 panel of 320x240: a 320x180 picture between two bars of 30 rows.
+    const QImage shown = panel_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y : {0, 27, 212, 239}) {
+        for (int x = 0; x < shown.width(); ++x) {
+            QCOMPARE(qGray(shown.pixel(x, y)), 0);
+        }
+    }
+    QVERIFY(GreySpread(shown, QRect(0, 32, 320, 176)) > 20);
+
+    const QString path = temp_.filePath("wide.bmp");
+    QCOMPARE(api_.catchPicture(path.toLocal8Bit().constData()), 0);
+    QCOMPARE(QImage(path).size(), QSize(1024, 576));
+    QVERIFY(QFile::remove(path));
 }
 
 void PreviewLibraryTest::mediaFilePlaysAndBadSourcesReturn() {
