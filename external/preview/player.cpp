@@ -209,7 +209,13 @@ void Player::ReadLoop() {
             out.picture(std::move(restart));
             continue;
         }
-        if (reader->Next(out) == SourceReader::Step::End) {
+        SourceReader::Step step = SourceReader::Step::End;
+        try {
+            step = reader->Next(out);
+        } catch (const std::exception&) {
+            // Nothing more can be read from here on: the range ends here.
+        }
+        if (step == SourceReader::Step::End) {
             PictureWork end;
             end.kind = PictureWork::Kind::End;
             out.picture(std::move(end));
@@ -241,19 +247,23 @@ void Player::PictureLoop(PictureDecoder& decoder) {
         if (work->epoch != epoch) {
             continue;  // left over from before a seek
         }
-        switch (work->kind) {
-            case PictureWork::Kind::Packet:
-                decoder.Decode(work->packet.get(), panel_.Get(), deliver);
-                break;
-            case PictureWork::Kind::Subtitle:
-                decoder.AddSubtitle(work->startUs, work->endUs, std::move(work->subtitle));
-                break;
-            case PictureWork::Kind::End:
-                decoder.Finish(panel_.Get(), deliver);
-                pictures_.Finish(epoch);
-                break;
-            case PictureWork::Kind::Restart:
-                break;
+        try {
+            switch (work->kind) {
+                case PictureWork::Kind::Packet:
+                    decoder.Decode(work->packet.get(), panel_.Get(), deliver);
+                    break;
+                case PictureWork::Kind::Subtitle:
+                    decoder.AddSubtitle(work->startUs, work->endUs, std::move(work->subtitle));
+                    break;
+                case PictureWork::Kind::End:
+                    decoder.Finish(panel_.Get(), deliver);
+                    pictures_.Finish(epoch);
+                    break;
+                case PictureWork::Kind::Restart:
+                    break;
+            }
+        } catch (const std::exception&) {
+            // Out of memory for a picture: it is skipped, the next one may fit.
         }
     }
 }
@@ -300,7 +310,11 @@ void Player::PresentLoop() {
         }
         shownEpoch = pending->epoch;
         shownEndUs = pending->ptsUs + pending->durationUs;
-        Show(std::move(*pending), first);
+        try {
+            Show(std::move(*pending), first);
+        } catch (const std::exception&) {
+            // Out of memory for the hand-over: this picture stays unseen.
+        }
         pending.reset();
     }
     MarkFinished();

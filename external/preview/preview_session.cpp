@@ -22,6 +22,11 @@ namespace {
 
 constexpr int kFinishPollMs = 10;
 
+// The panel is a widget: without the program's QApplication there is nothing to draw into.
+bool HasWindows() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
 bool OnWindowThread() {
     return QThread::currentThread() == qApp->thread();
 }
@@ -44,7 +49,7 @@ PreviewSession& PreviewSession::Instance() {
 }
 
 void PreviewSession::InitWindow(uintptr_t window, int32_t width, int32_t height) {
-    if (!qApp || window == 0) {
+    if (!HasWindows() || window == 0) {
         return;
     }
     int serial = 0;
@@ -78,7 +83,7 @@ void PreviewSession::CreateView(int serial, uintptr_t window) {
 }
 
 void PreviewSession::DestroyWindow() {
-    if (!qApp) {
+    if (!HasWindows()) {
         return;
     }
     int serial = 0;
@@ -129,7 +134,7 @@ std::shared_ptr<Player> PreviewSession::Running() {
 }
 
 void PreviewSession::Play(const char* address) {
-    if (!qApp || !address || !*address) {
+    if (!HasWindows() || !address || !*address) {
         return;
     }
     // FFmpeg would write every damaged packet of a disc to the program's console. Nothing
