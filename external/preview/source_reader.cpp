@@ -1,6 +1,7 @@
 #include "external/preview/source_reader.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "media/av_error.h"
@@ -14,6 +15,10 @@ namespace {
 // A seek aims this far before its target so that the keyframe starting the target's group
 // of pictures is read too (a DVD group lasts at most 0.6 s).
 constexpr int64_t kPreRollUs = 600000;
+// The shortest piece of sound handed on, and the largest step between two frames that still
+// counts as one stream of sound.
+constexpr int64_t kSoundPieceUs = 40000;
+constexpr int64_t kSoundJoinUs = 5000;
 // Consecutive "try again" answers of the demuxer before the source counts as ended.
 constexpr int kMaxRetries = 1000;
 constexpr int64_t kFallbackFrameUs = 40000;
@@ -154,6 +159,7 @@ std::optional<int64_t> SourceReader::SeekTo(int64_t targetUs) {
         converter_->Reset();
     }
     nextSoundUs_ = AV_NOPTS_VALUE;
+    gathered_ = SoundChunk{};
     soundFromUs_ = byTime ? targetUs : INT64_MIN;
     retries_ = 0;
     return soundFromUs_;
@@ -168,7 +174,7 @@ SourceReader::Step SourceReader::Next(const Output& out) {
     retries_ = 0;
     if (read < 0) {
         // The end, damage that cannot be read past, or a stop request.
-        if (sound_.decoder && !DecodeSound(nullptr, out)) {
+        if (sound_.decoder && (!DecodeSound(nullptr, out) || !FlushSound(out))) {
             return Step::Cancelled;
         }
         return Step::End;
@@ -217,10 +223,32 @@ bool SourceReader::DecodeSound(const AVPacket* packet, const Output& out) {
             continue;
         }
         SoundChunk chunk{converter_->Convert(frame.get()), ptsUs, durationUs};
-        if (!chunk.pcm.isEmpty() && !out.sound(std::move(chunk))) {
+        if (!chunk.pcm.isEmpty() && !PassSound(std::move(chunk), out)) {
             return false;
         }
     }
+}
+
+bool SourceReader::PassSound(SoundChunk chunk, const Output& out) {
+    const int64_t gatheredEndUs = gathered_.ptsUs + gathered_.durationUs;
+    if (!gathered_.pcm.isEmpty() && std::llabs(chunk.ptsUs - gatheredEndUs) > kSoundJoinUs &&
+        !FlushSound(out)) {
+        return false;
+    }
+    if (gathered_.pcm.isEmpty()) {
+        gathered_ = std::move(chunk);
+    } else {
+        gathered_.pcm += chunk.pcm;
+        gathered_.durationUs = chunk.ptsUs + chunk.durationUs - gathered_.ptsUs;
+    }
+    return gathered_.durationUs < kSoundPieceUs || FlushSound(out);
+}
+
+bool SourceReader::FlushSound(const Output& out) {
+    if (gathered_.pcm.isEmpty()) {
+        return true;
+    }
+    return out.sound(std::exchange(gathered_, SoundChunk{}));
 }
 
 bool SourceReader::DecodeSubtitle(AVPacket* packet, const Output& out) {

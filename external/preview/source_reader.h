@@ -75,6 +75,8 @@ class SourceReader {
     void ChooseSound(const std::optional<QAudioFormat>& soundFormat);
     void LookForLateStreams();
     bool DecodeSound(const AVPacket* packet, const Output& out);
+    bool PassSound(SoundChunk chunk, const Output& out);
+    bool FlushSound(const Output& out);
     bool DecodeSubtitle(AVPacket* packet, const Output& out);
 
     std::unique_ptr<media::MediaInput> input_;
@@ -90,6 +92,9 @@ class SourceReader {
     int64_t durationUs_ = -1;
     int64_t nextSoundUs_ = AV_NOPTS_VALUE;
     int64_t soundFromUs_ = INT64_MIN;  // after a seek: sound before the target is dropped
+    // Sound gathered into pieces of a few frames: a DVD's LPCM comes in packets of a few
+    // milliseconds, and the sound queue counts pieces.
+    SoundChunk gathered_;
     int retries_ = 0;
 };
 
