@@ -246,9 +246,19 @@ void PreviewLibraryTest::pauseHoldsThePicture() {
     QTest::qWait(700);
     QCOMPARE(api_.Sector(), paused);
     QCOMPARE(panel_->grab().toImage(), held);
+
+    // A seek while paused shows the picture it went to and stays paused there.
+    startedCount = 0;
+    QCOMPARE(api_.seek(4), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(startedCount > 0, 1000);
+    const int32_t moved = api_.Sector();
+    QVERIFY(moved >= title1_[2].firstSector);
+    QTest::qWait(500);
+    QCOMPARE(api_.Sector(), moved);
+
     api_.pause();
     QTest::qWait(700);
-    QVERIFY(api_.Sector() > paused);
+    QVERIFY(api_.Sector() > moved);
     QVERIFY(!returned_);
 }
 
@@ -271,6 +281,18 @@ void PreviewLibraryTest::catchPictureWritesTheShownPictureAtDisplaySize() {
     QVERIFY(GreySpread(shot, QRect(0, 0, 768, 380)) > 20);
     // In display columns the bar spans 107-661; well inside it, one flat colour.
     QVERIFY(GreySpread(shot, QRect(140, 410, 480, 60)) < 3);
+
+    // Without a subpicture stream the same place shows the picture underneath.
+    api_.stop();
+    QVERIFY(worker_->wait(1000));
+    startedCount = 0;
+    PlayOnWorker(Title1("0"));
+    QTRY_VERIFY_WITH_TIMEOUT(startedCount > 0, 1000);
+    QTest::qWait(1200);
+    const QString plainPath = temp_.filePath("plain.bmp");
+    QCOMPARE(api_.catchPicture(plainPath.toLocal8Bit().constData()), 0);
+    QVERIFY(GreySpread(QImage(plainPath), QRect(140, 410, 480, 60)) > 20);
+    QVERIFY(QFile::remove(plainPath));
 
     const QString nowhere = temp_.filePath("missing/shot.bmp");
     QVERIFY(api_.catchPicture(nowhere.toLocal8Bit().constData()) < 0);
