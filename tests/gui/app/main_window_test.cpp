@@ -12,6 +12,7 @@
 
 #include "app/folder_dialog.h"
 #include "app/image_button.h"
+#include "app/ini_file.h"
 #include "app/main_window.h"
 #include "app/message_catalogue.h"
 #include "app/settings_dialog.h"
@@ -75,8 +76,18 @@ void MainWindowTest::startsTheGeneralEdition() {
     QCOMPARE(w.state.CurrentProfile, 1);
     QCOMPARE(w.state.CurrentCategory, 1);
     QVERIFY(w.OutputEdit()->text().endsWith("My Video/"));
-    // Buttons stand where the layout file puts them.
-    QVERIFY(w.Button("bt_start")->geometry().width() > 6);
+    // Controls stand where the layout file puts them (combo boxes keep their own height).
+    const IniFile layout(folder.File("Skin.ini"));
+    auto placed = [&](const char* name) {
+        return QRect(layout.ReadInteger(name, "Left", -1), layout.ReadInteger(name, "Top", -1),
+                     layout.ReadInteger(name, "Width", -1), layout.ReadInteger(name, "Height", -1));
+    };
+    QCOMPARE(w.Button("bt_start")->geometry(), placed("bt_start"));
+    QCOMPARE(w.Button("bt_dvdopen")->geometry(), placed("bt_dvdopen"));
+    QCOMPARE(w.JobView()->geometry(), placed("lv"));
+    const QRect sizeCombo = w.Combo("cb_size")->geometry();
+    QCOMPARE(sizeCombo.topLeft(), placed("cb_size").topLeft());
+    QCOMPARE(sizeCombo.width(), placed("cb_size").width());
     QVERIFY(!w.Button("bt_start")->isEnabled());
     QVERIFY(w.Button("bt_dvdopen")->isEnabled());
 }
