@@ -17,6 +17,7 @@
 #include "app/message_catalogue.h"
 #include "app/settings_dialog.h"
 #include "app/skin_surface.h"
+#include "tests/gui/support/environment_guard.h"
 #include "tests/gui/support/test_program_folder.h"
 #include "tests/gui/support/window_session.h"
 
@@ -39,6 +40,10 @@ QString HintText(const MainWindow& w) {
 class MainWindowTest : public QObject {
     Q_OBJECT
   private slots:
+    // No test leaves its settings folder set for the next one.
+    void init() { configHome_ = qgetenv("XDG_CONFIG_HOME"); }
+    void cleanup() { QCOMPARE(qgetenv("XDG_CONFIG_HOME"), configHome_); }
+
     void startsTheGeneralEdition();
     void everyEditionLinkFindsItsRecord();
     void unknownEditionShowsMessage31AndHidesTheNamePanel();
@@ -56,6 +61,9 @@ class MainWindowTest : public QObject {
     void outputFolderPersistsAndCloseBoxKeepsEarlierChoice();
     void garbageLayoutValuesStayOnScreen();
     void unusableSettingsFolderGivesDefaults();
+
+  private:
+    QByteArray configHome_;
 };
 
 void MainWindowTest::startsTheGeneralEdition() {
@@ -392,7 +400,7 @@ void MainWindowTest::unusableSettingsFolderGivesDefaults() {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.write("not a folder");
     blocker.close();
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const EnvironmentGuard configHome("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     auto s = Start(folder, "ipod-video-converter");
     QVERIFY(s->started);
     QCOMPARE(s->window->state.CurrentProfile, 27);
