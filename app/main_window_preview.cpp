@@ -8,6 +8,7 @@
 #include "app/skin_surface.h"
 #include "app/user_prompts.h"
 #include "convert/job_template.h"
+#include "keys/ui_keys.h"
 #include "preview/cutter_window.h"
 #include "preview/preview_library.h"
 #include "preview/preview_player.h"
@@ -15,13 +16,6 @@
 #include "sources/clock.h"
 #include "sources/dvd/dvd_texts.h"
 #include "sources/job_list.h"
-
-namespace {
-const QString kPlayTime = QStringLiteral("play_time");
-const QString kCutPlayTime = QStringLiteral("cut_play_time");
-const QString kPlayBar = QStringLiteral("play_bar");
-const QString kCutPlayBar = QStringLiteral("cut_play_bar");
-}  // namespace
 
 void MainWindow::CreatePreview() {
     preview_ = std::make_unique<PreviewPlayer>(static_cast<PreviewHost*>(this), state);
@@ -95,8 +89,8 @@ void MainWindow::CutsChanged() {
 
 SkinObject* MainWindow::PreviewObject(bool cutter, bool bar) const {
     SkinSurface* surface = cutter ? cutterSkin_ : skin_;
-    return surface->Object(cutter ? (bar ? kCutPlayBar : kCutPlayTime)
-                                  : (bar ? kPlayBar : kPlayTime));
+    return surface->Object(cutter ? (bar ? keys::kCutPlayBar : keys::kCutPlayTimeText)
+                                  : (bar ? keys::kPlayBar : keys::kPlayTimeText));
 }
 
 PreviewLibrary* MainWindow::Library() {

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
+#include "keys/ui_keys.h"
 #include "preview/cutter_host.h"
 #include "preview/preview_player.h"
 #include "sources/clock.h"
@@ -14,10 +15,10 @@ namespace {
 
 enum CutterColumn { kTitleColumn = 0, kBeginColumn = 1, kEndColumn = 2 };
 
-const QString kBeginTime = QStringLiteral("cut_begin_time");
-const QString kEndTime = QStringLiteral("cut_end_time");
-const QString kPlayTime = QStringLiteral("cut_play_time");
-const QString kHint = QStringLiteral("cuthint");
+const QString kBeginTime = keys::kCutBeginTimeText;
+const QString kEndTime = keys::kCutEndTimeText;
+const QString kPlayTime = keys::kCutPlayTimeText;
+const QString kHint = keys::kCutHintText;
 
 }  // namespace
 
@@ -34,11 +35,12 @@ CutterWindow::CutterWindow(CutterHost* host, PreviewPlayer* player, JobList* job
     setWindowModality(Qt::ApplicationModal);
 
     panel_ = new QFrame(this);
-    panel_->setObjectName(QStringLiteral("pl_play"));
-    panel_->setStyleSheet(QStringLiteral("QFrame#pl_play { background: #000000; }"));
+    panel_->setObjectName(keys::kPreviewPanel);
+    panel_->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background: #000000; }").arg(keys::kPreviewPanel));
 
     list_ = new QTreeWidget(this);
-    list_->setObjectName(QStringLiteral("lv"));
+    list_->setObjectName(keys::kJobListControl);
     list_->setColumnCount(3);
     list_->setHeaderLabels(
         {QStringLiteral("Title"), QStringLiteral("Begin Time"), QStringLiteral("End Time")});
@@ -53,8 +55,8 @@ CutterWindow::CutterWindow(CutterHost* host, PreviewPlayer* player, JobList* job
 
 void CutterWindow::Open() {
     // The skin is applied by now: the panel and the list take its places.
-    panel_->setGeometry(host_->CutterObjectRect(QStringLiteral("cut_preview")));
-    list_->setGeometry(host_->CutterObjectRect(QStringLiteral("cut_list")));
+    panel_->setGeometry(host_->CutterObjectRect(keys::kCutPreviewPlace));
+    list_->setGeometry(host_->CutterObjectRect(keys::kCutListPlace));
     panel_->raise();
     list_->raise();
 
@@ -66,9 +68,9 @@ void CutterWindow::Open() {
         const JobRow* record = jobs_->Record(row);
         const bool dvd = record && record->IsDvd();
         const qint64 end = dvd ? record->dvd.EndSecond : ParseClock(record->source.DurationText);
-        auto* item = new QTreeWidgetItem(
-            QStringList{jobs_->Text(row, JobList::kTitle),
-                        FormatClock(dvd ? record->dvd.BeginSecond : 0), FormatClock(end)});
+        auto* item = new QTreeWidgetItem(QStringList{jobs_->Text(row, JobList::kTitle),
+                                                     FormatClock(dvd ? record->dvd.BeginSecond : 0),
+                                                     FormatClock(end)});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(kTitleColumn, Qt::Checked);
         list_->addTopLevelItem(item);
