@@ -108,6 +108,12 @@ void CutterWindow::ShowHint(const QString& text) {
     host_->SetCutterText(kHint, text);
 }
 
+void CutterWindow::ShowCutLength(const JobRow& record) {
+    ShowHint(QStringLiteral("%1 to %2 will be converted: %3.")
+                 .arg(FormatClock(record.dvd.BeginSecond), FormatClock(record.dvd.EndSecond),
+                      FormatClock(record.dvd.EndSecond - record.dvd.BeginSecond)));
+}
+
 int CutterWindow::MarkableRow() {
     if (!isVisible())
         return -1;
@@ -147,7 +153,7 @@ void CutterWindow::SetCutBegin() {
     record->dvd.BeginSecond = static_cast<int32_t>(second);
     host_->SetCutterText(kBeginTime, shown);
     list_->topLevelItem(row)->setText(kBeginColumn, shown);
-    ShowHint(QString());
+    ShowCutLength(*record);
 }
 
 void CutterWindow::SetCutEnd() {
@@ -169,7 +175,7 @@ void CutterWindow::SetCutEnd() {
     record->titleRef.EndSector = sector;
     host_->SetCutterText(kEndTime, shown);
     list_->topLevelItem(row)->setText(kEndColumn, shown);
-    ShowHint(QString());
+    ShowCutLength(*record);
 }
 
 void CutterWindow::Back() {

@@ -5,6 +5,7 @@
 #include "preview/preview_state.h"
 
 class CutterHost;
+struct JobRow;
 class JobList;
 class PreviewPlayer;
 class QFrame;
@@ -44,6 +45,7 @@ class CutterWindow : public QWidget {
     // The row a mark goes to, or -1 (with a hint saying why) when none may be set now.
     int MarkableRow();
     void ShowHint(const QString& text);
+    void ShowCutLength(const JobRow& record);
 
     CutterHost* host_;
     PreviewPlayer* player_;

@@ -9,9 +9,9 @@ QString FreeSnapshotPath(const QString& folder, const QString& caption) {
     while (name.startsWith(QLatin1Char(' ')))
         name.remove(0, 1);
     // Only the file-name part: a caption never reaches outside the folder.
-    const qsizetype cut = std::max({name.lastIndexOf(QLatin1Char('\\')),
-                                    name.lastIndexOf(QLatin1Char('/')),
-                                    name.lastIndexOf(QLatin1Char(':'))});
+    const qsizetype cut =
+        std::max({name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/')),
+                  name.lastIndexOf(QLatin1Char(':'))});
     if (cut >= 0)
         name = name.mid(cut + 1);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
