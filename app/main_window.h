@@ -60,10 +60,7 @@ struct MainWindowContext {
 
 // The main window: skin surface, the controls over it, the shared state and
 // the dispatch of every command.
-class MainWindow : public QWidget,
-                   private RunHost,
-                   private PreviewHost,
-                   private CutterHost {
+class MainWindow : public QWidget, private RunHost, private PreviewHost, private CutterHost {
     Q_OBJECT
   public:
     explicit MainWindow(MainWindowContext context, QWidget* parent = nullptr);
