@@ -313,7 +313,7 @@ int main(int argc, char** argv) {
                 kDiscSeconds, kWidth, kHeight, qPrintable(qgetenv("DISPLAY")),
                 sysconf(_SC_NPROCESSORS_ONLN));
     const StartFigures starts = MeasureStarts(driver, vob, kStarts);
-    const StartFigures titleStarts = MeasureStarts(driver, title, 3);
+    const StartFigures titleStarts = MeasureStarts(driver, title, kStarts);
     const SeekFigures seeks = MeasureSeeks(driver, vob, kSeeks, vobSectors);
     const SeekFigures titleSeeks = MeasureSeeks(driver, title, 10, vobSectors);
     if (!starts.ok || !titleStarts.ok || !seeks.ok || !titleSeeks.ok) {
