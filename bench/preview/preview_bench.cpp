@@ -4,12 +4,14 @@
 //     there is no sound device, as under Xvfb; both with sound when there is one);
 //   - the time from Seek to the callback, median over 20 seeks;
 //   - the time from Play to the first picture's callback, median over 5 starts;
-//   - the resident memory while previewing less the idle program's (before the library is
-//     loaded, as the program loads it on its first preview).
+//   - the peak resident memory while previewing less the idle program's just before the
+//     first InitPreviewWindow, the library loaded; what loading the library itself takes
+//     (the program loads it on its first preview) is shown beside it.
 // It plays the VOB by its path, as ffplay does, and shows the vts:// address of the same
 // title beside it for reference. Started without VC_PREVIEW_BENCH_XVFB it starts itself
 // again under xvfb-run. Besides its table it prints "RESULT name value target" lines
-// (value <= target passes) for tools/bench.
+// (value <= target passes) for tools/bench. ffplay draws with the SDL renderer it picks
+// (SDL_RENDER_DRIVER=software in the environment chooses another); the table names it.
 //   VC_BENCH_PLAY_SECONDS  length of each measured stretch of playback (default 15)
 //   VC_BENCH_ROUNDS        stretches per player, taken in turn (default 2)
 //   VC_BENCH_DISC          where to keep the disc (default: in the build tree)
