@@ -1,8 +1,8 @@
 #include "run_control.h"
 
-#include <QFileInfo>
 #include <algorithm>
 
+#include "convert/output_check.h"
 #include "convert/progress.h"
 #include "external/process_runner.h"
 #include "sources/clock.h"
@@ -17,6 +17,7 @@ RunControl::RunControl(RunHost* host, bool dvdEdition, QObject* parent)
     : QObject(parent), host_(host), dvdEdition_(dvdEdition) {
     startPhaseTimer_.setInterval(1000);
     connect(&startPhaseTimer_, &QTimer::timeout, this, &RunControl::StartTick);
+    connect(&outputProbe_, &ProbeSource::Finished, this, &RunControl::OutputProbed);
 }
 
 RunControl::~RunControl() = default;
@@ -36,6 +37,8 @@ bool RunControl::Start() {
         return false;
     }
     currentRow_ = 0;
+    finishedRows_ = 0;
+    failedRows_ = 0;
     startTicks_ = 0;
     running_ = true;
     host_->ConvertingChanged(true);
@@ -75,7 +78,8 @@ void RunControl::StartRunner() {
     runner_ = std::make_unique<ProcessRunner>();
     connect(runner_.get(), &ProcessRunner::Line, this, &RunControl::ProgressLine);
     connect(runner_.get(), &ProcessRunner::Ended, this, &RunControl::JobEnded);
-    runner_->Start(job_.EncoderPath, ArgumentList(job_), job_.ProgramFolder);
+    if (runner_->Start(job_.EncoderPath, ArgumentList(job_), job_.ProgramFolder))
+        runner_->SetLeftoverFile(EncoderPartFile(job_.TargetFile, runner_->ProcessId()));
 }
 
 void RunControl::ProgressLine(const QString& line) {
@@ -112,10 +116,29 @@ void RunControl::JobEnded(int exitCode, bool normalExit, bool started) {
     host_->ShowProgress(0, lastStatusLine_);
     if (!running_)
         return;  // stopped: the row already says so
+    if (!started || !normalExit || exitCode != 0) {
+        FinishJob(false);
+        return;
+    }
+    // The encoder says it is done; its output has to say so too.
+    verifying_ = true;
+    outputProbe_.Start(job_.EncoderPath, job_.ProgramFolder, job_.TargetFile);
+}
 
-    // A job counts only when the encoder said so and its output is there.
-    const bool ok = started && normalExit && exitCode == 0 && QFileInfo(job_.TargetFile).size() > 0;
-    host_->SetRowStatus(currentRow_, ok ? kFinish : kFailed);
+void RunControl::OutputProbed() {
+    // A probe cancelled by a stop ends later, perhaps during the next run.
+    if (!verifying_ || !running_)
+        return;
+    verifying_ = false;
+    const QString shortfall = OutputShortfall(outputProbe_.Report(), ExpectedOutput(job_));
+    if (!shortfall.isEmpty())
+        qWarning("%s: %s", qUtf8Printable(job_.TargetFile), qUtf8Printable(shortfall));
+    FinishJob(shortfall.isEmpty());
+}
+
+void RunControl::FinishJob(bool done) {
+    host_->SetRowStatus(currentRow_, done ? kFinish : kFailed);
+    ++(done ? finishedRows_ : failedRows_);
     ++currentRow_;
     if (currentRow_ < host_->RowCount())
         StartJob();
@@ -138,6 +161,8 @@ void RunControl::Stop() {
     running_ = false;
     if (runner_)
         runner_->Stop();
+    verifying_ = false;
+    outputProbe_.Cancel();
     if (currentRow_ >= 0 && currentRow_ < host_->RowCount())
         host_->SetRowStatus(currentRow_, kStop);
     encoderActive_ = true;

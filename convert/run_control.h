@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "convert/job_template.h"
+#include "probe/probe_source.h"
 
 class ProcessRunner;
 
@@ -29,7 +30,8 @@ class RunHost {
 
 // Converts the rows one after another, each by one encoder process, with
 // progress, pause, continue and stop. File editions convert every row; DVD
-// editions skip unchecked rows.
+// editions skip unchecked rows. A job is done only when the encoder exits 0
+// and the report of its output shows what the job promised.
 class RunControl : public QObject {
     Q_OBJECT
   public:
@@ -47,6 +49,9 @@ class RunControl : public QObject {
     int CurrentRow() const { return currentRow_; }
     const JobTemplate& Job() const { return job_; }
     const QString& LastStatusLine() const { return lastStatusLine_; }
+    // Rows of the current or last run whose job is done, and whose job failed.
+    int FinishedRows() const { return finishedRows_; }
+    int FailedRows() const { return failedRows_; }
     // The encoder of the current job, for tests.
     qint64 EncoderProcessId() const;
 
@@ -57,6 +62,8 @@ class RunControl : public QObject {
     void ShowProgress(qint64 value);
     void StartTick();
     void JobEnded(int exitCode, bool normalExit, bool started);
+    void OutputProbed();
+    void FinishJob(bool done);
     void EndRun();
 
     RunHost* host_;
@@ -64,9 +71,13 @@ class RunControl : public QObject {
     bool running_ = false;
     bool encoderActive_ = true;
     int currentRow_ = 0;
+    int finishedRows_ = 0;
+    int failedRows_ = 0;
     qint64 startTicks_ = 0;
     QString lastStatusLine_;
     QTimer startPhaseTimer_;
     JobTemplate job_;
     std::unique_ptr<ProcessRunner> runner_;
+    ProbeSource outputProbe_;
+    bool verifying_ = false;
 };
