@@ -1,40 +1,43 @@
 #include "command_states.h"
 
+#include "keys/ui_keys.h"
+
 namespace {
 
 // Columns: no rows, rows but none selected, a row selected, previewing, converting.
 struct Row {
-    const char* control;
+    QLatin1StringView menu;  // empty for a button
+    QLatin1StringView control;
     bool state[5];
 };
 
 constexpr Row kTable[] = {
-    {"zm_popup_file/Add DVD", {1, 1, 1, 0, 0}},
-    {"zm_popup_file/Add IFO File", {1, 1, 1, 0, 0}},
-    {"zm_popup_file/Properties", {0, 0, 1, 0, 0}},
-    {"zm_pop_edit/Remove", {0, 0, 1, 0, 0}},
-    {"zm_pop_edit/Clear", {0, 1, 1, 0, 0}},
-    {"zm_pop_edit/Rename", {0, 0, 1, 0, 0}},
-    {"zm_pop_edit/Select All", {0, 1, 1, 0, 0}},
-    {"zm_pop_edit/Unselect All", {0, 1, 1, 0, 0}},
-    {"zm_pop_actions/Convert", {0, 1, 1, 0, 0}},
-    {"zm_pop_actions/Pause1", {0, 0, 0, 0, 1}},
-    {"zm_pop_actions/Stop", {0, 0, 0, 0, 1}},
-    {"bt_dvdopen", {1, 1, 1, 0, 0}},
-    {"bt_ifo", {1, 1, 1, 0, 0}},
-    {"bt_remove", {0, 0, 1, 0, 0}},
-    {"bt_clear", {0, 1, 1, 0, 0}},
-    {"bt_chapte", {0, 1, 1, 0, 0}},
-    {"bt_set", {0, 1, 1, 0, 0}},
-    {"bt_back", {0, 0, 0, 1, 0}},
-    {"bt_play", {0, 0, 1, 0, 0}},
-    {"bt_next", {0, 0, 0, 1, 0}},
-    {"bt_playstop", {0, 0, 0, 1, 0}},
-    {"bt_cut", {0, 0, 1, 0, 0}},
-    {"bt_images", {0, 0, 0, 1, 0}},
-    {"bt_start", {0, 1, 1, 0, 0}},
-    {"Bt_Convertstop", {0, 0, 0, 0, 1}},
-    {"bt_pause", {0, 0, 0, 0, 1}},
+    {keys::kFileMenu, keys::kAddDvdItem, {1, 1, 1, 0, 0}},
+    {keys::kFileMenu, keys::kAddIfoFileItem, {1, 1, 1, 0, 0}},
+    {keys::kFileMenu, keys::kPropertiesItem, {0, 0, 1, 0, 0}},
+    {keys::kEditMenu, keys::kRemoveItem, {0, 0, 1, 0, 0}},
+    {keys::kEditMenu, keys::kClearItem, {0, 1, 1, 0, 0}},
+    {keys::kEditMenu, keys::kRenameItem, {0, 0, 1, 0, 0}},
+    {keys::kEditMenu, keys::kSelectAllItem, {0, 1, 1, 0, 0}},
+    {keys::kEditMenu, keys::kUnselectAllItem, {0, 1, 1, 0, 0}},
+    {keys::kActionsMenu, keys::kConvertItem, {0, 1, 1, 0, 0}},
+    {keys::kActionsMenu, keys::kPauseItem, {0, 0, 0, 0, 1}},
+    {keys::kActionsMenu, keys::kStopItem, {0, 0, 0, 0, 1}},
+    {{}, keys::kAddDvdButton, {1, 1, 1, 0, 0}},
+    {{}, keys::kAddIfoButton, {1, 1, 1, 0, 0}},
+    {{}, keys::kRemoveButton, {0, 0, 1, 0, 0}},
+    {{}, keys::kClearButton, {0, 1, 1, 0, 0}},
+    {{}, keys::kTitleChapterButton, {0, 1, 1, 0, 0}},
+    {{}, keys::kSettingsButton, {0, 1, 1, 0, 0}},
+    {{}, keys::kBackButton, {0, 0, 0, 1, 0}},
+    {{}, keys::kPlayButton, {0, 0, 1, 0, 0}},
+    {{}, keys::kForwardButton, {0, 0, 0, 1, 0}},
+    {{}, keys::kStopPlayButton, {0, 0, 0, 1, 0}},
+    {{}, keys::kCutButton, {0, 0, 1, 0, 0}},
+    {{}, keys::kSnapshotButton, {0, 0, 0, 1, 0}},
+    {{}, keys::kStartButton, {0, 1, 1, 0, 0}},
+    {{}, keys::kStopConversionButton, {0, 0, 0, 0, 1}},
+    {{}, keys::kPauseButton, {0, 0, 0, 0, 1}},
 };
 
 }  // namespace
@@ -48,7 +51,10 @@ QHash<QString, bool> ComputeCommandStates(const CommandStateInput& input) {
             enabled = row.state[3];
         if (input.converting)
             enabled = row.state[4];
-        states.insert(QLatin1String(row.control), enabled);
+        const QString control = row.menu.isEmpty()
+                                    ? QString(row.control)
+                                    : QString(row.menu) + QLatin1Char('/') + row.control;
+        states.insert(control, enabled);
     }
     return states;
 }

@@ -20,6 +20,7 @@
 #include "app/settings_dialog.h"
 #include "app/skin_surface.h"
 #include "app/user_prompts.h"
+#include "keys/ui_keys.h"
 #include "preview/preview_library.h"
 #include "preview/preview_player.h"
 #include "probe/probe_source.h"
@@ -28,23 +29,10 @@
 #include "sources/dvd/ifo_reader.h"
 #include "sources/job_list.h"
 
-namespace {
-
-const char* const kImageButtons[] = {
-    "bt_dvdopen", "bt_ifo",   "bt_remove",      "bt_clear",    "bt_chapte", "bt_set",
-    "bt_back",    "bt_play",  "bt_next",        "bt_playstop", "bt_cut",    "bt_images",
-    "bt_start",   "bt_pause", "Bt_Convertstop", "bt_web",
-};
-
-const char* const kCombos[] = {"cb_audio",        "cb_subtitle",     "cb_size",
-                               "cb_videobitrate", "cb_audiobitrate", "cb_channel"};
-
-}  // namespace
-
 MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     : QWidget(parent),
       context_(std::move(context)),
-      catalogue_(context_.programFolder + QStringLiteral("/language.info")) {
+      catalogue_(context_.programFolder + QLatin1Char('/') + keys::kMessageFile) {
     CreateContents();
 }
 
@@ -60,7 +48,7 @@ void MainWindow::CreateContents() {
 
     state = MainState{};
     state.ProgramFolder = QDir::cleanPath(context_.programFolder);
-    state.EncoderPath = state.ProgramFolder + QStringLiteral("/register.dat");
+    state.EncoderPath = state.ProgramFolder + QLatin1Char('/') + keys::kEncoderFile;
 
     CreateControls();
     CreateJobList();
@@ -83,24 +71,13 @@ void MainWindow::CreateControls() {
     connect(skin_, &SkinSurface::MouseMove, this, &MainWindow::OnSkinMouseMove);
     connect(skin_, &SkinSurface::ScrollTrack, this, &MainWindow::OnSkinScrollTrack);
 
-    // The cutter window wears the skin's second form.
-    cutterWindow_ = new QWidget(this, Qt::Dialog | Qt::FramelessWindowHint);
-    cutterWindow_->setObjectName(QStringLiteral("CutterWindow"));
-    cutterWindow_->setWindowTitle(QStringLiteral("Cutter"));
-    cutterWindow_->setWindowModality(Qt::ApplicationModal);
-    cutterSkin_ = new SkinSurface(cutterWindow_);
-    cutterSkin_->setObjectName(QStringLiteral("CutterSkin"));
-    connect(cutterSkin_, &SkinSurface::Click, this, &MainWindow::OnSkinClick);
-    connect(cutterSkin_, &SkinSurface::MouseDown, this, &MainWindow::OnSkinMouseDown);
-    connect(cutterSkin_, &SkinSurface::MouseUp, this, &MainWindow::OnSkinMouseUp);
-    connect(cutterSkin_, &SkinSurface::ScrollTrack, this, &MainWindow::OnSkinScrollTrack);
-
     previewPanel_ = new QFrame(this);
-    previewPanel_->setObjectName(QStringLiteral("pl_play"));
-    previewPanel_->setStyleSheet(QStringLiteral("QFrame#pl_play { background: #0d1117; }"));
+    previewPanel_->setObjectName(keys::kPreviewPanel);
+    previewPanel_->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background: #0d1117; }").arg(keys::kPreviewPanel));
 
     jobView_ = new QTreeWidget(this);
-    jobView_->setObjectName(QStringLiteral("lv"));
+    jobView_->setObjectName(keys::kJobListControl);
     jobView_->setColumnCount(5);
     jobView_->setHeaderLabels({QStringLiteral("File Name"), QStringLiteral("Width * Height"),
                                QStringLiteral("Time"), QStringLiteral("Output Size"),
@@ -115,45 +92,45 @@ void MainWindow::CreateControls() {
     jobView_->header()->setStretchLastSection(true);
     jobView_->viewport()->installEventFilter(this);
 
-    for (const char* name : kCombos) {
+    for (QLatin1StringView name : keys::kComboBoxes) {
         auto* combo = new QComboBox(this);
-        combo->setObjectName(QLatin1String(name));
-        combos_.insert(QLatin1String(name), combo);
+        combo->setObjectName(name);
+        combos_.insert(name, combo);
     }
     const QStringList qualities = {QStringLiteral("Higher Quality"), QStringLiteral("High Quality"),
                                    QStringLiteral("Normal"), QStringLiteral("Low Quality"),
                                    QStringLiteral("Lower Quality")};
-    combos_["cb_videobitrate"]->addItems(qualities);
-    combos_["cb_audiobitrate"]->addItems(qualities);
-    combos_["cb_channel"]->addItems({QStringLiteral("Mono"), QStringLiteral("Stereo")});
-    combos_["cb_channel"]->setCurrentIndex(1);
+    combos_[keys::kVideoQualityCombo]->addItems(qualities);
+    combos_[keys::kAudioQualityCombo]->addItems(qualities);
+    combos_[keys::kChannelCombo]->addItems({QStringLiteral("Mono"), QStringLiteral("Stereo")});
+    combos_[keys::kChannelCombo]->setCurrentIndex(1);
 
     outputEdit_ = new QLineEdit(this);
-    outputEdit_->setObjectName(QStringLiteral("ed_output"));
+    outputEdit_->setObjectName(keys::kOutputFolderEdit);
 
-    for (const char* name : kImageButtons) {
-        auto* button = new ImageButton(QLatin1String(name), this);
-        button->setObjectName(QLatin1String(name));
-        buttons_.insert(QLatin1String(name), button);
+    for (QLatin1StringView name : keys::kImageButtons) {
+        auto* button = new ImageButton(name, this);
+        button->setObjectName(name);
+        buttons_.insert(name, button);
     }
     // The layout file only shows or hides the settings button: this is its place.
-    buttons_["bt_set"]->setGeometry(496, 59, 64, 46);
+    buttons_[keys::kSettingsButton]->setGeometry(496, 59, 64, 46);
 
     spareLayoutPanel_ = new QWidget(this);
-    spareLayoutPanel_->setObjectName(QStringLiteral("Panel1"));
+    spareLayoutPanel_->setObjectName(keys::kSparePanel);
     spareLayoutPanel_->setAttribute(Qt::WA_TransparentForMouseEvents);
     profileArea_ = new QWidget(this);
-    profileArea_->setObjectName(QStringLiteral("pl_main"));
+    profileArea_->setObjectName(keys::kChooserColumn);
     profileArea_->hide();
 
     appNamePanel_ = new QWidget(this);
-    appNamePanel_->setObjectName(QStringLiteral("pl_appname"));
+    appNamePanel_->setObjectName(keys::kAppNamePanel);
     appNameImage_ = new QLabel(appNamePanel_);
-    appNameImage_->setObjectName(QStringLiteral("img_name"));
+    appNameImage_->setObjectName(keys::kAppNameImage);
     appNameImage_->installEventFilter(this);
 
     profileIcon_ = new QLabel(this);
-    profileIcon_->setObjectName(QStringLiteral("im_mainico"));
+    profileIcon_->setObjectName(keys::kProfileIcon);
     profileIcon_->setFixedSize(16, 16);
     profileIcon_->move(104, 453);  // inside the profile field
     profileIcon_->setToolTip(QStringLiteral("Try"));
@@ -183,7 +160,7 @@ bool MainWindow::StartUp() {
     LoadSettings();
     CreateRunControl();
     jobView_->hide();
-    if (ImageButton* b = Button("bt_dvdopen"))
+    if (ImageButton* b = Button(keys::kAddDvdButton))
         b->setFocus();
     state.BarDragging = false;
     UpdateCommandStates();
@@ -191,7 +168,7 @@ bool MainWindow::StartUp() {
         playBar_->SetVisible(false);
         playBar_->Redraw();
     }
-    if (QAction* about = MenuAction("zm_pop_help", "AboutQuenvo1"))
+    if (QAction* about = MenuAction(keys::kHelpMenu, keys::kAboutItem))
         about->setText(QStringLiteral("About ") + EditionTitle());
     previewPanel_->show();
     ShowHint(Message::RestingHint);
@@ -237,7 +214,7 @@ void MainWindow::SaveOnClose() {
 }
 
 void MainWindow::LoadEditionInfo() {
-    const QString path = state.ProgramFolder + QStringLiteral("/softinfo.dat");
+    const QString path = state.ProgramFolder + QLatin1Char('/') + keys::kEditionInfoFile;
     editionInfo = LookUpEditionInfo(path, EditionTitle());
     if (!editionInfo.fileFound || !editionInfo.Usable())
         context_.prompts->Information(this, MessageText(Message::EditionInfoMissing));

@@ -14,6 +14,7 @@
 #include "app/message_ids.h"
 #include "app/skin_progress_bar.h"
 #include "convert/run_control.h"
+#include "preview/cutter_host.h"
 #include "preview/preview_host.h"
 #include "profiles/estimates.h"
 #include "profiles/profile_selection.h"
@@ -28,6 +29,7 @@ enum class DvdListingProblem;
 class ProbeSource;
 class PreviewLibrary;
 class PreviewPlayer;
+class CutterWindow;
 class PropertiesWindow;
 class ImageButton;
 class QAction;
@@ -58,7 +60,10 @@ struct MainWindowContext {
 
 // The main window: skin surface, the controls over it, the shared state and
 // the dispatch of every command.
-class MainWindow : public QWidget, private RunHost, private PreviewHost {
+class MainWindow : public QWidget,
+                   private RunHost,
+                   private PreviewHost,
+                   private CutterHost {
     Q_OBJECT
   public:
     explicit MainWindow(MainWindowContext context, QWidget* parent = nullptr);
@@ -113,6 +118,11 @@ class MainWindow : public QWidget, private RunHost, private PreviewHost {
 
     // Preview (main_window_preview.cpp)
     PreviewPlayer* Preview() const { return preview_.get(); }
+    CutterWindow* Cutter() const { return cutterWindow_; }
+    // Opens the cutter unless a refusal applies.
+    void OpenCutter();
+    // Saves the picture on screen in the output folder, under a free name.
+    void SaveSnapshot();
     // The encoder invocation of a row, as the run starts it.
     JobTemplate BuildJob(int row) override;
 
@@ -232,6 +242,14 @@ class MainWindow : public QWidget, private RunHost, private PreviewHost {
     int PlayBarPosition(bool cutter) const override;
     void SetPlayBarsEnabled(bool enabled) override;
 
+    // CutterHost (main_window_preview.cpp)
+    QRect CutterObjectRect(const QString& object) const override;
+    void SetCutterText(const QString& object, const QString& text) override;
+    QString CutterText(const QString& object) const override;
+    void SetCutterBar(int position) override;
+    void SetCutterBarEnabled(bool enabled) override;
+    void CutsChanged() override;
+
     // RunHost
     int RowCount() const override;
     bool RowChecked(int row) const override;
@@ -260,7 +278,7 @@ class MainWindow : public QWidget, private RunHost, private PreviewHost {
     bool catalogueFaultShown_ = false;
 
     SkinSurface* skin_ = nullptr;
-    QWidget* cutterWindow_ = nullptr;
+    CutterWindow* cutterWindow_ = nullptr;
     SkinSurface* cutterSkin_ = nullptr;
     SkinObject* hint_ = nullptr;
     SkinObject* profilesText_ = nullptr;

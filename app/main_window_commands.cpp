@@ -11,6 +11,8 @@
 #include "app/maker_pages.h"
 #include "app/skin_surface.h"
 #include "app/user_prompts.h"
+#include "keys/ui_keys.h"
+#include "preview/cutter_window.h"
 #include "preview/preview_player.h"
 
 namespace {
@@ -18,74 +20,75 @@ namespace {
 constexpr int kTitleBandHeight = 32;
 
 bool IsPlayBar(const QString& name) {
-    return name == QLatin1String("play_bar") || name == QLatin1String("cut_play_bar");
+    return name == keys::kPlayBar || name == keys::kCutPlayBar;
 }
 
 // Hover texts of the skin objects.
 const QHash<QString, Message>& SkinHoverMessages() {
     using M = Message;
     static const QHash<QString, Message> table = {
-        {"profiles", M::HoverProfiles},
-        {"profilestext", M::HoverProfiles},
-        {"openfiles", M::HoverAddFiles},
-        {"chapter", M::HoverTitleChapter},
-        {"ifoopen", M::HoverAddIfo},
-        {"dvdopen", M::HoverAddDvd},
-        {"openfolder", M::HoverAddFolder},
-        {"converter", M::HoverStartConversion},
-        {"remove", M::HoverRemove},
-        {"clear", M::HoverClear},
-        {"stopconverter", M::HoverStopConversion},
-        {"browse", M::HoverBrowseOutput},
-        {"open", M::HoverOpenOutput},
-        {"play", M::HoverPlay},
-        {"stopplay", M::HoverStopPlay},
-        {"pause", M::HoverPause},
-        {"cutter", M::HoverCutter},
-        {"play_bar", M::HoverPlayBar},
-        {"play_time", M::HoverPlayTime},
-        {"audio", M::HoverAudioStream},
-        {"subtitle", M::HoverSubtitle},
-        {"video_size", M::HoverVideoSize},
-        {"video_quality", M::HoverVideoQuality},
-        {"audio_quality", M::HoverAudioQuality},
-        {"channels", M::HoverChannels},
-        {"hint1", M::RestingHint},
+        {keys::kProfilesArea, M::HoverProfiles},
+        {keys::kProfileNameText, M::HoverProfiles},
+        {keys::kAddFilesArea, M::HoverAddFiles},
+        {keys::kTitleChapterArea, M::HoverTitleChapter},
+        {keys::kAddIfoArea, M::HoverAddIfo},
+        {keys::kAddDvdArea, M::HoverAddDvd},
+        {keys::kAddFolderArea, M::HoverAddFolder},
+        {keys::kConvertArea, M::HoverStartConversion},
+        {keys::kRemoveArea, M::HoverRemove},
+        {keys::kClearArea, M::HoverClear},
+        {keys::kStopConversionArea, M::HoverStopConversion},
+        {keys::kBrowseArea, M::HoverBrowseOutput},
+        {keys::kOpenOutputArea, M::HoverOpenOutput},
+        {keys::kPlayArea, M::HoverPlay},
+        {keys::kStopPlayArea, M::HoverStopPlay},
+        {keys::kPauseArea, M::HoverPause},
+        {keys::kCutterArea, M::HoverCutter},
+        {keys::kPlayBar, M::HoverPlayBar},
+        {keys::kPlayTimeText, M::HoverPlayTime},
+        {keys::kAudioStreamLabel, M::HoverAudioStream},
+        {keys::kSubtitleLabel, M::HoverSubtitle},
+        {keys::kVideoSizeLabel, M::HoverVideoSize},
+        {keys::kVideoQualityLabel, M::HoverVideoQuality},
+        {keys::kAudioQualityLabel, M::HoverAudioQuality},
+        {keys::kChannelsLabel, M::HoverChannels},
+        {keys::kRestArea, M::RestingHint},
     };
     return table;
 }
 
 struct ButtonRow {
-    const char* name;
+    QLatin1StringView name;
     const char* hint;
     std::optional<Message> hover;
     std::optional<Message> leave;
 };
 
 const ButtonRow kButtonRows[] = {
-    {"bt_dvdopen", "Add DVD", Message::HoverAddDvd, Message::RestingHint},
-    {"bt_ifo", "Add IFO file", Message::HoverAddIfo, Message::RestingHint},
-    {"bt_remove", "Remove Files", Message::HoverRemove, Message::RestingHint},
-    {"bt_clear", "Clear file list", Message::HoverClear, Message::RestingHint},
-    {"bt_set", "Settings", std::nullopt, Message::RestingHint},
-    {"bt_chapte", "Show Title or Chapter", Message::HoverTitleChapter, Message::RestingHint},
-    {"bt_play", "Play", Message::HoverPlay, Message::RestingHint},
-    {"bt_playstop", "Stop", Message::HoverStopPlay, Message::RestingHint},
-    {"bt_cut", "Cut", Message::HoverCutter, Message::RestingHint},
-    {"bt_back", "Back", std::nullopt, std::nullopt},
-    {"bt_next", "Forward", std::nullopt, std::nullopt},
-    {"bt_images", "Save Image", std::nullopt, std::nullopt},
-    {"bt_start", "Start conversion", std::nullopt, std::nullopt},
-    {"Bt_Convertstop", "Stop conversion", std::nullopt, std::nullopt},
-    {"bt_pause", "Stop conversion", std::nullopt, std::nullopt},
-    {"bt_web", "About US", std::nullopt, std::nullopt},
+    {keys::kAddDvdButton, "Add DVD", Message::HoverAddDvd, Message::RestingHint},
+    {keys::kAddIfoButton, "Add IFO file", Message::HoverAddIfo, Message::RestingHint},
+    {keys::kRemoveButton, "Remove Files", Message::HoverRemove, Message::RestingHint},
+    {keys::kClearButton, "Clear file list", Message::HoverClear, Message::RestingHint},
+    {keys::kSettingsButton, "Settings", std::nullopt, Message::RestingHint},
+    {keys::kTitleChapterButton, "Show Title or Chapter", Message::HoverTitleChapter,
+     Message::RestingHint},
+    {keys::kPlayButton, "Play", Message::HoverPlay, Message::RestingHint},
+    {keys::kStopPlayButton, "Stop", Message::HoverStopPlay, Message::RestingHint},
+    {keys::kCutButton, "Cut", Message::HoverCutter, Message::RestingHint},
+    {keys::kBackButton, "Back", std::nullopt, std::nullopt},
+    {keys::kForwardButton, "Forward", std::nullopt, std::nullopt},
+    {keys::kSnapshotButton, "Save Image", std::nullopt, std::nullopt},
+    {keys::kStartButton, "Start conversion", std::nullopt, std::nullopt},
+    {keys::kStopConversionButton, "Stop conversion", std::nullopt, std::nullopt},
+    {keys::kPauseButton, "Stop conversion", std::nullopt, std::nullopt},
+    {keys::kAboutUsButton, "About US", std::nullopt, std::nullopt},
 };
 
 }  // namespace
 
 void MainWindow::ConnectButtons() {
     for (const ButtonRow& row : kButtonRows) {
-        ImageButton* button = buttons_.value(QLatin1String(row.name));
+        ImageButton* button = buttons_.value(row.name);
         button->SetHint(QLatin1String(row.hint));
         connect(button, &ImageButton::Pressed, this, &MainWindow::CloseChooser);
         if (row.hover)
@@ -93,69 +96,92 @@ void MainWindow::ConnectButtons() {
         if (row.leave)
             connect(button, &ImageButton::Left, this, [this, m = *row.leave] { ShowHint(m); });
     }
-    connect(buttons_["bt_set"], &ImageButton::Clicked, this, &MainWindow::ShowSettingsDialog);
-    connect(buttons_["bt_web"], &ImageButton::Clicked, this,
+    connect(buttons_[keys::kSettingsButton], &ImageButton::Clicked, this,
+            &MainWindow::ShowSettingsDialog);
+    connect(buttons_[keys::kAboutUsButton], &ImageButton::Clicked, this,
             [this] { OpenHelpAddress(MakerPages::kContact); });
-    connect(buttons_["bt_cut"], &ImageButton::Clicked, this, [this] { CutCommandRefused(); });
-    connect(buttons_["bt_remove"], &ImageButton::Clicked, this, &MainWindow::RemoveSelected);
-    connect(buttons_["bt_dvdopen"], &ImageButton::Clicked, this, &MainWindow::AddDvd);
-    connect(buttons_["bt_ifo"], &ImageButton::Clicked, this, &MainWindow::AddIfoFiles);
-    connect(buttons_["bt_chapte"], &ImageButton::Clicked, this, &MainWindow::ToggleTitleChapter);
-    connect(buttons_["bt_start"], &ImageButton::Clicked, this, &MainWindow::StartConversion);
-    connect(buttons_["Bt_Convertstop"], &ImageButton::Clicked, this, &MainWindow::StopConversion);
-    connect(buttons_["bt_pause"], &ImageButton::Clicked, this, &MainWindow::PauseConversion);
-    connect(buttons_["bt_clear"], &ImageButton::Clicked, this, &MainWindow::ClearList);
-    connect(buttons_["bt_play"], &ImageButton::Clicked, this, [this] { preview_->StartPreview(); });
-    connect(buttons_["bt_playstop"], &ImageButton::Clicked, this,
+    connect(buttons_[keys::kCutButton], &ImageButton::Clicked, this, &MainWindow::OpenCutter);
+    connect(buttons_[keys::kSnapshotButton], &ImageButton::Clicked, this,
+            &MainWindow::SaveSnapshot);
+    connect(buttons_[keys::kRemoveButton], &ImageButton::Clicked, this,
+            &MainWindow::RemoveSelected);
+    connect(buttons_[keys::kAddDvdButton], &ImageButton::Clicked, this, &MainWindow::AddDvd);
+    connect(buttons_[keys::kAddIfoButton], &ImageButton::Clicked, this, &MainWindow::AddIfoFiles);
+    connect(buttons_[keys::kTitleChapterButton], &ImageButton::Clicked, this,
+            &MainWindow::ToggleTitleChapter);
+    connect(buttons_[keys::kStartButton], &ImageButton::Clicked, this,
+            &MainWindow::StartConversion);
+    connect(buttons_[keys::kStopConversionButton], &ImageButton::Clicked, this,
+            &MainWindow::StopConversion);
+    connect(buttons_[keys::kPauseButton], &ImageButton::Clicked, this,
+            &MainWindow::PauseConversion);
+    connect(buttons_[keys::kClearButton], &ImageButton::Clicked, this, &MainWindow::ClearList);
+    connect(buttons_[keys::kPlayButton], &ImageButton::Clicked, this,
+            [this] { preview_->StartPreview(); });
+    connect(buttons_[keys::kStopPlayButton], &ImageButton::Clicked, this,
             [this] { preview_->StopPreview(); });
-    connect(buttons_["bt_back"], &ImageButton::Clicked, this,
+    connect(buttons_[keys::kBackButton], &ImageButton::Clicked, this,
             [this] { preview_->StepBack(false); });
-    connect(buttons_["bt_next"], &ImageButton::Clicked, this,
+    connect(buttons_[keys::kForwardButton], &ImageButton::Clicked, this,
             [this] { preview_->StepForward(false); });
 
     clickCommands_ = {
-        {"mainclose",
+        {keys::kCloseArea,
          [this] {
              if (state.Previewing)
                  preview_->StopPreview();
              close();
          }},
-        {"stop", [this] { preview_->StopPreview(); }},
-        {"pause", [this] { preview_->TogglePause(); }},
-        {"mainmin", [this] { showMinimized(); }},
-        {"openfiles", [this] { AddFiles(); }},
-        {"openfolder", [this] { AddFolder(); }},
-        {"remove", [this] { RemoveSelected(); }},
-        {"clear", [this] { ClearList(); }},
-        {"profiles", [this] { ShowProfileChooser(profile_.selectedProfile); }},
-        {"converter", [this] { StartConversion(); }},
-        {"dvdopen", [this] { AddDvd(); }},
-        {"ifoopen", [this] { AddIfoFiles(); }},
-        {"chapter", [this] { ToggleTitleChapter(); }},
-        {"stopconverter", [this] { StopConversion(); }},
-        {"browse", [this] { ChooseOutputFolder(); }},
-        {"open", [this] { OpenOutputFolder(); }},
-        {"help",
+        {keys::kCutterStop, [this] { preview_->StopPreview(); }},
+        {keys::kPauseArea, [this] { preview_->TogglePause(); }},
+        // The main window's own play and stop objects preview as its buttons do.
+        {keys::kPlayArea,
+         [this] {
+             if (cutterWindow_->isVisible())
+                 cutterWindow_->Play();
+             else
+                 preview_->StartPreview();
+         }},
+        {keys::kStopPlayArea, [this] { preview_->StopPreview(); }},
+        {keys::kCutterSetBegin, [this] { cutterWindow_->SetCutBegin(); }},
+        {keys::kCutterSetEnd, [this] { cutterWindow_->SetCutEnd(); }},
+        {keys::kCutterBack, [this] { cutterWindow_->Back(); }},
+        {keys::kCutterForward, [this] { cutterWindow_->Forward(); }},
+        {keys::kCutterClose, [this] { cutterWindow_->CloseCutter(); }},
+        {keys::kMinimizeArea, [this] { showMinimized(); }},
+        {keys::kAddFilesArea, [this] { AddFiles(); }},
+        {keys::kAddFolderArea, [this] { AddFolder(); }},
+        {keys::kRemoveArea, [this] { RemoveSelected(); }},
+        {keys::kClearArea, [this] { ClearList(); }},
+        {keys::kProfilesArea, [this] { ShowProfileChooser(profile_.selectedProfile); }},
+        {keys::kConvertArea, [this] { StartConversion(); }},
+        {keys::kAddDvdArea, [this] { AddDvd(); }},
+        {keys::kAddIfoArea, [this] { AddIfoFiles(); }},
+        {keys::kTitleChapterArea, [this] { ToggleTitleChapter(); }},
+        {keys::kStopConversionArea, [this] { StopConversion(); }},
+        {keys::kBrowseArea, [this] { ChooseOutputFolder(); }},
+        {keys::kOpenOutputArea, [this] { OpenOutputFolder(); }},
+        {keys::kHelpMenuArea,
          [this] {
              if (Editions::IsBrandEdition(state.EditionName))
-                 PopupAt("pop_help", 366, 64);
+                 PopupAt(keys::kBrandHelpMenu, 366, 64);
              else
-                 PopupAt("zm_pop_help", 246, 54);
+                 PopupAt(keys::kHelpMenu, 246, 54);
          }},
-        {"file",
+        {keys::kFileMenuArea,
          [this] {
              const bool brand = Editions::IsBrandEdition(state.EditionName);
-             PopupAt("zm_popup_file", brand ? 85 : 16, brand ? 64 : 54);
+             PopupAt(keys::kFileMenu, brand ? 85 : 16, brand ? 64 : 54);
          }},
-        {"dvdfile",
+        {keys::kDvdFileMenuArea,
          [this] {
              const bool brand = Editions::IsBrandEdition(state.EditionName);
-             PopupAt("pop_dvd", brand ? 85 : 16, brand ? 64 : 54);
+             PopupAt(keys::kDvdFileMenu, brand ? 85 : 16, brand ? 64 : 54);
          }},
-        {"register", [this] { PopupAt("zm_pop_tools", 185, 54); }},
-        {"settings", [this] { PopupAt("zm_pop_edit", 70, 54); }},
-        {"purchase", [this] { PopupAt("zm_pop_actions", 122, 54); }},
-        {"cutter", [this] { CutCommandRefused(); }},
+        {keys::kToolsMenuArea, [this] { PopupAt(keys::kToolsMenu, 185, 54); }},
+        {keys::kEditMenuArea, [this] { PopupAt(keys::kEditMenu, 70, 54); }},
+        {keys::kActionsMenuArea, [this] { PopupAt(keys::kActionsMenu, 122, 54); }},
+        {keys::kCutterArea, [this] { CutCommandRefused(); }},
     };
 }
 
@@ -182,7 +208,7 @@ void MainWindow::OnSkinMouseUp(const QString& name, Qt::MouseButton, QPoint) {
     if (state.Converting)
         return;
     if (IsPlayBar(name))
-        preview_->BarReleased(name == QLatin1String("cut_play_bar"));
+        preview_->BarReleased(name == keys::kCutPlayBar);
     else
         state.BarDragging = false;  // let go beside the bar: the drag is over
 }
@@ -202,7 +228,7 @@ void MainWindow::OnSkinMouseMove(const QString& name, QPoint position) {
 
 void MainWindow::OnSkinScrollTrack(const QString& name, int position) {
     if (IsPlayBar(name))
-        preview_->BarTracked(name == QLatin1String("cut_play_bar"), position);
+        preview_->BarTracked(name == keys::kCutPlayBar, position);
 }
 
 bool MainWindow::CutCommandRefused() {

@@ -7,6 +7,7 @@
 #include "app/folder_dialog.h"
 #include "app/main_window.h"
 #include "app/user_prompts.h"
+#include "keys/ui_keys.h"
 #include "sources/clock.h"
 #include "sources/dvd/drive_wait.h"
 #include "sources/dvd/dvd_catalogue.h"
@@ -164,8 +165,8 @@ void MainWindow::FillStreamCombos(int row) {
         dvd_->StreamChoicesForRow(row, record->audioChoice, record->subtitleChoice);
     if (!choices)
         return;
-    QComboBox* audio = combos_["cb_audio"];
-    QComboBox* subtitle = combos_["cb_subtitle"];
+    QComboBox* audio = combos_[keys::kAudioStreamCombo];
+    QComboBox* subtitle = combos_[keys::kSubtitleCombo];
     const QSignalBlocker blockAudio(audio);
     const QSignalBlocker blockSubtitle(subtitle);
     audio->clear();
@@ -177,16 +178,18 @@ void MainWindow::FillStreamCombos(int row) {
 }
 
 void MainWindow::ConnectStreamCombos() {
-    combos_["cb_audio"]->addItem(QStringLiteral("No Audio"));
-    combos_["cb_subtitle"]->addItem(QStringLiteral("No Subtitle"));
-    connect(combos_["cb_audio"], &QComboBox::currentIndexChanged, this, [this](int position) {
+    QComboBox* audio = combos_[keys::kAudioStreamCombo];
+    QComboBox* subtitle = combos_[keys::kSubtitleCombo];
+    audio->addItem(QStringLiteral("No Audio"));
+    subtitle->addItem(QStringLiteral("No Subtitle"));
+    connect(audio, &QComboBox::currentIndexChanged, this, [this](int position) {
         JobRow* record = jobs_->Record(jobs_->FirstSelectedRow());
         if (!dvd_ || !record)
             return;
         record->audioChoice = position;
         record->dvd.AudioCode = dvd_->ChooseAudio(position);
     });
-    connect(combos_["cb_subtitle"], &QComboBox::currentIndexChanged, this, [this](int position) {
+    connect(subtitle, &QComboBox::currentIndexChanged, this, [this](int position) {
         JobRow* record = jobs_->Record(jobs_->FirstSelectedRow());
         if (!dvd_ || !record)
             return;

@@ -8,9 +8,11 @@
 #include "app/main_window.h"
 #include "app/maker_pages.h"
 #include "app/skin_surface.h"
+#include "keys/ui_keys.h"
 
 namespace {
 
+// An item is found by its name: the given one, or else its caption.
 QAction* AddItem(QMenu* menu, const QString& caption, const QString& id = QString()) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(id.isEmpty() ? caption : id);
@@ -20,27 +22,27 @@ QAction* AddItem(QMenu* menu, const QString& caption, const QString& id = QStrin
 }  // namespace
 
 void MainWindow::CreateMenus() {
-    auto make = [this](const char* name) {
+    auto make = [this](QLatin1StringView name) {
         auto* menu = new QMenu(this);
-        menu->setObjectName(QLatin1String(name));
-        menus_.insert(QLatin1String(name), menu);
+        menu->setObjectName(name);
+        menus_.insert(name, menu);
         return menu;
     };
 
-    QMenu* file = make("zm_popup_file");
-    connect(AddItem(file, QStringLiteral("Add DVD")), &QAction::triggered, this,
+    QMenu* file = make(keys::kFileMenu);
+    connect(AddItem(file, QStringLiteral("Add DVD"), keys::kAddDvdItem), &QAction::triggered, this,
             &MainWindow::AddDvd);
-    connect(AddItem(file, QStringLiteral("Add IFO File")), &QAction::triggered, this,
-            &MainWindow::AddIfoFiles);
+    connect(AddItem(file, QStringLiteral("Add IFO File"), keys::kAddIfoFileItem),
+            &QAction::triggered, this, &MainWindow::AddIfoFiles);
     file->addSeparator();
-    connect(AddItem(file, QStringLiteral("Properties")), &QAction::triggered, this,
-            &MainWindow::ShowProperties);
+    connect(AddItem(file, QStringLiteral("Properties"), keys::kPropertiesItem), &QAction::triggered,
+            this, &MainWindow::ShowProperties);
     connect(AddItem(file, QStringLiteral("Run Background")), &QAction::triggered, this,
             &MainWindow::RunInBackground);
     file->addSeparator();
     connect(AddItem(file, QStringLiteral("Exit")), &QAction::triggered, this, &QWidget::close);
 
-    QMenu* dvd = make("pop_dvd");
+    QMenu* dvd = make(keys::kDvdFileMenu);
     connect(AddItem(dvd, QStringLiteral("Add DVD")), &QAction::triggered, this,
             &MainWindow::AddDvd);
     connect(AddItem(dvd, QStringLiteral("Add IFO")), &QAction::triggered, this,
@@ -58,42 +60,42 @@ void MainWindow::CreateMenus() {
     dvd->addSeparator();
     connect(AddItem(dvd, QStringLiteral("Exit")), &QAction::triggered, this, &QWidget::close);
 
-    QMenu* edit = make("zm_pop_edit");
-    connect(AddItem(edit, QStringLiteral("Remove")), &QAction::triggered, this,
+    QMenu* edit = make(keys::kEditMenu);
+    connect(AddItem(edit, QStringLiteral("Remove"), keys::kRemoveItem), &QAction::triggered, this,
             &MainWindow::RemoveSelected);
-    connect(AddItem(edit, QStringLiteral("Clear")), &QAction::triggered, this,
+    connect(AddItem(edit, QStringLiteral("Clear"), keys::kClearItem), &QAction::triggered, this,
             &MainWindow::ClearList);
-    connect(AddItem(edit, QStringLiteral("Rename")), &QAction::triggered, this,
+    connect(AddItem(edit, QStringLiteral("Rename"), keys::kRenameItem), &QAction::triggered, this,
             &MainWindow::StartRename);
     edit->addSeparator();
-    connect(AddItem(edit, QStringLiteral("Select All")), &QAction::triggered, this,
-            [this] { CheckAllRows(true, false); });
-    connect(AddItem(edit, QStringLiteral("Unselect All")), &QAction::triggered, this,
-            [this] { CheckAllRows(false, false); });
+    connect(AddItem(edit, QStringLiteral("Select All"), keys::kSelectAllItem), &QAction::triggered,
+            this, [this] { CheckAllRows(true, false); });
+    connect(AddItem(edit, QStringLiteral("Unselect All"), keys::kUnselectAllItem),
+            &QAction::triggered, this, [this] { CheckAllRows(false, false); });
     connect(jobView_, &QWidget::customContextMenuRequested, this,
             [this, edit](QPoint p) { edit->popup(jobView_->viewport()->mapToGlobal(p)); });
 
-    QMenu* actions = make("zm_pop_actions");
-    connect(AddItem(actions, QStringLiteral("Convert")), &QAction::triggered, this,
-            &MainWindow::StartConversion);
-    connect(AddItem(actions, QStringLiteral("Pause"), QStringLiteral("Pause1")),
-            &QAction::triggered, this, &MainWindow::PauseConversion);
-    connect(AddItem(actions, QStringLiteral("Stop")), &QAction::triggered, this,
+    QMenu* actions = make(keys::kActionsMenu);
+    connect(AddItem(actions, QStringLiteral("Convert"), keys::kConvertItem), &QAction::triggered,
+            this, &MainWindow::StartConversion);
+    connect(AddItem(actions, QStringLiteral("Pause"), keys::kPauseItem), &QAction::triggered, this,
+            &MainWindow::PauseConversion);
+    connect(AddItem(actions, QStringLiteral("Stop"), keys::kStopItem), &QAction::triggered, this,
             &MainWindow::StopConversion);
 
-    QMenu* tools = make("zm_pop_tools");
+    QMenu* tools = make(keys::kToolsMenu);
     connect(AddItem(tools, QStringLiteral("Settings")), &QAction::triggered, this,
             &MainWindow::ShowSettingsDialog);
 
-    QMenu* help = make("zm_pop_help");
+    QMenu* help = make(keys::kHelpMenu);
     connect(AddItem(help, QStringLiteral("Help")), &QAction::triggered, this,
             [this] { OpenHelpAddress(editionInfo.supportAddress); });
     connect(AddItem(help, QStringLiteral("Feedback and Support")), &QAction::triggered, this,
             [this] { OpenHelpAddress(MakerPages::kContact); });
-    connect(AddItem(help, QStringLiteral("About"), QStringLiteral("AboutQuenvo1")),
-            &QAction::triggered, this, [this] { OpenHelpAddress(MakerPages::kAbout); });
+    connect(AddItem(help, QStringLiteral("About"), keys::kAboutItem), &QAction::triggered, this,
+            [this] { OpenHelpAddress(MakerPages::kAbout); });
 
-    QMenu* brandHelp = make("pop_help");
+    QMenu* brandHelp = make(keys::kBrandHelpMenu);
     connect(AddItem(brandHelp, QStringLiteral("Help")), &QAction::triggered, this,
             [this] { OpenHelpAddress(editionInfo.webPageAddress); });
     connect(AddItem(brandHelp, QStringLiteral("Support")), &QAction::triggered, this,
@@ -140,6 +142,6 @@ void MainWindow::UpdateCommandStates() {
         }
     }
     // The skin's own pause button in the preview follows the stop button.
-    if (SkinObject* pause = skin_->Object(QStringLiteral("pause")))
-        pause->SetEnabled(states.value(QStringLiteral("bt_playstop")));
+    if (SkinObject* pause = skin_->Object(keys::kPauseArea))
+        pause->SetEnabled(states.value(keys::kStopPlayButton));
 }

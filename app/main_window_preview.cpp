@@ -1,31 +1,96 @@
 // The preview as the main window shows it: the library, the row played, the
 // time displays and play bars of the main window and of the cutter.
+#include <QDir>
 #include <QFrame>
+#include <QLineEdit>
 
 #include "app/main_window.h"
 #include "app/skin_surface.h"
 #include "app/user_prompts.h"
+#include "convert/job_template.h"
+#include "keys/ui_keys.h"
+#include "preview/cutter_window.h"
 #include "preview/preview_library.h"
 #include "preview/preview_player.h"
+#include "preview/snapshot_name.h"
 #include "sources/clock.h"
 #include "sources/dvd/dvd_texts.h"
 #include "sources/job_list.h"
 
-namespace {
-const QString kPlayTime = QStringLiteral("play_time");
-const QString kCutPlayTime = QStringLiteral("cut_play_time");
-const QString kPlayBar = QStringLiteral("play_bar");
-const QString kCutPlayBar = QStringLiteral("cut_play_bar");
-}  // namespace
-
 void MainWindow::CreatePreview() {
     preview_ = std::make_unique<PreviewPlayer>(static_cast<PreviewHost*>(this), state);
+
+    // The cutter wears the skin's second form; its objects report through
+    // the same handlers as the main window's.
+    cutterWindow_ = new CutterWindow(this, preview_.get(), jobs_.get(), state, this);
+    cutterSkin_ = new SkinSurface(cutterWindow_);
+    cutterSkin_->setObjectName(QStringLiteral("CutterSkin"));
+    cutterSkin_->lower();
+    connect(cutterSkin_, &SkinSurface::Click, this, &MainWindow::OnSkinClick);
+    connect(cutterSkin_, &SkinSurface::MouseDown, this, &MainWindow::OnSkinMouseDown);
+    connect(cutterSkin_, &SkinSurface::MouseUp, this, &MainWindow::OnSkinMouseUp);
+    connect(cutterSkin_, &SkinSurface::ScrollTrack, this, &MainWindow::OnSkinScrollTrack);
+}
+
+void MainWindow::OpenCutter() {
+    if (!CutCommandRefused())
+        cutterWindow_->Open();
+}
+
+void MainWindow::SaveSnapshot() {
+    if (!state.Previewing)
+        return;
+    // The same folder the conversion writes to, made with its parents.
+    state.OutputFolder = OutputFolderOf(outputEdit_->text());
+    if (!QDir().mkpath(state.OutputFolder)) {
+        context_.prompts->Warning(
+            this, QStringLiteral("The folder %1 cannot be made, so the picture was not saved.")
+                      .arg(QDir::toNativeSeparators(state.OutputFolder)));
+        return;
+    }
+    const QString path =
+        FreeSnapshotPath(state.OutputFolder, jobs_->Text(state.SelectedRow, JobList::kTitle));
+    if (!preview_->CatchPicture(path))
+        context_.prompts->Warning(this, QStringLiteral("The picture could not be saved as %1.")
+                                            .arg(QDir::toNativeSeparators(path)));
+}
+
+QRect MainWindow::CutterObjectRect(const QString& object) const {
+    const SkinObject* found = cutterSkin_->Object(object);
+    return found ? found->Rect() : QRect();
+}
+
+void MainWindow::SetCutterText(const QString& object, const QString& text) {
+    if (SkinObject* found = cutterSkin_->Object(object)) {
+        found->SetText(text);
+        found->Redraw();
+    }
+}
+
+QString MainWindow::CutterText(const QString& object) const {
+    const SkinObject* found = cutterSkin_->Object(object);
+    return found ? found->Text() : QString();
+}
+
+void MainWindow::SetCutterBar(int position) {
+    SetPlayBar(true, position);
+}
+
+void MainWindow::SetCutterBarEnabled(bool enabled) {
+    if (SkinObject* bar = PreviewObject(true, true)) {
+        bar->SetEnabled(enabled);
+        bar->Redraw();
+    }
+}
+
+void MainWindow::CutsChanged() {
+    UpdateSizeEstimates();
 }
 
 SkinObject* MainWindow::PreviewObject(bool cutter, bool bar) const {
     SkinSurface* surface = cutter ? cutterSkin_ : skin_;
-    return surface->Object(cutter ? (bar ? kCutPlayBar : kCutPlayTime)
-                                  : (bar ? kPlayBar : kPlayTime));
+    return surface->Object(cutter ? (bar ? keys::kCutPlayBar : keys::kCutPlayTimeText)
+                                  : (bar ? keys::kPlayBar : keys::kPlayTimeText));
 }
 
 PreviewLibrary* MainWindow::Library() {

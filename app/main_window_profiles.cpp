@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "app/skin_surface.h"
 #include "app/user_prompts.h"
+#include "keys/ui_keys.h"
 #include "profiles/estimates.h"
 #include "profiles/profile_table.h"
 #include "sources/clock.h"
@@ -39,7 +40,7 @@ void MainWindow::SelectProfile(int n) {
     ShowProfileName(n);
     IniChoiceStore store(choicesIni_.get());
     SelectionContext context;
-    context.optionFilePath = state.ProgramFolder + QStringLiteral("/profiles.pop");
+    context.optionFilePath = state.ProgramFolder + QLatin1Char('/') + keys::kProfileOptionFile;
     context.dvdEdition = Editions::IsDvdEdition(state.EditionName);
     context.store = &store;
     QString error;
@@ -66,14 +67,14 @@ void MainWindow::ShowProfileName(int n) {
 }
 
 void MainWindow::MirrorChoices() {
-    Mirror(combos_["cb_size"], profile_.choices.size);
-    Mirror(combos_["cb_videobitrate"], profile_.choices.video);
-    Mirror(combos_["cb_audiobitrate"], profile_.choices.audio);
-    Mirror(combos_["cb_channel"], profile_.choices.channel);
+    Mirror(combos_[keys::kSizeCombo], profile_.choices.size);
+    Mirror(combos_[keys::kVideoQualityCombo], profile_.choices.video);
+    Mirror(combos_[keys::kAudioQualityCombo], profile_.choices.audio);
+    Mirror(combos_[keys::kChannelCombo], profile_.choices.channel);
 }
 
 void MainWindow::ConnectChoiceLists() {
-    auto follow = [this](const char* combo, ChoiceList QualityChoices::*list, bool estimate) {
+    auto follow = [this](QLatin1StringView combo, ChoiceList QualityChoices::*list, bool estimate) {
         connect(combos_[combo], &QComboBox::currentIndexChanged, this,
                 [this, list, estimate](int index) {
                     (profile_.choices.*list).selected = index;
@@ -81,10 +82,10 @@ void MainWindow::ConnectChoiceLists() {
                         UpdateSizeEstimates();
                 });
     };
-    follow("cb_size", &QualityChoices::size, true);
-    follow("cb_videobitrate", &QualityChoices::video, true);
-    follow("cb_audiobitrate", &QualityChoices::audio, true);
-    follow("cb_channel", &QualityChoices::channel, false);
+    follow(keys::kSizeCombo, &QualityChoices::size, true);
+    follow(keys::kVideoQualityCombo, &QualityChoices::video, true);
+    follow(keys::kAudioQualityCombo, &QualityChoices::audio, true);
+    follow(keys::kChannelCombo, &QualityChoices::channel, false);
     connect(this, &MainWindow::SizeEstimatesNeeded, this, &MainWindow::UpdateSizeEstimates);
 }
 

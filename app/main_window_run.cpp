@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "app/user_prompts.h"
 #include "convert/run_control.h"
+#include "keys/ui_keys.h"
 #include "sources/job_list.h"
 
 namespace {
@@ -114,7 +115,7 @@ void MainWindow::ConvertingChanged(bool converting) {
 }
 
 void MainWindow::PausedChanged(bool paused) {
-    if (QAction* pause = MenuAction("zm_pop_actions", "Pause1"))
+    if (QAction* pause = MenuAction(keys::kActionsMenu, keys::kPauseItem))
         pause->setText(paused ? QStringLiteral("Continue") : QStringLiteral("Pause"));
 }
 

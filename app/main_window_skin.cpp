@@ -16,6 +16,8 @@
 #include "app/main_window.h"
 #include "app/skin_surface.h"
 #include "app/user_prompts.h"
+#include "keys/ui_keys.h"
+#include "preview/cutter_window.h"
 
 namespace {
 
@@ -35,20 +37,19 @@ QRect Sane(const QRect& r, const QSize& window) {
 
 bool MainWindow::SetupSkin() {
     QString error;
-    const QString skinPath = state.ProgramFolder + QStringLiteral("/skn.skn");
-    if (!skin_->LoadSkinFile(skinPath, &error) ||
-        !skin_->ApplyForm(QStringLiteral("popquenvo"), &error)) {
+    const QString skinPath = state.ProgramFolder + QLatin1Char('/') + keys::kSkinFile;
+    if (!skin_->LoadSkinFile(skinPath, &error) || !skin_->ApplyForm(keys::kMainForm, &error)) {
         ShowInstallationFault(error);
         return false;
     }
     skin_->setGeometry(rect());
-    hint_ = skin_->Object(QStringLiteral("hint"));
-    profilesText_ = skin_->Object(QStringLiteral("profilestext"));
-    playBar_ = skin_->Object(QStringLiteral("play_bar"));
-    chooserBackdrop_ = skin_->Object(QStringLiteral("di"));
+    hint_ = skin_->Object(keys::kHintText);
+    profilesText_ = skin_->Object(keys::kProfileNameText);
+    playBar_ = skin_->Object(keys::kPlayBar);
+    chooserBackdrop_ = skin_->Object(keys::kChooserBackdrop);
 
-    convertBar_.Bind(skin_->Object(QStringLiteral("convertpos")), kConvertBarWidth);
-    playBarProgress_.Bind(skin_->Object(QStringLiteral("playpos")), kPlayBarWidth);
+    convertBar_.Bind(skin_->Object(keys::kConvertProgress), kConvertBarWidth);
+    playBarProgress_.Bind(skin_->Object(keys::kPlayProgress), kPlayBarWidth);
     SetConvertBar(0);
     if (playBar_) {
         playBar_->SetSliderPosition(0);
@@ -57,12 +58,12 @@ bool MainWindow::SetupSkin() {
     SetPlayProgress(0);
 
     if (!cutterSkin_->LoadSkinFile(skinPath, &error) ||
-        !cutterSkin_->ApplyForm(QStringLiteral("cutter"), &error)) {
+        !cutterSkin_->ApplyForm(keys::kCutterForm, &error)) {
         ShowInstallationFault(error);
         return false;
     }
     cutterWindow_->setFixedSize(cutterSkin_->size());
-    cutBarProgress_.Bind(cutterSkin_->Object(QStringLiteral("cutplaypos")), kCutBarWidth);
+    cutBarProgress_.Bind(cutterSkin_->Object(keys::kCutPlayProgress), kCutBarWidth);
     SetCutProgress(0);
 
     // Editions without a product-name picture hide its panel.
@@ -80,9 +81,9 @@ bool MainWindow::SetupSkin() {
 
     // One skin serves all editions: the file menu of DVD editions is "dvdfile".
     const bool dvd = Editions::IsDvdEdition(EditionTitle());
-    if (SkinObject* file = skin_->Object(QStringLiteral("file")))
+    if (SkinObject* file = skin_->Object(keys::kFileMenuArea))
         file->SetVisible(!dvd);
-    if (SkinObject* dvdFile = skin_->Object(QStringLiteral("dvdfile")))
+    if (SkinObject* dvdFile = skin_->Object(keys::kDvdFileMenuArea))
         dvdFile->SetVisible(dvd);
     return true;
 }
@@ -107,11 +108,11 @@ QWidget* MainWindow::ControlByName(const QString& name) const {
         return b;
     if (QComboBox* c = combos_.value(name))
         return c;
-    if (name == QLatin1String("ed_output"))
+    if (name == keys::kOutputFolderEdit)
         return outputEdit_;
-    if (name == QLatin1String("pl_play"))
+    if (name == keys::kPreviewPanel)
         return previewPanel_;
-    if (name == QLatin1String("lv"))
+    if (name == keys::kJobListControl)
         return jobView_;
     return nullptr;
 }
@@ -126,7 +127,7 @@ bool MainWindow::LoadButtonImages(ImageButton* button, const QString& name) {
 }
 
 bool MainWindow::LoadLayout() {
-    const QString path = state.ProgramFolder + QStringLiteral("/Skin.ini");
+    const QString path = state.ProgramFolder + QLatin1Char('/') + keys::kLayoutFile;
     if (!QFileInfo::exists(path)) {
         // Without the layout every control keeps its designed place.
         context_.prompts->Information(
@@ -148,7 +149,7 @@ bool MainWindow::ApplyLayoutPlan(const LayoutPlan& plan) {
             control->setGeometry(r);
         }
         // The settings button keeps its designed place but still needs its pictures.
-        const bool pictures = p.loadsBitmaps || p.name == QLatin1String("bt_set");
+        const bool pictures = p.loadsBitmaps || p.name == keys::kSettingsButton;
         if (pictures && !LoadButtonImages(static_cast<ImageButton*>(control), p.name))
             return false;
         if (p.visible)
@@ -165,7 +166,7 @@ bool MainWindow::ApplyLayoutPlan(const LayoutPlan& plan) {
                                QStringLiteral("Time"), QStringLiteral("Output Size"),
                                QStringLiteral("Status")});
     // Rows added from now on carry check boxes.
-    jobView_->setProperty("checkBoxes", true);
+    jobView_->setProperty(keys::kCheckBoxesProperty, true);
     // The title takes what the four fixed columns leave.
     QHeaderView* header = jobView_->header();
     header->setStretchLastSection(false);

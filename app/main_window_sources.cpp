@@ -14,6 +14,7 @@
 #include "app/main_window.h"
 #include "app/skin_surface.h"
 #include "app/user_prompts.h"
+#include "keys/ui_keys.h"
 #include "probe/probe_source.h"
 #include "probe/properties_window.h"
 #include "sources/clock.h"
@@ -205,7 +206,7 @@ void MainWindow::OnJobClicked() {
         UpdateCommandStates();
         return;
     }
-    if (SkinObject* alltime = skin_->Object(QStringLiteral("alltime"))) {
+    if (SkinObject* alltime = skin_->Object(keys::kTotalTimeText)) {
         const JobRow* record = jobs_->Record(row);
         alltime->SetText(record ? record->source.DurationText : QString());
         alltime->Redraw();
@@ -237,7 +238,7 @@ void MainWindow::CreateJobList() {
     infoDialog_ = new PropertiesWindow(this);
 
     renameEdit_ = new QLineEdit(jobView_->viewport());
-    renameEdit_->setObjectName(QStringLiteral("edt_tit"));
+    renameEdit_->setObjectName(keys::kRenameEdit);
     renameEdit_->hide();
     // Enter or leaving the box ends the rename.
     connect(renameEdit_, &QLineEdit::editingFinished, this, &MainWindow::FinishRename);

@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 
 #include "app/ini_file.h"
+#include "keys/ui_keys.h"
 
 QString SettingsFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -19,7 +20,7 @@ QString MainSettingsFileName(const QString& editionTitle) {
 }
 
 QString ProfileChoicesFileName(const QString& editionTitle) {
-    return QStringLiteral("pro ") + MainSettingsFileName(editionTitle);
+    return QString(keys::kChoicesFilePrefix) + MainSettingsFileName(editionTitle);
 }
 
 QString DefaultOutputFolder() {
@@ -31,23 +32,25 @@ QString DefaultOutputFolder() {
 
 AppSettings ReadSettings(const IniFile& ini, int defaultProfile) {
     AppSettings s;
-    s.planeVideo = ini.ReadBool("plane", "video", true);
-    s.planeAudio = ini.ReadBool("plane", "audio", true);
-    s.outputFolder = ini.ReadString("output", "path", DefaultOutputFolder());
-    s.category = ini.ReadInteger("profiles", "selcetindex", 1);
-    s.profile = ini.ReadInteger("profiles", "selcetsubindex", defaultProfile);
+    s.planeVideo = ini.ReadBool(keys::kPlaneSection, keys::kPlaneVideoKey, true);
+    s.planeAudio = ini.ReadBool(keys::kPlaneSection, keys::kPlaneAudioKey, true);
+    s.outputFolder =
+        ini.ReadString(keys::kOutputSection, keys::kOutputFolderKey, DefaultOutputFolder());
+    s.category = ini.ReadInteger(keys::kProfilesSection, keys::kCategoryKey, 1);
+    s.profile = ini.ReadInteger(keys::kProfilesSection, keys::kProfileKey, defaultProfile);
     // Only three actions exist; anything else would run none of them silently.
-    const int action = ini.ReadInteger("profiles", "FinishSelcet", 0);
+    const int action = ini.ReadInteger(keys::kProfilesSection, keys::kFinishActionKey, 0);
     if (action >= 0 && action <= static_cast<int>(RunEndAction::ShutDown))
         s.finishAction = static_cast<RunEndAction>(action);
     return s;
 }
 
 void WriteSettings(IniFile& ini, const AppSettings& s) {
-    ini.WriteString("output", "path", s.outputFolder);
-    ini.WriteInteger("profiles", "selcetsubindex", s.profile);
-    ini.WriteInteger("profiles", "selcetindex", s.category);
-    ini.WriteInteger("profiles", "FinishSelcet", static_cast<int>(s.finishAction));
-    ini.WriteBool("plane", "video", s.planeVideo);
-    ini.WriteBool("plane", "audio", s.planeAudio);
+    ini.WriteString(keys::kOutputSection, keys::kOutputFolderKey, s.outputFolder);
+    ini.WriteInteger(keys::kProfilesSection, keys::kProfileKey, s.profile);
+    ini.WriteInteger(keys::kProfilesSection, keys::kCategoryKey, s.category);
+    ini.WriteInteger(keys::kProfilesSection, keys::kFinishActionKey,
+                     static_cast<int>(s.finishAction));
+    ini.WriteBool(keys::kPlaneSection, keys::kPlaneVideoKey, s.planeVideo);
+    ini.WriteBool(keys::kPlaneSection, keys::kPlaneAudioKey, s.planeAudio);
 }

@@ -12,6 +12,7 @@
 
 #include "assetgen/icons.h"
 #include "assetgen/palette.h"
+#include "keys/ui_keys.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ bool WriteBranding(const QString& dataFolder, const QString& distFolder, QString
     if (!SavePicture(DrawApplicationIcon(256), dist.filePath("images/video-converter.png"), error))
         return false;
 
-    QSaveFile out(dist.filePath(QStringLiteral("softinfo.dat")));
+    QSaveFile out(dist.filePath(keys::kEditionInfoFile));
     if (!out.open(QIODevice::WriteOnly) || out.write(softinfo) != softinfo.size() ||
         !out.commit()) {
         *error = QStringLiteral("cannot write %1").arg(out.fileName());

@@ -9,13 +9,14 @@
 #include "app/skin_file.h"
 #include "assetgen/icons.h"
 #include "assetgen/palette.h"
+#include "keys/ui_keys.h"
 
 namespace {
 
 using namespace Palette;
 
 struct ImageButtonEntry {
-    const char* name;
+    QLatin1StringView name;
     ButtonDesign design;
 };
 
@@ -23,22 +24,22 @@ struct ImageButtonEntry {
 // file: it keeps the size the window designs for it.
 const QList<ImageButtonEntry>& ImageButtons() {
     static const QList<ImageButtonEntry> buttons = {
-        {"bt_dvdopen", {ButtonStyle::Tool, "disc", "Add DVD"}},
-        {"bt_ifo", {ButtonStyle::Tool, "ifo", "Add IFO"}},
-        {"bt_remove", {ButtonStyle::Tool, "remove", "Remove"}},
-        {"bt_clear", {ButtonStyle::Tool, "clear", "Clear"}},
-        {"bt_chapte", {ButtonStyle::Tool, "chapters", "Chapters"}},
-        {"bt_set", {ButtonStyle::Tool, "settings", "Settings"}},
-        {"bt_back", {ButtonStyle::Small, "back", ""}},
-        {"bt_play", {ButtonStyle::Small, "play", ""}},
-        {"bt_next", {ButtonStyle::Small, "next", ""}},
-        {"bt_playstop", {ButtonStyle::Small, "stop", ""}},
-        {"bt_cut", {ButtonStyle::Small, "cut", ""}},
-        {"bt_images", {ButtonStyle::Small, "camera", ""}},
-        {"bt_start", {ButtonStyle::Primary, "convert", "Convert"}},
-        {"bt_pause", {ButtonStyle::Footer, "pause", "Pause"}},
-        {"Bt_Convertstop", {ButtonStyle::Footer, "stop", "Stop"}},
-        {"bt_web", {ButtonStyle::Menu, "globe", "About Us"}},
+        {keys::kAddDvdButton, {ButtonStyle::Tool, "disc", "Add DVD"}},
+        {keys::kAddIfoButton, {ButtonStyle::Tool, "ifo", "Add IFO"}},
+        {keys::kRemoveButton, {ButtonStyle::Tool, "remove", "Remove"}},
+        {keys::kClearButton, {ButtonStyle::Tool, "clear", "Clear"}},
+        {keys::kTitleChapterButton, {ButtonStyle::Tool, "chapters", "Chapters"}},
+        {keys::kSettingsButton, {ButtonStyle::Tool, "settings", "Settings"}},
+        {keys::kBackButton, {ButtonStyle::Small, "back", ""}},
+        {keys::kPlayButton, {ButtonStyle::Small, "play", ""}},
+        {keys::kForwardButton, {ButtonStyle::Small, "next", ""}},
+        {keys::kStopPlayButton, {ButtonStyle::Small, "stop", ""}},
+        {keys::kCutButton, {ButtonStyle::Small, "cut", ""}},
+        {keys::kSnapshotButton, {ButtonStyle::Small, "camera", ""}},
+        {keys::kStartButton, {ButtonStyle::Primary, "convert", "Convert"}},
+        {keys::kPauseButton, {ButtonStyle::Footer, "pause", "Pause"}},
+        {keys::kStopConversionButton, {ButtonStyle::Footer, "stop", "Stop"}},
+        {keys::kAboutUsButton, {ButtonStyle::Menu, "globe", "About Us"}},
     };
     return buttons;
 }
@@ -48,9 +49,9 @@ constexpr QSize kSettingsButtonSize(64, 46);
 // Skin objects that wear pictures, by object name.
 const QHash<QString, ButtonDesign>& SkinPictureDesigns() {
     static const QHash<QString, ButtonDesign> designs = {
-        {"openfiles", {ButtonStyle::Tool, "addfile", "Add Files"}},
-        {"openfolder", {ButtonStyle::Tool, "folder", "Add Folder"}},
-        {"pause", {ButtonStyle::Small, "pause", ""}},
+        {keys::kAddFilesArea, {ButtonStyle::Tool, "addfile", "Add Files"}},
+        {keys::kAddFolderArea, {ButtonStyle::Tool, "folder", "Add Folder"}},
+        {keys::kPauseArea, {ButtonStyle::Small, "pause", ""}},
     };
     return designs;
 }
@@ -193,13 +194,13 @@ QImage DrawButton(QSize size, const ButtonDesign& d, ButtonState state) {
 
 bool WriteButtons(const QString& dataFolder, const QString& distFolder, QString* error) {
     const QDir dist(distFolder);
-    const IniFile layout(QDir(dataFolder).filePath(QStringLiteral("Skin.ini")));
+    const IniFile layout(QDir(dataFolder).filePath(keys::kLayoutFile));
     for (const ImageButtonEntry& b : ImageButtons()) {
-        const QString name = QLatin1String(b.name);
+        const QString name = b.name;
         QSize size = kSettingsButtonSize;
-        if (name != QLatin1String("bt_set")) {
-            size = QSize(layout.ReadInteger(name, QStringLiteral("Width"), 0),
-                         layout.ReadInteger(name, QStringLiteral("Height"), 0));
+        if (name != keys::kSettingsButton) {
+            size = QSize(layout.ReadInteger(name, keys::kWidthKey, 0),
+                         layout.ReadInteger(name, keys::kHeightKey, 0));
         }
         if (size.width() < 8 || size.height() < 8 || size.width() > 1000 || size.height() > 1000) {
             *error = QStringLiteral("Skin.ini gives %1 no usable Width and Height").arg(name);
@@ -219,7 +220,7 @@ bool WriteButtons(const QString& dataFolder, const QString& distFolder, QString*
     }
 
     std::unique_ptr<SkinFile> skin =
-        SkinFile::Load(QDir(dataFolder).filePath(QStringLiteral("skn.skn")), error);
+        SkinFile::Load(QDir(dataFolder).filePath(keys::kSkinFile), error);
     if (!skin)
         return false;
     for (const SkinFormSpec& form : skin->Forms()) {

@@ -7,6 +7,7 @@
 
 #include "assetgen/icons.h"
 #include "assetgen/palette.h"
+#include "keys/ui_keys.h"
 #include "profiles/profile_table.h"
 
 namespace {
@@ -18,8 +19,8 @@ constexpr int kFirstCellHeight = 53;
 constexpr int kCellHeight = 48;
 
 bool IsPagedPanel(const QString& name) {
-    return name == QLatin1String("pl_video1") || name == QLatin1String("pl_video2") ||
-           name == QLatin1String("pl_audio1") || name == QLatin1String("pl_audio2");
+    return name == keys::kVideoPanel1 || name == keys::kVideoPanel2 || name == keys::kAudioPanel1 ||
+           name == keys::kAudioPanel2;
 }
 
 // The display name without its "(*.ext)" tail.
@@ -98,7 +99,7 @@ QMap<int, QSize> CellSizes() {
     for (const ProfilePanel& panel : ProfilePanels()) {
         const int width = panel.opener != 0 ? kFlyoutWidth : kPanelWidth;
         // The HD panel starts one pixel lower than the others.
-        int top = panel.name == QLatin1String("pl_hd") ? 1 : 0;
+        int top = panel.name == keys::kHdPanel ? 1 : 0;
         const int bottom = kPanelHeight - (IsPagedPanel(panel.name) ? kStripHeight : 0);
         for (int i = 0; i < panel.cells.size(); ++i) {
             int height = i == 0 ? kFirstCellHeight : kCellHeight;
@@ -296,20 +297,19 @@ bool WriteChooser(const QString& distFolder, QString* error) {
     const struct {
         const char* page;
         const char* text;
-        const char* switcher;
+        QLatin1StringView switcher;
         const char* switchText;
-    } pages[] = {{"video1", "Video formats, page 1 of 2", "Image94", "More \u203a"},
-                 {"video2", "Video formats, page 2 of 2", "Image93", "\u2039 Back"},
-                 {"audio1", "Audio formats, page 1 of 2", "Image2", "More \u203a"},
-                 {"audio2", "Audio formats, page 2 of 2", "Image5", "\u2039 Back"}};
+    } pages[] = {{"video1", "Video formats, page 1 of 2", keys::kVideoPage1Switch, "More \u203a"},
+                 {"video2", "Video formats, page 2 of 2", keys::kVideoPage2Switch, "\u2039 Back"},
+                 {"audio1", "Audio formats, page 1 of 2", keys::kAudioPage1Switch, "More \u203a"},
+                 {"audio2", "Audio formats, page 2 of 2", keys::kAudioPage2Switch, "\u2039 Back"}};
     for (const auto& pg : pages) {
         const QString sw = QString::fromUtf8(pg.switchText);
         if (!save(DrawStrip(QString::fromUtf8(pg.text), QSize(240, kStripHeight)),
                   QStringLiteral("images/sub/strip_%1.bmp").arg(QLatin1String(pg.page))) ||
             !save(DrawPageSwitch(sw, false),
-                  QStringLiteral("images/sub/%1.bmp").arg(QLatin1String(pg.switcher))) ||
-            !save(DrawPageSwitch(sw, true),
-                  QStringLiteral("images/sub/%1on.bmp").arg(QLatin1String(pg.switcher))))
+                  QStringLiteral("images/sub/%1.bmp").arg(pg.switcher)) ||
+            !save(DrawPageSwitch(sw, true), QStringLiteral("images/sub/%1on.bmp").arg(pg.switcher)))
             return false;
     }
     return true;

@@ -3,6 +3,7 @@
 # command line (same codecs, size, rates and thread settings), several times each in
 # alternation, and prints the median wall time and peak memory of both and their ratios.
 #   bench/encoder_vs_reference.sh [REGISTER_DAT] [RUNS] [CASE-NAME-PATTERN]
+# After the table come "RESULT name ratio target" lines for tools/bench.
 #
 # Two sources:
 #  - tv: a 1920x1080 MPEG-2 + AC-3 transport stream, as a television recording comes, scaled
@@ -74,6 +75,7 @@ echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" \
 printf "%-20s %8s %8s %6s %7s %9s %9s %6s %8s %8s %s\n" case "ours s" "ffmpeg s" ratio target \
     "ours MB" "ffm. MB" ratio "ours cpu" "ffm. cpu" verdict
 fail=0
+results=()
 for src in "${sources[@]}"; do
     IFS='|' read -r source_name source strict <<<"$src"
     for entry in "${cases[@]}"; do
@@ -99,10 +101,14 @@ for src in "${sources[@]}"; do
         verdict=$(awk -v a="$ot" -v b="$rt" -v t="$target" -v m="$om" -v r="$rm" \
                   'BEGIN { print (a <= t * b && m <= r) ? "ok" : "MISSED" }')
         [ "$verdict" = ok ] || fail=1
+        # Four places, so that tools/bench's verdict agrees with the one above.
+        results+=("RESULT $name:time $(awk -v a="$ot" -v b="$rt" 'BEGIN { printf "%.4f", a / b }') $target"
+                  "RESULT $name:memory $(awk -v a="$om" -v b="$rm" 'BEGIN { printf "%.4f", a / b }') 1.00")
         printf "%-20s %8.2f %8.2f %6s %7s %9.1f %9.1f %6s %8.2f %8.2f %s\n" "$name" "$ot" \
             "$rt" "$wall_ratio" "<=$target" "$(awk -v k="$om" 'BEGIN{print k/1024}')" \
             "$(awk -v k="$rm" 'BEGIN{print k/1024}')" "$mem_ratio" "$oc" "$rc" "$verdict"
     done
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+[ ${#results[@]} -eq 0 ] || printf "%s\n" "${results[@]}"
 exit $fail

@@ -8,6 +8,7 @@
 #include "encoder/thread_priority.h"
 #include "media/av_error.h"
 #include "media/decoder.h"
+#include "media/subtitle_schedule.h"
 
 extern "C" {
 #include <libavutil/cpu.h>
@@ -35,19 +36,6 @@ constexpr int64_t kDiscontinuityUs = 10 * int64_t{AV_TIME_BASE};
 constexpr int64_t kImplausibleJumpUs = 3600 * int64_t{AV_TIME_BASE};
 // Sound frames kept while a DVD range's first picture is being looked for (several seconds).
 constexpr size_t kMaxHeldItems = 256;
-
-std::string PaletteOption(const std::vector<uint32_t>& colours) {
-    std::string text;
-    for (uint32_t colour : colours) {
-        char entry[8];
-        std::snprintf(entry, sizeof entry, "%06x", colour & 0xffffff);
-        if (!text.empty()) {
-            text += ",";
-        }
-        text += entry;
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -89,14 +77,10 @@ void DecodeStage::OpenTracks() {
 
 void DecodeStage::OpenSubtitleTrack(int index) {
     const AVStream* st = input_.Format()->streams[index];
-    media::Dictionary options;
-    if (const auto palette = input_.SubpicturePalette()) {
-        options.Set("palette", PaletteOption(*palette).c_str());
-    }
     subtitle_.index = index;
     subtitle_.kind = MediaKind::Subtitle;
     subtitle_.timeBase = st->time_base;
-    subtitle_.decoder = media::OpenDecoder(st, 1, options.Address());
+    subtitle_.decoder = media::OpenSubpictureDecoder(st, input_.SubpicturePalette());
     plan_.subtitleIn = index;
 }
 
@@ -177,20 +161,11 @@ bool DecodeStage::DecodeSubtitle(Track& track, const AVPacket* packet) {
         !got) {
         return true;
     }
-    int64_t baseUs = subtitle->pts;
-    if (baseUs == AV_NOPTS_VALUE && packet->pts != AV_NOPTS_VALUE) {
-        baseUs = av_rescale_q(packet->pts, track.timeBase, AV_TIME_BASE_Q);
-    }
-    if (baseUs == AV_NOPTS_VALUE) {
-        return true;
-    }
     DecodedItem item;
     item.kind = MediaKind::Subtitle;
-    item.subtitleStartUs = baseUs + int64_t{subtitle->start_display_time} * 1000;
-    // No stop time (or a nonsensical one) means: shown until the next subpicture.
-    if (subtitle->end_display_time > subtitle->start_display_time &&
-        subtitle->end_display_time != UINT32_MAX) {
-        item.subtitleEndUs = baseUs + int64_t{subtitle->end_display_time} * 1000;
+    if (!media::SubtitleWindow(*subtitle, packet->pts, track.timeBase, item.subtitleStartUs,
+                               item.subtitleEndUs)) {
+        return true;
     }
     item.subtitle = std::move(subtitle);
     return Emit(std::move(item), false);

@@ -5,7 +5,6 @@
 #include "encoder/codec_setup.h"
 #include "encoder/sample_guard.h"
 #include "media/av_error.h"
-#include "media/subtitle_blend.h"
 
 namespace encoder {
 
@@ -90,35 +89,16 @@ bool FilterStage::EmitAudio(media::FramePtr frame) {
 }
 
 void FilterStage::AddSubtitle(DecodedItem& item) {
-    for (ShownSubtitle& shown : subtitles_) {
-        if (shown.endUs < 0 || shown.endUs > item.subtitleStartUs) {
-            shown.endUs = item.subtitleStartUs;
-        }
-    }
-    subtitles_.push_back(
-        ShownSubtitle{item.subtitleStartUs, item.subtitleEndUs, std::move(item.subtitle)});
-}
-
-void FilterStage::DrawSubtitle(AVFrame* frame, int64_t timeUs) {
-    std::erase_if(subtitles_,
-                  [&](const ShownSubtitle& s) { return s.endUs >= 0 && s.endUs <= timeUs; });
-    for (const ShownSubtitle& shown : subtitles_) {
-        if (shown.startUs <= timeUs && shown.subtitle->num_rects > 0) {
-            if (av_frame_make_writable(frame) < 0) {
-                return;
-            }
-            media::BlendSubtitle(frame, *shown.subtitle);
-        }
-    }
+    subtitles_.Add(item.subtitleStartUs, item.subtitleEndUs, std::move(item.subtitle));
 }
 
 bool FilterStage::HandleVideo(DecodedItem& item) {
     if (videoDone_) {
         return true;
     }
-    if (!subtitles_.empty()) {
-        DrawSubtitle(item.frame.get(),
-                     av_rescale_q(item.frame->pts, item.timeBase, AV_TIME_BASE_Q));
+    if (!subtitles_.Empty()) {
+        subtitles_.Draw(item.frame.get(),
+                        av_rescale_q(item.frame->pts, item.timeBase, AV_TIME_BASE_Q));
     }
     video_->Push(item.frame.get(), item.timeBase, [&](media::FramePtr filtered) {
         if (!pushFailed_ && !EmitVideo(std::move(filtered))) {

@@ -9,6 +9,7 @@
 #include "encoder/pipeline_types.h"
 #include "encoder/stream_plan.h"
 #include "encoder/video_filter.h"
+#include "media/subtitle_schedule.h"
 
 namespace encoder {
 
@@ -22,16 +23,9 @@ class FilterStage {
     void Run();
 
   private:
-    struct ShownSubtitle {
-        int64_t startUs;
-        int64_t endUs;  // -1: until the next one
-        media::SubtitlePtr subtitle;
-    };
-
     bool HandleVideo(DecodedItem& item);
     bool HandleAudio(DecodedItem& item);
     void AddSubtitle(DecodedItem& item);
-    void DrawSubtitle(AVFrame* frame, int64_t timeUs);
     bool EmitVideo(media::FramePtr frame);
     bool EmitAudio(media::FramePtr frame);
     void Flush();
@@ -48,7 +42,7 @@ class FilterStage {
     std::atomic<bool>& enough_;
     std::optional<VideoFilter> video_;
     std::optional<AudioFilter> audio_;
-    std::vector<ShownSubtitle> subtitles_;
+    media::SubtitleSchedule subtitles_;
     bool videoDone_ = false;
     bool audioDone_ = false;
     bool pushFailed_ = false;

@@ -1,8 +1,29 @@
 #include "media/decoder.h"
 
+#include <cstdio>
+#include <string>
+
 #include "media/av_error.h"
 
 namespace media {
+
+namespace {
+
+// The "palette" option of FFmpeg's DVD subtitle decoder: hex colours joined by commas.
+std::string PaletteOption(const std::vector<uint32_t>& colours) {
+    std::string text;
+    for (uint32_t colour : colours) {
+        char entry[8];
+        std::snprintf(entry, sizeof entry, "%06x", colour & 0xffffff);
+        if (!text.empty()) {
+            text += ",";
+        }
+        text += entry;
+    }
+    return text;
+}
+
+}  // namespace
 
 CodecContextPtr OpenDecoder(const AVStream* stream, int threads, AVDictionary** options) {
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
@@ -21,6 +42,15 @@ CodecContextPtr OpenDecoder(const AVStream* stream, int threads, AVDictionary** 
     Check(avcodec_open2(ctx.get(), codec, options),
           std::string("cannot open the ") + codec->name + " decoder");
     return ctx;
+}
+
+CodecContextPtr OpenSubpictureDecoder(const AVStream* stream,
+                                      const std::optional<std::vector<uint32_t>>& palette) {
+    Dictionary options;
+    if (palette) {
+        options.Set("palette", PaletteOption(*palette).c_str());
+    }
+    return OpenDecoder(stream, 1, options.Address());
 }
 
 }  // namespace media

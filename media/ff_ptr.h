@@ -9,6 +9,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
 #include <libavutil/frame.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -59,6 +60,11 @@ struct SwsDeleter {
     void operator()(SwsContext* ctx) const { sws_freeContext(ctx); }
 };
 using SwsPtr = std::unique_ptr<SwsContext, SwsDeleter>;
+
+struct SwrDeleter {
+    void operator()(SwrContext* ctx) const { swr_free(&ctx); }
+};
+using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
 
 // The buffer of a custom AVIOContext may be reallocated by libavformat, so it is
 // freed through the context rather than kept separately.

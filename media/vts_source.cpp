@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "media/av_error.h"
 
@@ -42,7 +44,11 @@ uint32_t YcrcbToRgb(uint32_t entry) {
 
 std::unique_ptr<VtsSource> VtsSource::Open(const VtsAddress& address) {
     std::unique_ptr<VtsSource> source(new VtsSource());
-    source->dvd_.reset(DVDOpen2(nullptr, &kQuietLogger, address.discFolder.c_str()));
+    // libdvdread reports a missing path on stderr past its logger; it is not asked at all.
+    std::error_code missing;
+    if (std::filesystem::exists(address.discFolder, missing)) {
+        source->dvd_.reset(DVDOpen2(nullptr, &kQuietLogger, address.discFolder.c_str()));
+    }
     if (!source->dvd_) {
         throw MediaError("cannot open the DVD folder " + address.discFolder);
     }

@@ -4,17 +4,19 @@
 #include <QFile>
 #include <QLibrary>
 
+#include "external/preview/preview.h"
+
 struct PreviewLibrary::Functions {
     QLibrary library;
-    void (*init)(uintptr_t, int32_t, int32_t) = nullptr;
-    void (*setEvent)(EventFunction) = nullptr;
-    void (*play)(const char*) = nullptr;
-    void (*pause)() = nullptr;
-    void (*stop)() = nullptr;
-    int32_t (*seek)(int32_t) = nullptr;
-    void (*beginLba)(int32_t*) = nullptr;
-    int32_t (*catchPicture)(const char*) = nullptr;
-    void (*destroy)() = nullptr;
+    decltype(&::InitPreviewWindow) init = nullptr;
+    decltype(&::SetEventFuntion) setEvent = nullptr;
+    decltype(&::Play) play = nullptr;
+    decltype(&::Pause) pause = nullptr;
+    decltype(&::Stop) stop = nullptr;
+    decltype(&::Seek) seek = nullptr;
+    decltype(&::GetBeginLBA) beginLba = nullptr;
+    decltype(&::CatchPicture) catchPicture = nullptr;
+    decltype(&::DestroyPreviewWindow) destroy = nullptr;
 };
 
 namespace {

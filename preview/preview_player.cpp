@@ -253,6 +253,10 @@ void PreviewPlayer::BarReleased(bool cutter) {
         host_->MovePlayProgress(cutter, barPosition_);
 }
 
+bool PreviewPlayer::WorkerPlaying() const {
+    return worker_ && !worker_->isFinished();
+}
+
 int32_t PreviewPlayer::CurrentSector() {
     PreviewLibrary* library = host_->Library();
     return state_.Previewing && library ? library->BeginSector() : -1;

@@ -46,6 +46,8 @@ class PreviewPlayer : public QObject {
     bool CatchPicture(const QString& path);
 
     bool TimerRunning() const { return timer_.isActive(); }
+    // The main panel's worker is still inside the library's Play.
+    bool WorkerPlaying() const;
     int32_t PreviewSeconds() const { return previewSeconds_; }
 
   private:

@@ -7,20 +7,22 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "keys/ui_keys.h"
+
 namespace {
 
 struct Field {
     int group;
     const char* label;
-    const char* name;
+    QLatin1StringView name;
 };
 
 constexpr Field kFields[] = {
-    {0, "Duration:", "ed_duration"},  {0, "Bit Rate:", "ed_videobit"},
-    {1, "Format:", "ed_videoformat"}, {1, "Resolution:", "ed_resolution"},
-    {1, "Frame Rate:", "ed_frame"},   {2, "Format:", "ed_audioformat"},
-    {2, "Bit Rate:", "ed_audiobit"},  {2, "Sample Rate:", "ed_sample"},
-    {2, "Channels:", "ed_channels"},
+    {0, "Duration:", keys::kDurationField},     {0, "Bit Rate:", keys::kVideoBitrateField},
+    {1, "Format:", keys::kVideoFormatField},    {1, "Resolution:", keys::kResolutionField},
+    {1, "Frame Rate:", keys::kFrameRateField},  {2, "Format:", keys::kAudioFormatField},
+    {2, "Bit Rate:", keys::kAudioBitrateField}, {2, "Sample Rate:", keys::kSampleRateField},
+    {2, "Channels:", keys::kChannelsField},
 };
 
 }  // namespace
@@ -42,10 +44,10 @@ PropertiesWindow::PropertiesWindow(QWidget* parent) : QDialog(parent) {
     }
     for (const Field& f : kFields) {
         auto* edit = new QLineEdit(this);
-        edit->setObjectName(QLatin1String(f.name));
+        edit->setObjectName(f.name);
         edit->setReadOnly(true);
         forms[f.group]->addRow(QLatin1String(f.label), edit);
-        fields_.insert(QLatin1String(f.name), edit);
+        fields_.insert(f.name, edit);
     }
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("Button1"));
@@ -58,15 +60,15 @@ PropertiesWindow::PropertiesWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void PropertiesWindow::ShowRecord(const SourceInfo& info) {
-    fields_["ed_duration"]->setText(info.DurationText);
-    fields_["ed_videobit"]->setText(info.VideoBitrate + QStringLiteral(" Kb/s"));
-    fields_["ed_videoformat"]->setText(info.VideoFormat);
-    fields_["ed_resolution"]->setText(info.FrameSize);
-    fields_["ed_frame"]->setText(info.FrameRate);
-    fields_["ed_audioformat"]->setText(info.AudioFormat);
-    fields_["ed_audiobit"]->setText(info.AudioBitrate + QStringLiteral(" Kb/s"));
-    fields_["ed_sample"]->setText(info.SampleRate);
-    fields_["ed_channels"]->setText(info.Channels);
+    fields_[keys::kDurationField]->setText(info.DurationText);
+    fields_[keys::kVideoBitrateField]->setText(info.VideoBitrate + QStringLiteral(" Kb/s"));
+    fields_[keys::kVideoFormatField]->setText(info.VideoFormat);
+    fields_[keys::kResolutionField]->setText(info.FrameSize);
+    fields_[keys::kFrameRateField]->setText(info.FrameRate);
+    fields_[keys::kAudioFormatField]->setText(info.AudioFormat);
+    fields_[keys::kAudioBitrateField]->setText(info.AudioBitrate + QStringLiteral(" Kb/s"));
+    fields_[keys::kSampleRateField]->setText(info.SampleRate);
+    fields_[keys::kChannelsField]->setText(info.Channels);
 }
 
 QString PropertiesWindow::FieldText(const QString& name) const {

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "keys/ui_keys.h"
 #include "profiles/profile_table.h"
 
 namespace {
@@ -86,11 +87,11 @@ void RememberChoices(ChoiceStore& store, int profile, const QualityChoices& choi
     }
     const QString section = QString::number(profile);
     if (!IsAudioOnlyProfile(profile)) {
-        store.WriteInteger(section, kSizeKey, choices.size.selected);
-        store.WriteInteger(section, kVideoBitrateKey, choices.video.selected);
+        store.WriteInteger(section, keys::kSizeChoiceKey, choices.size.selected);
+        store.WriteInteger(section, keys::kVideoQualityChoiceKey, choices.video.selected);
     }
-    store.WriteInteger(section, kAudioBitrateKey, choices.audio.selected);
-    store.WriteInteger(section, kChannelKey, choices.channel.selected);
+    store.WriteInteger(section, keys::kAudioQualityChoiceKey, choices.audio.selected);
+    store.WriteInteger(section, keys::kChannelChoiceKey, choices.channel.selected);
 }
 
 void RestoreChoices(const ChoiceStore& store, int profile, bool dvdEdition,
@@ -101,9 +102,9 @@ void RestoreChoices(const ChoiceStore& store, int profile, bool dvdEdition,
     // profiles here so that the size and video lists keep "No Video".
     const bool audioOnly = IsAudioOnlyProfile(profile) || d.size < 0;
     if (!audioOnly) {
-        choices.size.Select(store.ReadInteger(section, kSizeKey, d.size));
-        choices.video.Select(store.ReadInteger(section, kVideoBitrateKey, d.video));
+        choices.size.Select(store.ReadInteger(section, keys::kSizeChoiceKey, d.size));
+        choices.video.Select(store.ReadInteger(section, keys::kVideoQualityChoiceKey, d.video));
     }
-    choices.audio.Select(store.ReadInteger(section, kAudioBitrateKey, d.audio));
-    choices.channel.Select(store.ReadInteger(section, kChannelKey, d.channel));
+    choices.audio.Select(store.ReadInteger(section, keys::kAudioQualityChoiceKey, d.audio));
+    choices.channel.Select(store.ReadInteger(section, keys::kChannelChoiceKey, d.channel));
 }

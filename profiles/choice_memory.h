@@ -5,19 +5,15 @@
 #include "profiles/quality_choices.h"
 
 // Where the per-profile choices live ("pro <EditionTitle>.ini" in the
-// program). The application implements it over its ini file class; the
-// profile logic only needs integers by section and key.
+// program; its keys are in keys/ui_keys.h). The application implements it
+// over its ini file class; the profile logic only needs integers by section
+// and key.
 class ChoiceStore {
   public:
     virtual ~ChoiceStore() = default;
     virtual int ReadInteger(const QString& section, const QString& key, int def) const = 0;
     virtual void WriteInteger(const QString& section, const QString& key, int value) = 0;
 };
-
-inline const QString kSizeKey = QStringLiteral("size");
-inline const QString kVideoBitrateKey = QStringLiteral("video bitrate");
-inline const QString kAudioBitrateKey = QStringLiteral("audio bitrate");
-inline const QString kChannelKey = QStringLiteral("Channel");
 
 // List indexes used when a profile's section lacks a key. Audio-only
 // profiles (and fillers) have no size or video default (-1).

@@ -1,5 +1,7 @@
 #include "profiles/chooser_layout.h"
 
+#include "keys/ui_keys.h"
+
 namespace {
 
 constexpr int kFirstCellHeight = 53;
@@ -10,8 +12,8 @@ constexpr int kSelectorHeight = 25;
 }  // namespace
 
 bool IsPagedPanel(const QString& panel) {
-    return panel == QLatin1String("pl_video1") || panel == QLatin1String("pl_video2") ||
-           panel == QLatin1String("pl_audio1") || panel == QLatin1String("pl_audio2");
+    return panel == keys::kVideoPanel1 || panel == keys::kVideoPanel2 ||
+           panel == keys::kAudioPanel1 || panel == keys::kAudioPanel2;
 }
 
 const ProfilePanel* FindPanel(const QString& name) {
@@ -32,7 +34,7 @@ QString FlyoutOfOpener(int opener) {
 
 QList<CellPlace> CellPlaces(const ProfilePanel& panel) {
     QList<CellPlace> places;
-    int top = panel.name == QLatin1String("pl_hd") ? 1 : 0;
+    int top = panel.name == keys::kHdPanel ? 1 : 0;
     const int bottom = kChooserPanelHeight - (IsPagedPanel(panel.name) ? kChooserStripHeight : 0);
     for (int i = 0; i < panel.cells.size(); ++i) {
         int height = i == 0 ? kFirstCellHeight : kCellHeight;
@@ -63,7 +65,7 @@ ChooserOpening OpeningFor(int p) {
         return opening;
     opening.category = CategoryOfProfile(p);
     if (FlyoutOpenerOf(p) != 0) {
-        opening.panel = QStringLiteral("pl_video1");
+        opening.panel = keys::kVideoPanel1;
         opening.flyout = panel;
     } else {
         opening.panel = panel;
@@ -75,34 +77,34 @@ EditionLayout EditionLayoutOf(const QString& editionName) {
     struct Marker {
         const char* text;
         EditionLayoutKind kind;
-        const char* panel;
+        QLatin1StringView panel;
     };
     using K = EditionLayoutKind;
     // Order matters: "ipod" is tested before "iphone", "3gp" before "mp4".
     static constexpr Marker kMarkers[] = {
-        {"ipod", K::SinglePanel, "pl_ipod"},
-        {"psp", K::SinglePanel, "pl_psp"},
-        {"iphone", K::SinglePanel, "pl_iphone"},
-        {"3gp", K::SinglePanel, "pl_phone"},
-        {"gphone", K::SinglePanel, "pl_gphone"},
-        {"mp3", K::SinglePanel, "pl_audio1"},
-        {"audio", K::SinglePanel, "pl_audio1"},
-        {"avi", K::FlyoutAlone, "pl_avi"},
-        {"mpeg", K::FlyoutAlone, "pl_mpeg"},
-        {"mp4", K::FlyoutAlone, "pl_mp4"},
-        {"mkv", K::FlyoutAlone, "pl_mkv"},
-        {"wmv", K::NoChooser, ""},
-        {"rm", K::NoChooser, ""},
-        {"flv", K::NoChooser, ""},
+        {"ipod", K::SinglePanel, keys::kIpodPanel},
+        {"psp", K::SinglePanel, keys::kPspPanel},
+        {"iphone", K::SinglePanel, keys::kIphonePanel},
+        {"3gp", K::SinglePanel, keys::kPhonePanel},
+        {"gphone", K::SinglePanel, keys::kGphonePanel},
+        {"mp3", K::SinglePanel, keys::kAudioPanel1},
+        {"audio", K::SinglePanel, keys::kAudioPanel1},
+        {"avi", K::FlyoutAlone, keys::kAviFlyout},
+        {"mpeg", K::FlyoutAlone, keys::kMpegFlyout},
+        {"mp4", K::FlyoutAlone, keys::kMp4Flyout},
+        {"mkv", K::FlyoutAlone, keys::kMkvFlyout},
+        {"wmv", K::NoChooser, {}},
+        {"rm", K::NoChooser, {}},
+        {"flv", K::NoChooser, {}},
     };
     const QString lower = editionName.toLower();
     for (const Marker& m : kMarkers) {
         if (lower.contains(QLatin1String(m.text)))
-            return {m.kind, QLatin1String(m.panel)};
+            return {m.kind, m.panel};
     }
     return {};
 }
 
 bool IsAudioEdition(const QString& editionName) {
-    return EditionLayoutOf(editionName).panel == QLatin1String("pl_audio1");
+    return EditionLayoutOf(editionName).panel == keys::kAudioPanel1;
 }

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QWidget>
 
+#include "keys/ui_keys.h"
 #include "profiles/chooser_image.h"
 #include "profiles/chooser_layout.h"
 
@@ -21,9 +22,9 @@ ProfileChooser::ProfileChooser(QWidget* window, std::unique_ptr<ChooserHost> hos
     : QObject(window), window_(window), host_(std::move(host)) {
     // Made first, so that it lies under everything else of the chooser.
     back_ = new QWidget(window);
-    back_->setObjectName(QStringLiteral("pl_back"));
+    back_->setObjectName(keys::kChooserBackdropPanel);
     back_->setGeometry(QRect(kDesignedBackdrop, QSize(kChooserFlyoutWidth, kChooserPanelHeight)));
-    auto* backImage = new ChooserImage(QStringLiteral("img_back"), back_);
+    auto* backImage = new ChooserImage(keys::kChooserBackdropImage, back_);
     backImage->setGeometry(back_->rect());
     backImage->ShowPicture(PicturePath(QStringLiteral("images/main/back.bmp")));
     connect(backImage, &ChooserImage::Entered, this, &ProfileChooser::HoverBackdrop);
@@ -43,7 +44,7 @@ QString ProfileChooser::PicturePath(const QString& relative) const {
 
 void ProfileChooser::BuildSelectorColumn(QWidget* window, QWidget* column) {
     column_ = column ? column : new QWidget(window);
-    column_->setObjectName(QStringLiteral("pl_main"));
+    column_->setObjectName(keys::kChooserColumn);
     column_->setGeometry(
         QRect(host_->SelectorPosition(), QSize(kSelectorColumnWidth, kChooserPanelHeight)));
     for (int c = 1; c <= kCategoryCount; ++c) {
@@ -53,7 +54,7 @@ void ProfileChooser::BuildSelectorColumn(QWidget* window, QWidget* column) {
         selectors_[c] = selector;
         ShowSelectorPicture(c, false);
     }
-    auto* footer = new ChooserImage(QStringLiteral("img_footer"), column_);
+    auto* footer = new ChooserImage(keys::kSelectorFooterImage, column_);
     footer->setGeometry(0, kChooserPanelHeight - kSelectorFooterHeight, kSelectorColumnWidth,
                         kSelectorFooterHeight);
     footer->ShowPicture(PicturePath(QStringLiteral("images/main/footer.bmp")));
@@ -94,10 +95,10 @@ void ProfileChooser::BuildPanel(QWidget* window, const ProfilePanel& panel) {
 
 void ProfileChooser::BuildPageStrip(const PanelParts& parts) {
     static const QHash<QString, QString> kSwitchOf = {
-        {QStringLiteral("pl_video1"), QStringLiteral("Image94")},
-        {QStringLiteral("pl_video2"), QStringLiteral("Image93")},
-        {QStringLiteral("pl_audio1"), QStringLiteral("Image2")},
-        {QStringLiteral("pl_audio2"), QStringLiteral("Image5")},
+        {keys::kVideoPanel1, keys::kVideoPage1Switch},
+        {keys::kVideoPanel2, keys::kVideoPage2Switch},
+        {keys::kAudioPanel1, keys::kAudioPage1Switch},
+        {keys::kAudioPanel2, keys::kAudioPage2Switch},
     };
     const QString page = parts.panel->name.mid(3);  // "video1"
     const int top = kChooserPanelHeight - kChooserStripHeight;
@@ -189,14 +190,14 @@ void ProfileChooser::OpenFlyout(const QString& flyout) {
     QFrame* frame = panels_.value(flyout).frame;
     if (!frame)
         return;
-    const QRect page = PanelRect(QStringLiteral("pl_video1"));
+    const QRect page = PanelRect(keys::kVideoPanel1);
     frame->move(page.left() + host_->FlyoutOffset(), page.top());
     ShowPanel(flyout, true);
 }
 
 void ProfileChooser::RestoreButtonImage(int p) {
     if (!column_->isHidden())
-        BackdropOver(IsOpenerCell(p) ? QStringLiteral("pl_mpeg") : QStringLiteral("pl_video2"));
+        BackdropOver(IsOpenerCell(p) ? keys::kMpegFlyout : keys::kVideoPanel2);
     if (IsOpenerCell(p))
         ShowPanel(FlyoutOfOpener(p), false);
     ShowCellPicture(p, false);
@@ -220,7 +221,7 @@ void ProfileChooser::ShowProfileChooser(int p) {
         return;
     }
 
-    BackdropOver(QStringLiteral("pl_video2"));
+    BackdropOver(keys::kVideoPanel2);
     ResetCategory();
     back_->raise();
     column_->show();

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QWidget>
 
+#include "keys/ui_keys.h"
 #include "profiles/chooser_image.h"
 #include "profiles/chooser_layout.h"
 #include "profiles/profile_chooser.h"
@@ -77,7 +78,7 @@ void ProfileChooser::HoverPageOneCell(int n) {
         return;
     current = MapFlyoutCellToOpener(current);
     RestoreButtonImage(current);
-    BackdropOver(QStringLiteral("pl_video2"));
+    BackdropOver(keys::kVideoPanel2);
     ShowCellPicture(n, true);
     host_->SetCurrentProfile(n);
 }
@@ -119,19 +120,17 @@ void ProfileChooser::ResetCategory() {
                 ShowPanel(panel.name, false);
         }
     }
-    BackdropOver(QStringLiteral("pl_video2"));
+    BackdropOver(keys::kVideoPanel2);
     HideFlyouts();
 }
 
 void ProfileChooser::ShowCategoryPanel(int category) {
     if (category == 1) {
-        ShowPanel(host_->PlaneVideo() ? QStringLiteral("pl_video1") : QStringLiteral("pl_video2"),
-                  true);
+        ShowPanel(host_->PlaneVideo() ? keys::kVideoPanel1 : keys::kVideoPanel2, true);
         return;
     }
     if (category == 2) {
-        ShowPanel(host_->PlaneAudio() ? QStringLiteral("pl_audio1") : QStringLiteral("pl_audio2"),
-                  true);
+        ShowPanel(host_->PlaneAudio() ? keys::kAudioPanel1 : keys::kAudioPanel2, true);
         return;
     }
     for (const ProfilePanel& panel : ProfilePanels()) {
@@ -151,7 +150,7 @@ void ProfileChooser::HoverSelector(int category) {
 
 void ProfileChooser::SwitchPage(const QString& switcher) {
     const bool audioEdition = IsAudioEdition(host_->EditionName());
-    if (switcher == QLatin1String("Image94")) {
+    if (switcher == keys::kVideoPage1Switch) {
         // An open flyout belongs to page 1; it must not stay over page 2.
         const int opener = MapFlyoutCellToOpener(host_->CurrentProfile());
         if (opener >= 2 && opener <= 5) {
@@ -160,30 +159,30 @@ void ProfileChooser::SwitchPage(const QString& switcher) {
         }
         HideFlyouts();
         host_->SetPlaneVideo(false);
-        ShowPanel(QStringLiteral("pl_video2"), true);
-        ShowPanel(QStringLiteral("pl_video1"), false);
-    } else if (switcher == QLatin1String("Image93")) {
-        ShowPanel(QStringLiteral("pl_video2"), false);
-        ShowPanel(QStringLiteral("pl_video1"), true);
+        ShowPanel(keys::kVideoPanel2, true);
+        ShowPanel(keys::kVideoPanel1, false);
+    } else if (switcher == keys::kVideoPage2Switch) {
+        ShowPanel(keys::kVideoPanel2, false);
+        ShowPanel(keys::kVideoPanel1, true);
         host_->SetPlaneVideo(true);
-    } else if (switcher == QLatin1String("Image2")) {
+    } else if (switcher == keys::kAudioPage1Switch) {
         if (audioEdition) {
-            LayOutSinglePanel(QStringLiteral("pl_audio2"));
+            LayOutSinglePanel(keys::kAudioPanel2);
             HideAll();
         } else {
             host_->SetPlaneAudio(false);
         }
-        ShowPanel(QStringLiteral("pl_audio1"), false);
-        ShowPanel(QStringLiteral("pl_audio2"), true);
-    } else if (switcher == QLatin1String("Image5")) {
+        ShowPanel(keys::kAudioPanel1, false);
+        ShowPanel(keys::kAudioPanel2, true);
+    } else if (switcher == keys::kAudioPage2Switch) {
         if (audioEdition) {
-            LayOutSinglePanel(QStringLiteral("pl_audio1"));
+            LayOutSinglePanel(keys::kAudioPanel1);
             HideAll();
         } else {
             host_->SetPlaneAudio(true);
         }
-        ShowPanel(QStringLiteral("pl_audio2"), false);
-        ShowPanel(QStringLiteral("pl_audio1"), true);
+        ShowPanel(keys::kAudioPanel2, false);
+        ShowPanel(keys::kAudioPanel1, true);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "keys/ui_keys.h"
+
 namespace {
 
 struct NamedProfile {
@@ -137,25 +139,25 @@ constexpr NamedProfile kProfiles[] = {
 constexpr std::array<int, 12> kFillers = {26, 52, 67, 74, 82, 90, 98, 101, 109, 117, 124, 132};
 
 struct Category {
-    const char* selector;
-    const char* imageBase;
+    QLatin1StringView selector;
+    QLatin1StringView imageBase;  // of the selector's pictures
     const char* caption;
 };
 
 constexpr Category kCategories[kCategoryCount] = {
-    {"img_gvideo1", "img_video1", "Video"},
-    {"img_audio1", "img_audio1", "Audio"},
-    {"img_ipod", "img_ipod", "iPod"},
-    {"img_iphone", "img_iphone", "iPhone"},
-    {"img_gphone", "img_gphone", "GPhone"},
-    {"img_appletv", "img_appletv", "Apple TV"},
-    {"img_psp", "img_psp", "PSP"},
-    {"img_xbox", "img_xbox", "Xbox 360"},
-    {"img_phone", "img_phone", "Mobile Phone"},
-    {"img_win", "img_win", "Windows Mobile"},
-    {"img_pmp", "img_pmp", "PMP"},
-    {"img_hd", "img_hd", "HD Video"},
-    {"img_animation", "img_animation", "Animation"},
+    {keys::kVideoSelector, keys::kVideoSelectorPicture, "Video"},
+    {keys::kAudioSelector, keys::kAudioSelector, "Audio"},
+    {keys::kIpodSelector, keys::kIpodSelector, "iPod"},
+    {keys::kIphoneSelector, keys::kIphoneSelector, "iPhone"},
+    {keys::kGphoneSelector, keys::kGphoneSelector, "GPhone"},
+    {keys::kAppleTvSelector, keys::kAppleTvSelector, "Apple TV"},
+    {keys::kPspSelector, keys::kPspSelector, "PSP"},
+    {keys::kXboxSelector, keys::kXboxSelector, "Xbox 360"},
+    {keys::kPhoneSelector, keys::kPhoneSelector, "Mobile Phone"},
+    {keys::kWindowsMobileSelector, keys::kWindowsMobileSelector, "Windows Mobile"},
+    {keys::kPmpSelector, keys::kPmpSelector, "PMP"},
+    {keys::kHdSelector, keys::kHdSelector, "HD Video"},
+    {keys::kAnimationSelector, keys::kAnimationSelector, "Animation"},
 };
 
 QList<int> Range(int first, int last) {
@@ -168,26 +170,26 @@ QList<int> Range(int first, int last) {
 
 QList<ProfilePanel> BuildPanels() {
     return {
-        {"pl_video1", 1, 0, Range(1, 7)},
-        {"pl_video2", 1, 0, Range(8, 14)},
-        {"pl_audio1", 2, 0, Range(15, 21)},
-        {"pl_audio2", 2, 0, Range(22, 26)},
-        {"pl_ipod", 3, 0, Range(27, 33)},
-        {"pl_iphone", 4, 0, Range(34, 40)},
-        {"pl_gphone", 5, 0, Range(41, 45)},
-        {"pl_appletv", 6, 0, Range(46, 52)},
-        {"pl_psp", 7, 0, Range(53, 59)},
-        {"pl_xbox", 8, 0, Range(60, 67)},
-        {"pl_phone", 9, 0, Range(68, 74)},
-        {"pl_win", 10, 0, Range(75, 82)},
-        {"pl_pmp", 11, 0, Range(83, 90)},
-        {"pl_hd", 12, 0, Range(91, 98)},
-        {"pl_animation", 13, 0, Range(99, 101)},
-        {"pl_avi", 1, 2, Range(102, 109)},
-        {"pl_mpeg", 1, 3, Range(110, 117)},
-        {"pl_mp4", 1, 4, Range(118, 124)},
+        {keys::kVideoPanel1, 1, 0, Range(1, 7)},
+        {keys::kVideoPanel2, 1, 0, Range(8, 14)},
+        {keys::kAudioPanel1, 2, 0, Range(15, 21)},
+        {keys::kAudioPanel2, 2, 0, Range(22, 26)},
+        {keys::kIpodPanel, 3, 0, Range(27, 33)},
+        {keys::kIphonePanel, 4, 0, Range(34, 40)},
+        {keys::kGphonePanel, 5, 0, Range(41, 45)},
+        {keys::kAppleTvPanel, 6, 0, Range(46, 52)},
+        {keys::kPspPanel, 7, 0, Range(53, 59)},
+        {keys::kXboxPanel, 8, 0, Range(60, 67)},
+        {keys::kPhonePanel, 9, 0, Range(68, 74)},
+        {keys::kWindowsMobilePanel, 10, 0, Range(75, 82)},
+        {keys::kPmpPanel, 11, 0, Range(83, 90)},
+        {keys::kHdPanel, 12, 0, Range(91, 98)},
+        {keys::kAnimationPanel, 13, 0, Range(99, 101)},
+        {keys::kAviFlyout, 1, 2, Range(102, 109)},
+        {keys::kMpegFlyout, 1, 3, Range(110, 117)},
+        {keys::kMp4Flyout, 1, 4, Range(118, 124)},
         // 128 stands above 127 in this flyout.
-        {"pl_mkv", 1, 5, {125, 126, 128, 127, 129, 130, 131, 132}},
+        {keys::kMkvFlyout, 1, 5, {125, 126, 128, 127, 129, 130, 131, 132}},
     };
 }
 
@@ -236,14 +238,14 @@ QString CategoryImageBase(int category) {
     if (!Between(category, 1, kCategoryCount)) {
         return QString();
     }
-    return QString::fromLatin1(kCategories[category - 1].imageBase);
+    return kCategories[category - 1].imageBase;
 }
 
 QString CategorySelectorName(int category) {
     if (!Between(category, 1, kCategoryCount)) {
         return QString();
     }
-    return QString::fromLatin1(kCategories[category - 1].selector);
+    return kCategories[category - 1].selector;
 }
 
 QString CategoryCaption(int category) {

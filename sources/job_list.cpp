@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <utility>
 
+#include "keys/ui_keys.h"
 #include "sources/dvd/dvd_texts.h"
 
 namespace {
@@ -41,7 +42,7 @@ int JobList::AppendRow(const QString& caption, const QString& frameSize, const Q
     auto* item =
         new JobItem(QStringList{caption, frameSize, time, outputSize, status}, std::move(record));
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    if (view_->property("checkBoxes").toBool()) {
+    if (view_->property(keys::kCheckBoxesProperty).toBool()) {
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(kTitle, checked ? Qt::Checked : Qt::Unchecked);
     }

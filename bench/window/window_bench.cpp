@@ -2,10 +2,14 @@
 //   window_bench add_folder    adding a folder of 100 clips vs. ffprobe over them
 //   window_bench run_overhead  converting three files through the run control
 //                              vs. the same register.dat command lines run directly
+// Run from a build tree it finds that build's program folder and the fixture scripts
+// itself; VC_DIST_DIR and VC_FIXTURE_SCRIPTS name others. Besides its own lines it
+// prints "RESULT name value target" lines (value <= target passes) for tools/bench.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -102,6 +106,8 @@ int AddFolder(const TestProgramFolder& folder) {
                 best, bestReference, best / bestReference);
     std::printf("add_folder: largest gap between repaints %lld ms (target <= 100)\n",
                 static_cast<long long>(worstGap));
+    std::printf("RESULT add_folder %.3f 1.3\n", best / bestReference);
+    std::printf("RESULT add_folder:repaint_gap_ms %lld 100\n", static_cast<long long>(worstGap));
     return 0;
 }
 
@@ -155,23 +161,58 @@ int RunOverhead(const TestProgramFolder& folder) {
     }
     std::printf("run_overhead: run control %.2f s, direct %.2f s, ratio %.3f (target <= 1.03)\n",
                 best, bestDirect, best / bestDirect);
+    std::printf("RESULT run_overhead %.3f 1.03\n", best / bestDirect);
     return 0;
+}
+
+// Points the benchmark at this build's program folder and fixture scripts unless the
+// environment names others; false, with the reason printed, when they are not there.
+bool FindPaths() {
+    if (!qEnvironmentVariableIsSet("VC_DIST_DIR"))
+        qputenv("VC_DIST_DIR", VC_BENCH_DIST_DIR);
+    if (!qEnvironmentVariableIsSet("VC_FIXTURE_SCRIPTS"))
+        qputenv("VC_FIXTURE_SCRIPTS", VC_BENCH_FIXTURE_SCRIPTS);
+    const QString dist = qEnvironmentVariable("VC_DIST_DIR");
+    const QString scripts = qEnvironmentVariable("VC_FIXTURE_SCRIPTS");
+    if (!QFileInfo(dist + "/register.dat").isExecutable() ||
+        !QFileInfo::exists(dist + "/images/bt_start.bmp") ||
+        !QFileInfo::exists(dist + "/skn.skn")) {
+        std::printf(
+            "window_bench: %s is not a built program folder. Build the targets encoder, "
+            "dist_data and dist_images (tools/bench does), or set VC_DIST_DIR to one.\n",
+            qPrintable(dist));
+        return false;
+    }
+    if (!QFileInfo::exists(scripts + "/make_media.sh")) {
+        std::printf(
+            "window_bench: no make_media.sh in %s; set VC_FIXTURE_SCRIPTS to the source "
+            "tree's tests/fixtures.\n",
+            qPrintable(scripts));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // lines in order with the tools' own output
+    // The targets hold for a run without a display; measure that unless told otherwise.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (mode != "add_folder" && mode != "run_overhead") {
+        std::printf("usage: window_bench add_folder|run_overhead\n");
+        return 2;
+    }
+    if (!FindPaths())
+        return 1;
+    QApplication app(argc, argv);
     TestProgramFolder folder;
     if (!folder.IsValid()) {
-        std::printf("set VC_DIST_DIR to a built program folder\n");
+        std::printf("window_bench: cannot copy the program folder %s\n",
+                    qPrintable(qEnvironmentVariable("VC_DIST_DIR")));
         return 1;
     }
-    if (mode == "add_folder")
-        return AddFolder(folder);
-    if (mode == "run_overhead")
-        return RunOverhead(folder);
-    std::printf("usage: window_bench add_folder|run_overhead\n");
-    return 2;
+    return mode == "add_folder" ? AddFolder(folder) : RunOverhead(folder);
 }

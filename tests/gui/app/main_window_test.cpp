@@ -12,10 +12,12 @@
 
 #include "app/folder_dialog.h"
 #include "app/image_button.h"
+#include "app/ini_file.h"
 #include "app/main_window.h"
 #include "app/message_catalogue.h"
 #include "app/settings_dialog.h"
 #include "app/skin_surface.h"
+#include "tests/gui/support/environment_guard.h"
 #include "tests/gui/support/test_program_folder.h"
 #include "tests/gui/support/window_session.h"
 
@@ -38,6 +40,10 @@ QString HintText(const MainWindow& w) {
 class MainWindowTest : public QObject {
     Q_OBJECT
   private slots:
+    // No test leaves its settings folder set for the next one.
+    void init() { configHome_ = qgetenv("XDG_CONFIG_HOME"); }
+    void cleanup() { QCOMPARE(qgetenv("XDG_CONFIG_HOME"), configHome_); }
+
     void startsTheGeneralEdition();
     void everyEditionLinkFindsItsRecord();
     void unknownEditionShowsMessage31AndHidesTheNamePanel();
@@ -55,6 +61,9 @@ class MainWindowTest : public QObject {
     void outputFolderPersistsAndCloseBoxKeepsEarlierChoice();
     void garbageLayoutValuesStayOnScreen();
     void unusableSettingsFolderGivesDefaults();
+
+  private:
+    QByteArray configHome_;
 };
 
 void MainWindowTest::startsTheGeneralEdition() {
@@ -75,8 +84,18 @@ void MainWindowTest::startsTheGeneralEdition() {
     QCOMPARE(w.state.CurrentProfile, 1);
     QCOMPARE(w.state.CurrentCategory, 1);
     QVERIFY(w.OutputEdit()->text().endsWith("My Video/"));
-    // Buttons stand where the layout file puts them.
-    QVERIFY(w.Button("bt_start")->geometry().width() > 6);
+    // Controls stand where the layout file puts them (combo boxes keep their own height).
+    const IniFile layout(folder.File("Skin.ini"));
+    auto placed = [&](const char* name) {
+        return QRect(layout.ReadInteger(name, "Left", -1), layout.ReadInteger(name, "Top", -1),
+                     layout.ReadInteger(name, "Width", -1), layout.ReadInteger(name, "Height", -1));
+    };
+    QCOMPARE(w.Button("bt_start")->geometry(), placed("bt_start"));
+    QCOMPARE(w.Button("bt_dvdopen")->geometry(), placed("bt_dvdopen"));
+    QCOMPARE(w.JobView()->geometry(), placed("lv"));
+    const QRect sizeCombo = w.Combo("cb_size")->geometry();
+    QCOMPARE(sizeCombo.topLeft(), placed("cb_size").topLeft());
+    QCOMPARE(sizeCombo.width(), placed("cb_size").width());
     QVERIFY(!w.Button("bt_start")->isEnabled());
     QVERIFY(w.Button("bt_dvdopen")->isEnabled());
 }
@@ -381,7 +400,7 @@ void MainWindowTest::unusableSettingsFolderGivesDefaults() {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.write("not a folder");
     blocker.close();
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const EnvironmentGuard configHome("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     auto s = Start(folder, "ipod-video-converter");
     QVERIFY(s->started);
     QCOMPARE(s->window->state.CurrentProfile, 27);

@@ -35,7 +35,7 @@ bool CopyTree(const QString& from, const QString& to) {
 TestProgramFolder::TestProgramFolder() {
     const QString dist = qEnvironmentVariable("VC_DIST_DIR");
     ok_ = dir_.isValid() && config_.isValid() && !dist.isEmpty() && CopyTree(dist, dir_.path());
-    qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+    configHome_.emplace("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
 }
 
 bool TestProgramFolder::Remove(const QString& name) const {

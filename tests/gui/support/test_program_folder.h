@@ -3,9 +3,13 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <optional>
+
+#include "tests/gui/support/environment_guard.h"
 
 // A private copy of the built program folder (data files and images) with
-// its own settings folder, so a test can damage it freely.
+// its own settings folder, so a test can damage it freely. While it lives,
+// XDG_CONFIG_HOME points at that settings folder; afterwards it is restored.
 class TestProgramFolder {
   public:
     TestProgramFolder();
@@ -22,6 +26,7 @@ class TestProgramFolder {
   private:
     QTemporaryDir dir_;
     QTemporaryDir config_;
+    std::optional<EnvironmentGuard> configHome_;
     bool ok_ = false;
 };
 

@@ -12,7 +12,7 @@ namespace {
 class DamagedIfoTest : public DvdFixture {
   protected:
     void SetUp() override {
-        DvdFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(DvdFixture::SetUp());
         ASSERT_TRUE(dir.isValid());
         QFile original(Ifo(1));
         ASSERT_TRUE(original.open(QIODevice::ReadOnly));
@@ -20,10 +20,12 @@ class DamagedIfoTest : public DvdFixture {
         path = dir.path() + "/VTS_01_0.IFO";
     }
 
+    // The helpers' ASSERTs only leave the helper: call them through
+    // ASSERT_NO_FATAL_FAILURE so that a failure also ends the test.
     void Write(const QByteArray& bytes) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
+        ASSERT_EQ(file.write(bytes), bytes.size());
     }
 
     static void PutBigEndian(QByteArray& bytes, qsizetype at, quint64 value, int size) {
@@ -68,28 +70,28 @@ constexpr int kAudioCount = 0x203;
 constexpr int kSubpictureCount = 0x255;
 
 TEST_F(DamagedIfoTest, IntactCopyListsLikeTheOriginal) {
-    Write(intact);
+    ASSERT_NO_FATAL_FAILURE(Write(intact));
     EXPECT_EQ(ListCleanly(), 2);
 }
 
 TEST_F(DamagedIfoTest, TruncatedFilesGiveNoRows) {
     for (int size : {0, 1, 12, 100, 511, 2047, 2048, 4096, 4100}) {
         SCOPED_TRACE(size);
-        Write(intact.left(size));
+        ASSERT_NO_FATAL_FAILURE(Write(intact.left(size)));
         EXPECT_EQ(ListCleanly(), 0);
     }
     // Cut inside the program chains: rows are either whole or missing.
     for (int size : {4200, 4600, 5000, 6000}) {
         SCOPED_TRACE(size);
-        Write(intact.left(size));
+        ASSERT_NO_FATAL_FAILURE(Write(intact.left(size)));
         ListCleanly();
     }
 }
 
 TEST_F(DamagedIfoTest, CountsAndOffsetsPointingOutsideTheFile) {
     QByteArray bytes = intact;
-    PutBigEndian(bytes, kPgcitSector, 0x7fffffff, 4);
-    Write(bytes);
+    ASSERT_NO_FATAL_FAILURE(PutBigEndian(bytes, kPgcitSector, 0x7fffffff, 4));
+    ASSERT_NO_FATAL_FAILURE(Write(bytes));
     EXPECT_EQ(ListCleanly(), 0);
 
     const qsizetype pgcit =
@@ -115,8 +117,8 @@ TEST_F(DamagedIfoTest, CountsAndOffsetsPointingOutsideTheFile) {
     for (const Patch& patch : patches) {
         SCOPED_TRACE(patch.at);
         bytes = intact;
-        PutBigEndian(bytes, patch.at, patch.value, patch.size);
-        Write(bytes);
+        ASSERT_NO_FATAL_FAILURE(PutBigEndian(bytes, patch.at, patch.value, patch.size));
+        ASSERT_NO_FATAL_FAILURE(Write(bytes));
         ListCleanly();
     }
 }
@@ -127,14 +129,14 @@ TEST_F(DamagedIfoTest, ChainsSharingAnUnreadableStartByte) {
     QByteArray bytes = intact;
     const qsizetype pgcit =
         2048 * ((uchar(intact[kPgcitSector + 2]) << 8) | uchar(intact[kPgcitSector + 3]));
-    PutBigEndian(bytes, pgcit + 8 + 4, 0x00fffff0, 4);
-    PutBigEndian(bytes, pgcit + 16 + 4, 0x00fffff0, 4);
-    Write(bytes);
+    ASSERT_NO_FATAL_FAILURE(PutBigEndian(bytes, pgcit + 8 + 4, 0x00fffff0, 4));
+    ASSERT_NO_FATAL_FAILURE(PutBigEndian(bytes, pgcit + 16 + 4, 0x00fffff0, 4));
+    ASSERT_NO_FATAL_FAILURE(Write(bytes));
     EXPECT_EQ(ListCleanly(), 0);
 }
 
 TEST_F(DamagedIfoTest, DamagedIfoIsReplacedByItsBackup) {
-    Write(intact.left(3000));
+    ASSERT_NO_FATAL_FAILURE(Write(intact.left(3000)));
     ASSERT_TRUE(QFile::copy(VideoTs() + "/VTS_01_0.BUP", dir.path() + "/vts_01_0.bup"));
     EXPECT_EQ(ListCleanly(), 2);
 }
@@ -151,7 +153,7 @@ TEST_F(DamagedIfoTest, RandomlyDamagedCopiesNeverBreakTheLister) {
         if (round % 5 == 0) {
             bytes.truncate(where(random));
         }
-        Write(bytes);
+        ASSERT_NO_FATAL_FAILURE(Write(bytes));
         ListCleanly();
     }
 }
@@ -159,7 +161,7 @@ TEST_F(DamagedIfoTest, RandomlyDamagedCopiesNeverBreakTheLister) {
 TEST_F(DamagedIfoTest, MissingVobStillListsFromTheIfo) {
     // The IFO alone says where the titles are; reading them is the encoder's
     // part, which reports a missing VOB itself.
-    Write(intact);
+    ASSERT_NO_FATAL_FAILURE(Write(intact));
     EXPECT_FALSE(QFile::exists(dir.path() + "/VTS_01_1.VOB"));
     EXPECT_EQ(ListCleanly(), 2);
 }

@@ -87,10 +87,10 @@ TEST_P(ConvertProfiles, OutputHasTheAskedForStreams) {
         mediaStreams += probe.Stream(i, "codec_name") != "dvd_nav_packet" ? 1 : 0;
     }
     EXPECT_EQ(mediaStreams, (*c.videoCodec ? 1 : 0) + (*c.audioCodec ? 1 : 0));
-    const double duration = probe.Number("format.duration");
-    if (duration > 0) {  // some containers (RealAudio, SWF) store none
-        EXPECT_NEAR(duration, 3.0, 0.5);
-    }
+    // Every output here must carry its length: an AVI whose muxer was never finished, for
+    // one, has streams that probe well and no duration at all.
+    EXPECT_NEAR(probe.Number("format.duration"), 3.0, 0.5)
+        << "format.duration is '" << probe.Get("format.duration") << "'";
     // Nothing but the output is left in the folder.
     EXPECT_EQ(ListFolder(out.Path().string()), std::vector<std::string>{c.output});
 }

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "app/ini_file.h"
@@ -69,7 +68,7 @@ TEST(IniFile, WritesReplaceInPlaceAndAddToTheRightSection) {
     EXPECT_TRUE(again.ReadBool("three", "flag", false));
 }
 
-TEST(IniFile, RewriteIsAtomicAndUnwritableFoldersFailQuietly) {
+TEST(IniFile, RewriteIsAtomicAndUnwritablePlacesFailQuietly) {
     QTemporaryDir dir;
     const QString path = Write(dir, "d.ini", "[s]\nk=1\n");
     IniFile ini(path);
@@ -77,15 +76,20 @@ TEST(IniFile, RewriteIsAtomicAndUnwritableFoldersFailQuietly) {
     // No temporary file is left beside the settings.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"d.ini"});
 
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    IniFile locked(dir.filePath("locked/e.ini"));
-    locked.WriteInteger("s", "k", 3);
-    const bool rootCanWrite = QFileInfo::exists(dir.filePath("locked/e.ini"));
-    QFile::setPermissions(dir.path(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (!rootCanWrite)
-        EXPECT_FALSE(locked.LastWriteOk());
-    EXPECT_EQ(locked.ReadInteger("s", "k", 0), 3);  // the value stays in memory
+    // Places nobody can write to, root included (tests run as root in CI, where a
+    // folder without write permission would still be writable).
+    Write(dir, "plain file", "not a folder");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("taken.ini"));
+    for (const QString& name : {QString("plain file/e.ini"), QString("taken.ini")}) {
+        SCOPED_TRACE(name.toStdString());
+        IniFile unwritable(dir.filePath(name));
+        unwritable.WriteInteger("s", "k", 3);
+        EXPECT_FALSE(unwritable.LastWriteOk());
+        EXPECT_EQ(unwritable.ReadInteger("s", "k", 0), 3);  // the value stays in memory
+        EXPECT_EQ(IniFile(dir.filePath(name)).ReadInteger("s", "k", 0), 0);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{"d.ini", "plain file", "taken.ini"}));
 }
 
 TEST(Settings, FileNamesFollowTheEditionTitle) {

@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 namespace {
 
+// The functions under test take a codec they may read without a check. A library
+// built without one of these encoders must fail the test with the codec's name
+// (GoogleTest reports the exception), never hand them a null pointer.
 const AVCodec* Encoder(const char* name) {
     const AVCodec* codec = avcodec_find_encoder_by_name(name);
-    EXPECT_NE(codec, nullptr) << name;
+    if (!codec)
+        throw std::runtime_error(std::string("no encoder named ") + name + " in libavcodec");
     return codec;
 }
 
@@ -63,8 +70,9 @@ TEST(CodecSetup, PixelFormats) {
               AV_PIX_FMT_YUV422P);
     EXPECT_EQ(encoder::ChoosePixelFormat(Encoder("libx264"), AV_PIX_FMT_YUV422P, "yuv420p"),
               AV_PIX_FMT_YUV420P);
-    EXPECT_THROW(encoder::ChoosePixelFormat(Encoder("wmv2"), AV_PIX_FMT_YUV420P, "rgb24"),
-                 std::exception);
+    // Looked up outside EXPECT_THROW, which would take a missing codec for the refusal.
+    const AVCodec* wmv2 = Encoder("wmv2");
+    EXPECT_THROW(encoder::ChoosePixelFormat(wmv2, AV_PIX_FMT_YUV420P, "rgb24"), std::exception);
 }
 
 TEST(CodecSetup, SizeStepsJoinChromaAndCodecRules) {

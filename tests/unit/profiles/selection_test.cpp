@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "keys/ui_keys.h"
 #include "profiles/profile_table.h"
 #include "test_support.h"
 
@@ -84,8 +85,8 @@ TEST_F(SelectionTest, IndexBeyondTheListSelectsTheLastEntry) {
     ASSERT_TRUE(Select(4));
     EXPECT_EQ(state_.choices.video.ShownText(), "Lower Quality");
     EXPECT_EQ(state_.choices.audio.ShownText(), "Lower Quality");
-    store_.WriteInteger("27", kSizeKey, 9);
-    store_.WriteInteger("27", kChannelKey, -3);
+    store_.WriteInteger("27", keys::kSizeChoiceKey, 9);
+    store_.WriteInteger("27", keys::kChannelChoiceKey, -3);
     ASSERT_TRUE(Select(27));
     EXPECT_EQ(state_.choices.size.ShownText(), "320x240");
     EXPECT_EQ(state_.choices.channel.ShownText(), "Mono");
@@ -157,8 +158,8 @@ TEST(ChoiceMemory, AudioOnlyProfilesWriteTwoKeysAndSomeWriteNothing) {
         RememberChoices(store, n, c);
         const QString s = QString::number(n);
         EXPECT_EQ(store.values.size(), 2) << n;
-        EXPECT_EQ(store.ReadInteger(s, kAudioBitrateKey, -1), 4) << n;
-        EXPECT_EQ(store.ReadInteger(s, kChannelKey, -1), 1) << n;
+        EXPECT_EQ(store.ReadInteger(s, keys::kAudioQualityChoiceKey, -1), 4) << n;
+        EXPECT_EQ(store.ReadInteger(s, keys::kChannelChoiceKey, -1), 1) << n;
     }
     for (int n : {0, 26, 33, 40, 45, 59, 131, 132}) {
         MapStore store;
@@ -167,8 +168,8 @@ TEST(ChoiceMemory, AudioOnlyProfilesWriteTwoKeysAndSomeWriteNothing) {
     }
     MapStore store;
     RememberChoices(store, 130, c);
-    EXPECT_EQ(store.ReadInteger("130", kSizeKey, -1), 1);
-    EXPECT_EQ(store.ReadInteger("130", kVideoBitrateKey, -1), 3);
+    EXPECT_EQ(store.ReadInteger("130", keys::kSizeChoiceKey, -1), 1);
+    EXPECT_EQ(store.ReadInteger("130", keys::kVideoQualityChoiceKey, -1), 3);
 }
 
 TEST(ChoiceMemory, DefaultsDifferBetweenEditionKinds) {

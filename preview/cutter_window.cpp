@@ -1,0 +1,210 @@
+#include "preview/cutter_window.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QTreeWidget>
+
+#include "keys/ui_keys.h"
+#include "preview/cutter_host.h"
+#include "preview/preview_player.h"
+#include "sources/clock.h"
+#include "sources/job_list.h"
+
+namespace {
+
+enum CutterColumn { kTitleColumn = 0, kBeginColumn = 1, kEndColumn = 2 };
+
+const QString kBeginTime = keys::kCutBeginTimeText;
+const QString kEndTime = keys::kCutEndTimeText;
+const QString kPlayTime = keys::kCutPlayTimeText;
+const QString kHint = keys::kCutHintText;
+
+}  // namespace
+
+CutterWindow::CutterWindow(CutterHost* host, PreviewPlayer* player, JobList* jobs,
+                           PreviewState& state, QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Dialog | Qt::FramelessWindowHint),
+      host_(host),
+      player_(player),
+      jobs_(jobs),
+      state_(state),
+      mainWindow_(mainWindow) {
+    setObjectName(QStringLiteral("CutterWindow"));
+    setWindowTitle(QStringLiteral("Cut"));
+    setWindowModality(Qt::ApplicationModal);
+
+    panel_ = new QFrame(this);
+    panel_->setObjectName(keys::kPreviewPanel);
+    panel_->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background: #000000; }").arg(keys::kPreviewPanel));
+
+    list_ = new QTreeWidget(this);
+    list_->setObjectName(keys::kJobListControl);
+    list_->setColumnCount(3);
+    list_->setHeaderLabels(
+        {QStringLiteral("Title"), QStringLiteral("Begin Time"), QStringLiteral("End Time")});
+    list_->setColumnWidth(kTitleColumn, 120);
+    list_->setColumnWidth(kBeginColumn, 90);
+    list_->setColumnWidth(kEndColumn, 90);
+    list_->setRootIsDecorated(false);
+    list_->header()->setSectionsClickable(false);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(list_, &QTreeWidget::itemSelectionChanged, this, &CutterWindow::OnRowClicked);
+}
+
+void CutterWindow::Open() {
+    // The skin is applied by now: the panel and the list take its places.
+    panel_->setGeometry(host_->CutterObjectRect(keys::kCutPreviewPlace));
+    list_->setGeometry(host_->CutterObjectRect(keys::kCutListPlace));
+    panel_->raise();
+    list_->raise();
+
+    state_.CutterOpen = true;
+    move(mainWindow_->pos() + QPoint(10, 80));
+    const QSignalBlocker quiet(list_);
+    list_->clear();
+    for (int row = 0; row < jobs_->RowCount(); ++row) {
+        const JobRow* record = jobs_->Record(row);
+        const bool dvd = record && record->IsDvd();
+        const qint64 end = dvd ? record->dvd.EndSecond : ParseClock(record->source.DurationText);
+        auto* item = new QTreeWidgetItem(QStringList{jobs_->Text(row, JobList::kTitle),
+                                                     FormatClock(dvd ? record->dvd.BeginSecond : 0),
+                                                     FormatClock(end)});
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(kTitleColumn, Qt::Checked);
+        list_->addTopLevelItem(item);
+    }
+    show();
+    raise();
+    if (list_->topLevelItemCount() > 0) {
+        list_->setCurrentItem(list_->topLevelItem(jobs_->LongestRow()));
+        OnRowClicked();
+        host_->SetCutterBarEnabled(false);
+    }
+}
+
+void CutterWindow::OnRowClicked() {
+    const int row = list_->indexOfTopLevelItem(list_->currentItem());
+    if (row < 0 || state_.Previewing)
+        return;
+    state_.SelectedRow = row;
+    host_->SetCutterBar(0);
+    host_->SetCutterText(kBeginTime, list_->topLevelItem(row)->text(kBeginColumn));
+    host_->SetCutterText(kEndTime, list_->topLevelItem(row)->text(kEndColumn));
+    host_->SetCutterText(kPlayTime, FormatClock(0));
+}
+
+void CutterWindow::Play() {
+    if (!isVisible())
+        return;
+    const int row = list_->indexOfTopLevelItem(list_->currentItem());
+    if (row < 0)
+        return;
+    player_->PlayInCutter(row, panel_);
+}
+
+void CutterWindow::ShowHint(const QString& text) {
+    host_->SetCutterText(kHint, text);
+}
+
+void CutterWindow::ShowCutLength(const JobRow& record) {
+    ShowHint(QStringLiteral("%1 to %2 will be converted: %3.")
+                 .arg(FormatClock(record.dvd.BeginSecond), FormatClock(record.dvd.EndSecond),
+                      FormatClock(record.dvd.EndSecond - record.dvd.BeginSecond)));
+}
+
+int CutterWindow::MarkableRow() {
+    if (!isVisible())
+        return -1;
+    // A mark is the picture on screen: without a preview there is none, and
+    // a sector made up would send the conversion elsewhere on the disc.
+    if (!state_.Previewing || player_->CurrentSector() < 0) {
+        ShowHint(QStringLiteral("Play the title first: a mark is set at the picture on screen."));
+        return -1;
+    }
+    const JobRow* record = jobs_->Record(state_.SelectedRow);
+    if (!record)
+        return -1;
+    if (!record->IsDvd()) {
+        ShowHint(QStringLiteral("Only DVD titles can be cut; a file is converted whole."));
+        return -1;
+    }
+    return state_.SelectedRow;
+}
+
+void CutterWindow::SetCutBegin() {
+    const int row = MarkableRow();
+    if (row < 0)
+        return;
+    JobRow* record = jobs_->Record(row);
+    const QString shown = host_->CutterText(kPlayTime);
+    const qint64 second = ParseClock(shown);
+    // A cut never runs backwards or has no length.
+    if (second >= record->dvd.EndSecond) {
+        ShowHint(QStringLiteral("The start must come before the end (%1).")
+                     .arg(FormatClock(record->dvd.EndSecond)));
+        return;
+    }
+    const int32_t sector = player_->CurrentSector();
+    if (sector < 0)
+        return;
+    record->titleRef.BeginSector = sector;
+    record->dvd.BeginSecond = static_cast<int32_t>(second);
+    host_->SetCutterText(kBeginTime, shown);
+    list_->topLevelItem(row)->setText(kBeginColumn, shown);
+    ShowCutLength(*record);
+}
+
+void CutterWindow::SetCutEnd() {
+    const int row = MarkableRow();
+    if (row < 0)
+        return;
+    JobRow* record = jobs_->Record(row);
+    const QString shown = host_->CutterText(kPlayTime);
+    const qint64 second = ParseClock(shown);
+    if (second <= record->dvd.BeginSecond) {
+        ShowHint(QStringLiteral("The end must come after the start (%1).")
+                     .arg(FormatClock(record->dvd.BeginSecond)));
+        return;
+    }
+    const int32_t sector = player_->CurrentSector();
+    if (sector < 0)
+        return;
+    record->dvd.EndSecond = static_cast<int32_t>(second);
+    record->titleRef.EndSector = sector;
+    host_->SetCutterText(kEndTime, shown);
+    list_->topLevelItem(row)->setText(kEndColumn, shown);
+    ShowCutLength(*record);
+}
+
+void CutterWindow::Back() {
+    player_->StepBack(true);
+}
+
+void CutterWindow::Forward() {
+    player_->StepForward(true);
+}
+
+void CutterWindow::CloseCutter() {
+    player_->StopPreview();
+    close();
+}
+
+void CutterWindow::closeEvent(QCloseEvent* event) {
+    if (state_.Previewing)
+        player_->StopPreview();
+    // The Time column tells what the conversion will produce: a DVD row's
+    // cut length. File rows are converted whole and keep theirs.
+    for (int row = 0; row < list_->topLevelItemCount(); ++row) {
+        JobRow* record = jobs_->Record(row);
+        if (!record || !record->IsDvd())
+            continue;
+        const QString length = FormatClock(record->dvd.EndSecond - record->dvd.BeginSecond);
+        record->source.DurationText = length;
+        jobs_->SetText(row, JobList::kTime, length);
+    }
+    host_->CutsChanged();
+    state_.CutterOpen = false;
+    event->accept();
+}

@@ -1,0 +1,242 @@
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "app/image_button.h"
+#include "app/main_window.h"
+#include "app/message_catalogue.h"
+#include "preview/cutter_window.h"
+#include "preview/preview_player.h"
+#include "sources/job_list.h"
+#include "tests/gui/preview/preview_fixture.h"
+#include "tests/gui/support/test_program_folder.h"
+#include "tests/gui/support/window_session.h"
+
+namespace {
+
+std::unique_ptr<WindowSession> Start(const TestProgramFolder& folder) {
+    auto s = StartWindow(folder, "dvd-video-converter", true);
+    return s->started ? std::move(s) : nullptr;
+}
+
+// Runs steps one after another from a timer while the cutter's play holds
+// the window thread; each step returns true when it is done.
+class Script : public QObject {
+  public:
+    explicit Script(std::vector<std::function<bool()>> steps) : steps_(std::move(steps)) {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            if (next_ < steps_.size() && steps_[next_]())
+                ++next_;
+            if (next_ == steps_.size())
+                timer_.stop();
+        });
+        timer_.start(50);
+    }
+    bool Done() const { return next_ == steps_.size(); }
+
+  private:
+    std::vector<std::function<bool()>> steps_;
+    size_t next_ = 0;
+    QTimer timer_;
+};
+
+}  // namespace
+
+class CutterTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void marksAPartAndTheConversionTakesExactlyIt();
+    void marksThatMakeNoSenseAreRefused();
+    void snapshotsNeverOverwrite();
+
+  private:
+    TestProgramFolder folder_;
+    QTemporaryDir disc_;
+};
+
+void CutterTest::initTestCase() {
+    QVERIFY(folder_.IsValid());
+    QVERIFY(MakeClockDisc(disc_.path()));
+}
+
+void CutterTest::marksAPartAndTheConversionTakesExactlyIt() {
+    QTemporaryDir out;
+    auto s = Start(folder_);
+    QVERIFY(s);
+    MainWindow& w = *s->window;
+    w.OutputEdit()->setText(out.path());
+    AddDisc(w, disc_.path());
+    JobList& jobs = w.Jobs();
+    const int length = jobs.Record(0)->dvd.Duration;
+
+    emit w.Button("bt_cut")->Clicked();
+    CutterWindow* cutter = w.Cutter();
+    QVERIFY(cutter->isVisible());
+    QCOMPARE(w.state.CutterOpen, true);
+    QCOMPARE(cutter->pos(), w.pos() + QPoint(10, 80));
+    QCOMPARE(cutter->List()->topLevelItemCount(), 1);
+    QCOMPARE(cutter->List()->currentItem()->text(0), QString("Title_01"));
+    QCOMPARE(SkinText(w, "cut_begin_time", true), QString("00:00:00"));
+    QCOMPARE(SkinText(w, "cut_end_time", true), jobs.Text(0, JobList::kTime));
+
+    // Play in the cutter holds the window thread until it ends, so the
+    // marks are set from a timer meanwhile.
+    Script script({
+        [&] { return w.Preview()->TimerRunning(); },
+        [&] {
+            DragBarTo(w, "cut_play_bar", 7, length);
+            return true;
+        },
+        [&] { return SkinText(w, "cut_play_time", true) == "00:00:08"; },
+        [&] {
+            w.OnSkinClick("begin");
+            DragBarTo(w, "cut_play_bar", 14, length);
+            return true;
+        },
+        [&] { return SkinText(w, "cut_play_time", true) == "00:00:15"; },
+        [&] {
+            w.OnSkinClick("end");
+            // Closing while it plays stops the preview first.
+            w.OnSkinClick("cutclose");
+            return true;
+        },
+    });
+    w.OnSkinClick("play");
+    QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 20000);
+    QVERIFY(!w.state.Previewing);
+    QVERIFY(!cutter->isVisible());
+    QVERIFY(!w.state.CutterOpen);
+
+    const JobRow* record = jobs.Record(0);
+    QCOMPARE(record->dvd.BeginSecond, 8);
+    QCOMPARE(record->dvd.EndSecond, 15);
+    QVERIFY(record->titleRef.BeginSector > record->dvd.BeginSector);
+    QVERIFY(record->titleRef.EndSector > record->titleRef.BeginSector);
+    QVERIFY(record->titleRef.EndSector < record->dvd.EndSector);
+    QCOMPARE(jobs.Text(0, JobList::kTime), QString("00:00:07"));
+    QCOMPARE(jobs.Text(0, JobList::kOutputSize), w.RowEstimate(0));
+
+    w.StartConversion();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state.Converting, 300000);
+    QCOMPARE(jobs.Text(0, JobList::kStatus), QString("Finish"));
+    const QString output = out.filePath("Title_01" + w.Profile().OutputExtension());
+    const double duration = DurationOf(output);
+    QVERIFY2(qAbs(duration - 7.0) <= 1.0, qPrintable(QString::number(duration)));
+    const int first = FirstSecondOf(output);
+    QVERIFY2(qAbs(first - 8) <= 1, qPrintable(QString::number(first)));
+}
+
+void CutterTest::marksThatMakeNoSenseAreRefused() {
+    auto s = Start(folder_);
+    MainWindow& w = *s->window;
+    AddDisc(w, disc_.path());
+    const MessageCatalogue catalogue(folder_.File("language.info"));
+    const JobRow before = *w.Jobs().Record(0);
+
+    // No cutter while a preview or a conversion runs.
+    emit w.Button("bt_play")->Clicked();
+    emit w.Button("bt_cut")->Clicked();
+    QCOMPARE(s->prompts.shown.last(), "warning: " + catalogue.Line(27));
+    w.OnSkinClick("stop");
+    w.state.Converting = true;
+    w.OnSkinClick("cutter");
+    QCOMPARE(s->prompts.shown.last(), "warning: " + catalogue.Line(26));
+    w.state.Converting = false;
+
+    emit w.Button("bt_cut")->Clicked();
+    QVERIFY(w.Cutter()->isVisible());
+    // Without a preview there is no picture to mark.
+    w.OnSkinClick("begin");
+    QVERIFY(SkinText(w, "cuthint", true).startsWith("Play the title first"));
+    const int length = before.dvd.Duration;
+    Script script({
+        [&] { return w.Preview()->TimerRunning(); },
+        [&] {
+            DragBarTo(w, "cut_play_bar", 3, length);
+            return true;
+        },
+        [&] { return SkinText(w, "cut_play_time", true) == "00:00:04"; },
+        [&] {
+            w.OnSkinClick("end");  // end at 4 s
+            DragBarTo(w, "cut_play_bar", 9, length);
+            return true;
+        },
+        [&] { return SkinText(w, "cut_play_time", true) == "00:00:10"; },
+        [&] {
+            // A start after the end is refused and leaves the marks.
+            w.OnSkinClick("begin");
+            w.OnSkinClick("cutclose");
+            return true;
+        },
+    });
+    w.OnSkinClick("play");
+    QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 20000);
+    QVERIFY(SkinText(w, "cuthint", true).startsWith("The start must come before the end"));
+    const JobRow* after = w.Jobs().Record(0);
+    QCOMPARE(after->dvd.BeginSecond, before.dvd.BeginSecond);
+    QCOMPARE(after->titleRef.BeginSector, before.titleRef.BeginSector);
+    QCOMPARE(after->dvd.EndSecond, 4);
+    QCOMPARE(w.Jobs().Text(0, JobList::kTime), QString("00:00:04"));
+}
+
+void CutterTest::snapshotsNeverOverwrite() {
+    QTemporaryDir out;
+    auto s = Start(folder_);
+    MainWindow& w = *s->window;
+    AddDisc(w, disc_.path());
+    const QString folder = out.filePath("shots/of/today");
+    w.OutputEdit()->setText(folder);
+    emit w.Button("bt_play")->Clicked();
+    QTRY_VERIFY_WITH_TIMEOUT(w.Preview()->TimerRunning(), 1000);
+    QVERIFY(w.Button("bt_images")->isEnabled());
+    for (int i = 0; i < 3; ++i)
+        emit w.Button("bt_images")->Clicked();
+    for (const QString name : {"Title_01.bmp", "Title_01_1.bmp", "Title_01_2.bmp"}) {
+        const QImage shot(QDir(folder).filePath(name));
+        QVERIFY2(!shot.isNull(), qPrintable(name));
+        QCOMPARE(shot.size(), QSize(768, 576));
+        QVERIFY(shot.pixel(10, 10) != shot.pixel(shot.width() - 10, shot.height() - 10));
+    }
+    // An older picture of that name stays as it was.
+    QFile::remove(QDir(folder).filePath("Title_01_1.bmp"));
+    QFile keep(QDir(folder).filePath("Title_01_1.bmp"));
+    QVERIFY(keep.open(QIODevice::WriteOnly));
+    keep.write("not a picture");
+    keep.close();
+    emit w.Button("bt_images")->Clicked();
+    QVERIFY(QFile::exists(QDir(folder).filePath("Title_01_3.bmp")));
+    QVERIFY(keep.open(QIODevice::ReadOnly));
+    QCOMPARE(keep.readAll(), QByteArray("not a picture"));
+    QVERIFY(s->prompts.shown.isEmpty());
+
+    // A folder that cannot be made is said, not silently lost.
+    QFile blocker(out.filePath("file"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    w.OutputEdit()->setText(out.filePath("file/sub"));
+    emit w.Button("bt_images")->Clicked();
+    QCOMPARE(s->prompts.shown.size(), 1);
+    QVERIFY(s->prompts.shown.last().startsWith("warning: The folder"));
+    w.OnSkinClick("stop");
+
+    // A chapter's snapshot carries no leading blanks.
+    w.OutputEdit()->setText(folder);
+    w.OnSkinClick("chapter");
+    QCOMPARE(w.Jobs().Text(2, JobList::kTitle), QString("  Chapter_02"));
+    w.Jobs().SelectOnly(2);
+    emit w.Button("bt_play")->Clicked();
+    QTRY_VERIFY_WITH_TIMEOUT(w.Preview()->TimerRunning(), 1000);
+    emit w.Button("bt_images")->Clicked();
+    QVERIFY(QFile::exists(QDir(folder).filePath("Chapter_02.bmp")));
+    w.OnSkinClick("stop");
+}
+
+QTEST_MAIN(CutterTest)
+#include "cutter_test.moc"

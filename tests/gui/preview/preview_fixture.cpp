@@ -1,0 +1,77 @@
+#include "tests/gui/preview/preview_fixture.h"
+
+#include <QProcess>
+#include <QTimer>
+#include <QtTest>
+#include <cmath>
+
+#include "app/folder_dialog.h"
+#include "app/main_window.h"
+#include "app/skin_surface.h"
+
+namespace {
+
+// The grey a luma value of the disc's clock box becomes in RGB (video range).
+int SecondOfLuma(double luma) {
+    return static_cast<int>(std::lround((luma - 20.0) / 8.0));
+}
+
+}  // namespace
+
+bool MakeClockDisc(const QString& folder) {
+    QProcess make;
+    make.setProcessChannelMode(QProcess::ForwardedChannels);
+    make.start("bash", {qEnvironmentVariable("VC_FIXTURE_SCRIPTS") + "/make_dvd_clock.sh", folder});
+    return make.waitForFinished(300000) && make.exitCode() == 0;
+}
+
+void AddDisc(MainWindow& w, const QString& folder) {
+    QTimer::singleShot(0, &w, [&w, folder] {
+        w.FolderChooser()->SelectFolder(folder);
+        w.FolderChooser()->ConfirmSelection();
+    });
+    w.OnSkinClick("dvdopen");
+}
+
+int SecondShown(const QImage& picture) {
+    if (picture.isNull())
+        return -1;
+    // The middle of the top-left quarter.
+    const QColor grey = picture.pixelColor(picture.width() / 4, picture.height() / 4);
+    const double luma = 16.0 + grey.green() * 219.0 / 255.0;
+    return SecondOfLuma(luma);
+}
+
+int FirstSecondOf(const QString& mediaFile) {
+    QProcess p;
+    p.start("ffmpeg", {"-v", "error", "-nostdin", "-i", mediaFile, "-frames:v", "1", "-vf",
+                       "scale=64:48", "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+    p.waitForFinished(60000);
+    const QByteArray y = p.readAllStandardOutput();
+    if (y.size() < 64 * 48)
+        return -1;
+    return SecondOfLuma(static_cast<unsigned char>(y[12 * 64 + 16]));
+}
+
+double DurationOf(const QString& mediaFile) {
+    QProcess p;
+    p.start("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of",
+                        "default=noprint_wrappers=1:nokey=1", mediaFile});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toDouble();
+}
+
+void DragBarTo(MainWindow& w, const QString& bar, int second, int length) {
+    const bool cutter = bar.startsWith("cut_");
+    SkinSurface* surface = cutter ? w.CutterSkin() : w.Skin();
+    const int position = second * 10000 / length;
+    w.OnSkinMouseDown(bar, Qt::LeftButton, {});
+    surface->Object(bar)->SetSliderPosition(position);
+    w.OnSkinScrollTrack(bar, position);
+    w.OnSkinMouseUp(bar, Qt::LeftButton, {});
+}
+
+QString SkinText(MainWindow& w, const QString& object, bool cutter) {
+    SkinObject* found = (cutter ? w.CutterSkin() : w.Skin())->Object(object);
+    return found ? found->Text() : QString();
+}
