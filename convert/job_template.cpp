@@ -181,6 +181,7 @@ JobTemplate BuildDvdJob(const JobInputs& in, const QString& encoderPath,
     JobTemplate job = CommonJob(in, encoderPath, programFolder);
     job.SourceArg = VtsAddress(in.convertInfo, in.titleRef.BeginSector, in.titleRef.EndSector);
     job.SourceHasAudio = in.convertInfo.AudioCode != QLatin1String("0");
+    job.DiscRange = true;
     const qint64 length = qMax<qint64>(0, in.convertInfo.EndSecond - in.convertInfo.BeginSecond);
     job.LengthOption = QStringLiteral(" -t ") + FormatClock(length);
     // The progress runs over what is converted: a cut range, not the whole title.

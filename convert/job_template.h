@@ -18,6 +18,7 @@ struct JobTemplate {
     QString AudioRateOption;
     qint64 DurationSeconds = 0;  // divisor of the progress
     bool SourceHasAudio = false;
+    bool DiscRange = false;  // the source is a sector range of a disc
     QString FormatOption;
     QString SizeOption;
     QString SampleRateOption;

@@ -3,15 +3,23 @@
 #include <QStringList>
 
 namespace {
+
 constexpr double kShortestShare = 0.9;
-}
+// A title of a disc is read from after its lead-in (the short first cells and
+// 300 sectors more), and the picture starts at the first group of pictures
+// that decodes there: seconds the listed length includes but the output cannot.
+constexpr double kDiscStartSeconds = 3;
+
+}  // namespace
 
 OutputExpectation ExpectedOutput(const JobTemplate& job) {
     const QStringList args = ArgumentList(job);
     OutputExpectation e;
     e.video = !args.contains(QStringLiteral("-vn"));
     e.audio = job.SourceHasAudio && !args.contains(QStringLiteral("-an"));
-    e.minimumSeconds = job.DurationSeconds > 0 ? job.DurationSeconds * kShortestShare : 0;
+    const double length = job.DiscRange ? qMax(0.0, job.DurationSeconds - kDiscStartSeconds)
+                                        : static_cast<double>(job.DurationSeconds);
+    e.minimumSeconds = length * kShortestShare;
     return e;
 }
 
@@ -40,9 +48,9 @@ QString OutputShortfall(const ProbeReport& output, const OutputExpectation& expe
         if (seconds < 0)
             return QStringLiteral("the output's length is unknown");
         if (seconds < expected.minimumSeconds)
-            return QStringLiteral("the output lasts %1 s of %2 s")
+            return QStringLiteral("the output lasts %1 s, less than the %2 s expected")
                 .arg(seconds)
-                .arg(expected.minimumSeconds / kShortestShare);
+                .arg(expected.minimumSeconds);
     }
     return QString();
 }

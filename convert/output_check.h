@@ -14,7 +14,7 @@ struct OutputExpectation {
 
 // A job's output is expected to have video unless the options drop it, sound
 // when the source has some and the options keep it, and at least 90% of the
-// job's length.
+// job's length (for a range of a disc, of the length after its lead-in).
 OutputExpectation ExpectedOutput(const JobTemplate& job);
 
 // Seconds of a "HH:MM:SS.ff" report duration; negative when it is not one.

@@ -46,9 +46,14 @@ TEST(OutputCheck, AtLeastNinetyPercentOfTheJobsLength) {
     const OutputExpectation e = ExpectedOutput(Job(" -f avi", true, 20));
     EXPECT_EQ(OutputShortfall(Report("00:00:18.00", true, true), e), "");
     EXPECT_EQ(OutputShortfall(Report("00:00:17.99", true, true), e),
-              "the output lasts 17.99 s of 20 s");
+              "the output lasts 17.99 s, less than the 18 s expected");
     EXPECT_EQ(OutputShortfall(Report("N/A", true, true), e), "the output's length is unknown");
     EXPECT_DOUBLE_EQ(ReportSeconds("01:02:03.50"), 3723.5);
+    // A disc title is converted from after its lead-in.
+    JobTemplate title = Job(" -f avi", true, 20);
+    title.DiscRange = true;
+    EXPECT_EQ(OutputShortfall(Report("00:00:15.30", true, true), ExpectedOutput(title)), "");
+    EXPECT_NE(OutputShortfall(Report("00:00:15.29", true, true), ExpectedOutput(title)), "");
     // A job of unknown length is not judged by it.
     EXPECT_EQ(OutputShortfall(Report("N/A", true, true), ExpectedOutput(Job(" -f avi", true, 0))),
               "");
