@@ -141,13 +141,14 @@ void RunTest::aBrokenSourceFailsAndTheRunGoesOn() {
     QCOMPARE(Status(w, 0), QString("Failed"));
     QCOMPARE(Status(w, 1), QString("Finish"));
     QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"clip.avi"});
+    // The end of the run is told, though the window was never shown.
+    QCOMPARE(s->desktop.notices,
+             QStringList{"Video Converter: Conversion finished: 1 done, 1 failed."});
 }
 
 void RunTest::anOutputMissingWhatTheJobPromisedFails() {
     // An encoder that exits 0 all the same: probes go to the real one, a
     // "short" source is cut after one second and a "silent" one loses its sound.
-    const QByteArray sharedConfig = qgetenv("XDG_CONFIG_HOME");
-    const auto restoreConfig = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", sharedConfig); });
     TestProgramFolder folder;
     QVERIFY(folder.IsValid());
     QVERIFY(QFile::rename(folder.File("register.dat"), folder.File("real-register.dat")));
@@ -165,7 +166,7 @@ void RunTest::anOutputMissingWhatTheJobPromisedFails() {
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QTemporaryDir out, work;
     QStringList sources;
-    for (const QString& name : {"clip.avi", "short.avi", "silent.avi"}) {
+    for (const QString& name : QStringList{"clip.avi", "short.avi", "silent.avi"}) {
         QVERIFY(QFile::copy(media_.filePath("clip.avi"), work.filePath(name)));
         sources << work.filePath(name);
     }
@@ -222,6 +223,7 @@ void RunTest::stopMarksTheRowAndLeavesNoEncoder() {
     QTest::qWait(500);
     QCOMPARE(Status(w, 1), QString("Status"));  // the next row never started
     QVERIFY(s->desktop.calls.isEmpty());        // no finish action after a stop
+    QVERIFY(s->desktop.notices.isEmpty());      // the user stopped it: nothing to tell
     QVERIFY(QDir(out.path()).entryList(QDir::Files).isEmpty());
 }
 
@@ -237,6 +239,7 @@ void RunTest::finishActionsGoThroughTheDesktop() {
         const QString expected =
             action == RunEndAction::OpenOutputFolder ? "folder: " + out.path() + "/" : "shutdown";
         QCOMPARE(s->desktop.calls, QStringList{expected});
+        QCOMPARE(s->desktop.notices.size(), 1);
     }
 }
 
