@@ -80,11 +80,10 @@ void MainWindow::AddDvd() {
         return;
     const QString folder =
         folderDialog_->Choose(MessageText(Message::AddDvdCaption), state.OutputFolder);
-    if (folder.isEmpty()) {
+    if (folder.isEmpty())
         UpdateCommandStates();
-        return;
-    }
-    ListDvdFolder(folder);
+    else
+        ListDvdFolder(folder);
 }
 
 void MainWindow::ListDvdFolder(const QString& folder) {
@@ -123,11 +122,10 @@ void MainWindow::AddIfoFiles() {
     if (adding_ || DvdCommandRefused(false))
         return;
     const QStringList files = context_.prompts->ChooseFiles(this, kIfoFilter);
-    if (files.isEmpty()) {
+    if (files.isEmpty())
         UpdateCommandStates();
-        return;
-    }
-    ListIfoFiles(files);
+    else
+        ListIfoFiles(files);
 }
 
 void MainWindow::ListIfoFiles(const QStringList& files) {
