@@ -134,6 +134,14 @@ int CutterWindow::MarkableRow() {
 }
 
 void CutterWindow::SetCutBegin() {
+    SetMark(true);
+}
+
+void CutterWindow::SetCutEnd() {
+    SetMark(false);
+}
+
+void CutterWindow::SetMark(bool begin) {
     const int row = MarkableRow();
     if (row < 0)
         return;
@@ -141,40 +149,20 @@ void CutterWindow::SetCutBegin() {
     const QString shown = host_->CutterText(kPlayTime);
     const qint64 second = ParseClock(shown);
     // A cut never runs backwards or has no length.
-    if (second >= record->dvd.EndSecond) {
-        ShowHint(QStringLiteral("The start must come before the end (%1).")
-                     .arg(FormatClock(record->dvd.EndSecond)));
+    if (begin ? second >= record->dvd.EndSecond : second <= record->dvd.BeginSecond) {
+        ShowHint(begin ? QStringLiteral("The start must come before the end (%1).")
+                             .arg(FormatClock(record->dvd.EndSecond))
+                       : QStringLiteral("The end must come after the start (%1).")
+                             .arg(FormatClock(record->dvd.BeginSecond)));
         return;
     }
     const int32_t sector = player_->CurrentSector();
     if (sector < 0)
         return;
-    record->titleRef.BeginSector = sector;
-    record->dvd.BeginSecond = static_cast<int32_t>(second);
-    host_->SetCutterText(kBeginTime, shown);
-    list_->topLevelItem(row)->setText(kBeginColumn, shown);
-    ShowCutLength(*record);
-}
-
-void CutterWindow::SetCutEnd() {
-    const int row = MarkableRow();
-    if (row < 0)
-        return;
-    JobRow* record = jobs_->Record(row);
-    const QString shown = host_->CutterText(kPlayTime);
-    const qint64 second = ParseClock(shown);
-    if (second <= record->dvd.BeginSecond) {
-        ShowHint(QStringLiteral("The end must come after the start (%1).")
-                     .arg(FormatClock(record->dvd.BeginSecond)));
-        return;
-    }
-    const int32_t sector = player_->CurrentSector();
-    if (sector < 0)
-        return;
-    record->dvd.EndSecond = static_cast<int32_t>(second);
-    record->titleRef.EndSector = sector;
-    host_->SetCutterText(kEndTime, shown);
-    list_->topLevelItem(row)->setText(kEndColumn, shown);
+    (begin ? record->dvd.BeginSecond : record->dvd.EndSecond) = static_cast<int32_t>(second);
+    (begin ? record->titleRef.BeginSector : record->titleRef.EndSector) = sector;
+    host_->SetCutterText(begin ? kBeginTime : kEndTime, shown);
+    list_->topLevelItem(row)->setText(begin ? kBeginColumn : kEndColumn, shown);
     ShowCutLength(*record);
 }
 

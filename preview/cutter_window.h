@@ -44,6 +44,8 @@ class CutterWindow : public QWidget {
     void OnRowClicked();
     // The row a mark goes to, or -1 (with a hint saying why) when none may be set now.
     int MarkableRow();
+    // Marks the start (or the end) of the selected row's cut at the picture on screen.
+    void SetMark(bool begin);
     void ShowHint(const QString& text);
     void ShowCutLength(const JobRow& record);
 

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QLibrary>
 
+#include "external/library_function.h"
+
 #include "external/preview/preview.h"
 
 struct PreviewLibrary::Functions {
@@ -18,18 +20,6 @@ struct PreviewLibrary::Functions {
     decltype(&::CatchPicture) catchPicture = nullptr;
     decltype(&::DestroyPreviewWindow) destroy = nullptr;
 };
-
-namespace {
-
-template <typename F>
-bool Resolve(QLibrary& library, const char* name, F& function, QString* missing) {
-    function = reinterpret_cast<F>(library.resolve(name));
-    if (function == nullptr)
-        *missing = QString::fromLatin1(name);
-    return function != nullptr;
-}
-
-}  // namespace
 
 PreviewLibrary::PreviewLibrary() : functions_(std::make_unique<Functions>()) {}
 
@@ -46,14 +36,15 @@ std::unique_ptr<PreviewLibrary> PreviewLibrary::Load(const QString& programFolde
     }
     QString missing;
     QLibrary& lib = f.library;
-    const bool complete =
-        Resolve(lib, "InitPreviewWindow", f.init, &missing) &&
-        Resolve(lib, "SetEventFuntion", f.setEvent, &missing) &&
-        Resolve(lib, "Play", f.play, &missing) && Resolve(lib, "Pause", f.pause, &missing) &&
-        Resolve(lib, "Stop", f.stop, &missing) && Resolve(lib, "Seek", f.seek, &missing) &&
-        Resolve(lib, "GetBeginLBA", f.beginLba, &missing) &&
-        Resolve(lib, "CatchPicture", f.catchPicture, &missing) &&
-        Resolve(lib, "DestroyPreviewWindow", f.destroy, &missing);
+    const bool complete = ResolveFunction(lib, "InitPreviewWindow", f.init, &missing) &&
+                          ResolveFunction(lib, "SetEventFuntion", f.setEvent, &missing) &&
+                          ResolveFunction(lib, "Play", f.play, &missing) &&
+                          ResolveFunction(lib, "Pause", f.pause, &missing) &&
+                          ResolveFunction(lib, "Stop", f.stop, &missing) &&
+                          ResolveFunction(lib, "Seek", f.seek, &missing) &&
+                          ResolveFunction(lib, "GetBeginLBA", f.beginLba, &missing) &&
+                          ResolveFunction(lib, "CatchPicture", f.catchPicture, &missing) &&
+                          ResolveFunction(lib, "DestroyPreviewWindow", f.destroy, &missing);
     if (!complete) {
         if (error)
             *error = QStringLiteral("%1 has no function %2").arg(lib.fileName(), missing);

@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QLibrary>
 
+#include "external/library_function.h"
+
 #include "external/ifoinfo/ifoinfo.h"
 #include "sources/dvd/ifo_reader.h"
 
@@ -17,19 +19,6 @@ struct IfoLibrary::Functions {
     decltype(&::ifoGetPGCICells) pgciCells = nullptr;
     decltype(&::ifoGetVideoDesc) videoDesc = nullptr;
 };
-
-namespace {
-
-template <typename F>
-bool Resolve(QLibrary& library, const char* name, F& function, QString* missing) {
-    function = reinterpret_cast<F>(library.resolve(name));
-    if (function == nullptr) {
-        *missing = QString::fromLatin1(name);
-    }
-    return function != nullptr;
-}
-
-}  // namespace
 
 IfoLibrary::IfoLibrary() : functions_(std::make_unique<Functions>()) {}
 
@@ -49,16 +38,16 @@ std::unique_ptr<IfoLibrary> IfoLibrary::Load(const QString& programFolder, QStri
     }
     QString missing;
     QLibrary& lib = f.library;
-    const bool complete = Resolve(lib, "ifoOpen", f.open, &missing) &&
-                          Resolve(lib, "ifoCloseHandle", f.close, &missing) &&
-                          Resolve(lib, "ifoGetNumPGCI", f.numPgci, &missing) &&
-                          Resolve(lib, "ifoGetNumAudio", f.numAudio, &missing) &&
-                          Resolve(lib, "ifoGetAudioDesc", f.audioDesc, &missing) &&
-                          Resolve(lib, "ifoGetNumSubPic", f.numSubPic, &missing) &&
-                          Resolve(lib, "ifoGetSubPicDesc", f.subPicDesc, &missing) &&
-                          Resolve(lib, "ifoGetPGCIInfo", f.pgciInfo, &missing) &&
-                          Resolve(lib, "ifoGetPGCICells", f.pgciCells, &missing) &&
-                          Resolve(lib, "ifoGetVideoDesc", f.videoDesc, &missing);
+    const bool complete = ResolveFunction(lib, "ifoOpen", f.open, &missing) &&
+                          ResolveFunction(lib, "ifoCloseHandle", f.close, &missing) &&
+                          ResolveFunction(lib, "ifoGetNumPGCI", f.numPgci, &missing) &&
+                          ResolveFunction(lib, "ifoGetNumAudio", f.numAudio, &missing) &&
+                          ResolveFunction(lib, "ifoGetAudioDesc", f.audioDesc, &missing) &&
+                          ResolveFunction(lib, "ifoGetNumSubPic", f.numSubPic, &missing) &&
+                          ResolveFunction(lib, "ifoGetSubPicDesc", f.subPicDesc, &missing) &&
+                          ResolveFunction(lib, "ifoGetPGCIInfo", f.pgciInfo, &missing) &&
+                          ResolveFunction(lib, "ifoGetPGCICells", f.pgciCells, &missing) &&
+                          ResolveFunction(lib, "ifoGetVideoDesc", f.videoDesc, &missing);
     if (!complete) {
         if (error != nullptr) {
             *error = QStringLiteral("%1 has no function %2").arg(lib.fileName(), missing);

@@ -37,14 +37,6 @@ QList<bool> Checks(const JobList& jobs) {
     return out;
 }
 
-double Duration(const QString& path) {
-    QProcess p;
-    p.start("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of",
-                        "default=noprint_wrappers=1:nokey=1", path});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toDouble();
-}
-
 // The tone of a file's audio, from the zero crossings of its first channel.
 double ToneHz(const QString& path) {
     QProcess p;
@@ -137,17 +129,17 @@ void DvdWindowTest::addDvdListsTitlesAndConvertsTheCheckedOnes() {
     QCOMPARE(dir.entryList(QDir::Files, QDir::Name),
              (QStringList{"Title_02" + ext, "Title_03" + ext, "Title_04" + ext}));
     {
-        const double d = Duration(dir.filePath("Title_02" + ext));
+        const double d = MediaDuration(dir.filePath("Title_02" + ext));
         QVERIFY2(d > 4.0 - kSkipped && d < 4.0 + 0.5,
                  qPrintable("Title_02 lasts " + QString::number(d)));
     }
     {
-        const double d = Duration(dir.filePath("Title_03" + ext));
+        const double d = MediaDuration(dir.filePath("Title_03" + ext));
         QVERIFY2(d > 3.0 - kSkipped && d < 3.0 + 0.5,
                  qPrintable("Title_03 lasts " + QString::number(d)));
     }
     {
-        const double d = Duration(dir.filePath("Title_04" + ext));
+        const double d = MediaDuration(dir.filePath("Title_04" + ext));
         QVERIFY2(d > 5.0 - kSkipped && d < 5.0 + 0.5,
                  qPrintable("Title_04 lasts " + QString::number(d)));
     }

@@ -127,7 +127,7 @@ void CutterTest::marksAPartAndTheConversionTakesExactlyIt() {
     QTRY_VERIFY_WITH_TIMEOUT(!w.state.Converting, 300000);
     QCOMPARE(jobs.Text(0, JobList::kStatus), QString("Finish"));
     const QString output = out.filePath("Title_01" + w.Profile().OutputExtension());
-    const double duration = DurationOf(output);
+    const double duration = MediaDuration(output);
     QVERIFY2(qAbs(duration - 7.0) <= 1.0, qPrintable(QString::number(duration)));
     const int first = FirstSecondOf(output);
     QVERIFY2(qAbs(first - 8) <= 1, qPrintable(QString::number(first)));

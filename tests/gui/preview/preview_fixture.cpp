@@ -53,14 +53,6 @@ int FirstSecondOf(const QString& mediaFile) {
     return SecondOfLuma(static_cast<unsigned char>(y[12 * 64 + 16]));
 }
 
-double DurationOf(const QString& mediaFile) {
-    QProcess p;
-    p.start("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of",
-                        "default=noprint_wrappers=1:nokey=1", mediaFile});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toDouble();
-}
-
 void DragBarTo(MainWindow& w, const QString& bar, int second, int length) {
     const bool cutter = bar.startsWith("cut_");
     SkinSurface* surface = cutter ? w.CutterSkin() : w.Skin();

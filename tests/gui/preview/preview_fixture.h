@@ -13,8 +13,6 @@ void AddDisc(MainWindow& w, const QString& folder);
 int SecondShown(const QImage& picture);
 // The same for the first picture of a converted file (via ffmpeg), -1 when unreadable.
 int FirstSecondOf(const QString& mediaFile);
-// Seconds a media file lasts, as ffprobe reports it.
-double DurationOf(const QString& mediaFile);
 // Drags a play bar ("play_bar" or "cut_play_bar") to the position of second s of a
 // title of the given length, and lets go.
 void DragBarTo(MainWindow& w, const QString& bar, int second, int length);

@@ -33,3 +33,6 @@ class TestProgramFolder {
 // Makes the named media fixtures (see tests/fixtures/make_media.sh) in folder;
 // false when the script failed.
 bool MakeMediaFixtures(const QString& folder, const QStringList& names, int seconds = 2);
+
+// Seconds a media file lasts, as ffprobe reports it (0 when it cannot tell).
+double MediaDuration(const QString& mediaFile);
