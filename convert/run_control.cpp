@@ -1,6 +1,7 @@
 #include "run_control.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "convert/output_check.h"
 #include "convert/progress.h"
@@ -36,6 +37,13 @@ bool RunControl::Start() {
         host_->ShowInformation(QStringLiteral("Please select one file."));
         return false;
     }
+    // Outputs of a stopped run that were still to be checked stay as they are.
+    unchecked_.clear();
+    if (outputProbe_.Running()) {
+        probeOfEarlierRun_ = true;
+        outputProbe_.Cancel();
+    }
+    jobsOver_ = false;
     currentRow_ = 0;
     finishedRows_ = 0;
     failedRows_ = 0;
@@ -51,7 +59,7 @@ void RunControl::StartJob() {
     while (dvdEdition_ && currentRow_ < host_->RowCount() && !host_->RowChecked(currentRow_))
         ++currentRow_;
     if (currentRow_ >= host_->RowCount()) {
-        EndRun();
+        EndRunOnceChecked();
         return;
     }
     job_ = host_->BuildJob(currentRow_);
@@ -116,33 +124,53 @@ void RunControl::JobEnded(int exitCode, bool normalExit, bool started) {
     host_->ShowProgress(0, lastStatusLine_);
     if (!running_)
         return;  // stopped: the row already says so
-    if (!started || !normalExit || exitCode != 0) {
-        FinishJob(false);
-        return;
+    if (started && normalExit && exitCode == 0) {
+        // The encoder says it is done; its output has to say so too. The
+        // check runs beside the next job, which need not wait for it.
+        unchecked_.push_back({currentRow_, job_});
+        CheckNextOutput();
+    } else {
+        MarkRow(currentRow_, false);
     }
-    // The encoder says it is done; its output has to say so too.
-    verifying_ = true;
-    outputProbe_.Start(job_.EncoderPath, job_.ProgramFolder, job_.TargetFile);
-}
-
-void RunControl::OutputProbed() {
-    // A probe cancelled by a stop ends later, perhaps during the next run.
-    if (!verifying_ || !running_)
-        return;
-    verifying_ = false;
-    const QString shortfall = OutputShortfall(outputProbe_.Report(), ExpectedOutput(job_));
-    if (!shortfall.isEmpty())
-        qWarning("%s: %s", qUtf8Printable(job_.TargetFile), qUtf8Printable(shortfall));
-    FinishJob(shortfall.isEmpty());
-}
-
-void RunControl::FinishJob(bool done) {
-    host_->SetRowStatus(currentRow_, done ? kFinish : kFailed);
-    ++(done ? finishedRows_ : failedRows_);
     ++currentRow_;
     if (currentRow_ < host_->RowCount())
         StartJob();
     else
+        EndRunOnceChecked();
+}
+
+void RunControl::CheckNextOutput() {
+    if (outputProbe_.Running() || unchecked_.empty())
+        return;
+    const JobTemplate& job = unchecked_.front().job;
+    outputProbe_.Start(job.EncoderPath, job.ProgramFolder, job.TargetFile);
+}
+
+void RunControl::OutputProbed() {
+    // The probe of an earlier run, ended when this one started.
+    if (std::exchange(probeOfEarlierRun_, false) || unchecked_.empty()) {
+        CheckNextOutput();
+        return;
+    }
+    const UncheckedOutput output = unchecked_.front();
+    unchecked_.pop_front();
+    const QString shortfall = OutputShortfall(outputProbe_.Report(), ExpectedOutput(output.job));
+    if (!shortfall.isEmpty())
+        qWarning("%s: %s", qUtf8Printable(output.job.TargetFile), qUtf8Printable(shortfall));
+    MarkRow(output.row, shortfall.isEmpty());
+    CheckNextOutput();
+    if (running_ && jobsOver_ && unchecked_.empty())
+        EndRun();
+}
+
+void RunControl::MarkRow(int row, bool done) {
+    host_->SetRowStatus(row, done ? kFinish : kFailed);
+    ++(done ? finishedRows_ : failedRows_);
+}
+
+void RunControl::EndRunOnceChecked() {
+    jobsOver_ = true;
+    if (unchecked_.empty())
         EndRun();
 }
 
@@ -161,8 +189,6 @@ void RunControl::Stop() {
     running_ = false;
     if (runner_)
         runner_->Stop();
-    verifying_ = false;
-    outputProbe_.Cancel();
     if (currentRow_ >= 0 && currentRow_ < host_->RowCount())
         host_->SetRowStatus(currentRow_, kStop);
     encoderActive_ = true;

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <deque>
 #include <memory>
 
 #include "convert/job_template.h"
@@ -62,8 +63,11 @@ class RunControl : public QObject {
     void ShowProgress(qint64 value);
     void StartTick();
     void JobEnded(int exitCode, bool normalExit, bool started);
+    void CheckNextOutput();
     void OutputProbed();
-    void FinishJob(bool done);
+    void MarkRow(int row, bool done);
+    // Ends the run now, or once the last outputs are checked.
+    void EndRunOnceChecked();
     void EndRun();
 
     RunHost* host_;
@@ -78,6 +82,14 @@ class RunControl : public QObject {
     QTimer startPhaseTimer_;
     JobTemplate job_;
     std::unique_ptr<ProcessRunner> runner_;
+    // Jobs whose encoder is done and whose output is still to be checked,
+    // oldest first.
+    struct UncheckedOutput {
+        int row;
+        JobTemplate job;
+    };
+    std::deque<UncheckedOutput> unchecked_;
     ProbeSource outputProbe_;
-    bool verifying_ = false;
+    bool probeOfEarlierRun_ = false;
+    bool jobsOver_ = false;  // every job of the run has ended
 };
