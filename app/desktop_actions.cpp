@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QProcess>
+#include <QSystemTrayIcon>
 #include <QUrl>
 
 void SystemDesktopActions::OpenAddress(const QString& address) {
@@ -18,4 +19,9 @@ void SystemDesktopActions::OpenFolder(const QString& folder) {
 
 void SystemDesktopActions::ShutDown() {
     QProcess::startDetached(QStringLiteral("systemctl"), {QStringLiteral("poweroff")});
+}
+
+void SystemDesktopActions::Notify(QSystemTrayIcon& tray, const QString& title,
+                                  const QString& text) {
+    tray.showMessage(title, text, QSystemTrayIcon::Information, kNoticeMs);
 }

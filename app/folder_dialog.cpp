@@ -3,34 +3,43 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
-#include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QTreeView>
 #include <QVBoxLayout>
+
+#include "app/folder_tree.h"
+
+namespace {
+
+// "~" and "~/..." stand for the home folder, as in a shell.
+QString ExpandHome(const QString& text) {
+    if (text == QLatin1String("~"))
+        return QDir::homePath();
+    if (text.startsWith(QLatin1String("~/")))
+        return QDir::homePath() + text.mid(1);
+    return text;
+}
+
+}  // namespace
 
 FolderDialog::FolderDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FolderDialog"));
     setWindowTitle(QStringLiteral("Output Directory"));
     resize(287, 248);
 
-    model_ = new QFileSystemModel(this);
-    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    model_->setRootPath(QDir::rootPath());
-
-    ShellTreeView1_ = new QTreeView(this);
-    ShellTreeView1_->setObjectName(QStringLiteral("ShellTreeView1"));
-    ShellTreeView1_->setModel(model_);
-    ShellTreeView1_->setRootIndex(model_->index(QDir::rootPath()));
-    for (int column = 1; column < model_->columnCount(); ++column)
-        ShellTreeView1_->hideColumn(column);
-    ShellTreeView1_->header()->hide();
+    tree_ = new FolderTree(this);
+    tree_->setObjectName(QStringLiteral("ShellTreeView1"));
     // A right click selects, like a left one.
-    ShellTreeView1_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ShellTreeView1_, &QTreeView::customContextMenuRequested, this, [this](QPoint p) {
-        const QModelIndex index = ShellTreeView1_->indexAt(p);
-        if (index.isValid())
-            ShellTreeView1_->setCurrentIndex(index);
+    tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree_, &QTreeWidget::customContextMenuRequested, this, [this](QPoint p) {
+        if (QTreeWidgetItem* item = tree_->itemAt(p))
+            tree_->setCurrentItem(item);
+    });
+
+    pathEdit_ = new QLineEdit(this);
+    pathEdit_->setObjectName(QStringLiteral("path"));
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        pathEdit_->setText(QDir::toNativeSeparators(FolderTree::PathOf(item)));
     });
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -41,7 +50,8 @@ FolderDialog::FolderDialog(QWidget* parent) : QDialog(parent) {
     connect(buttons, &QDialogButtonBox::rejected, this, &FolderDialog::CancelChoice);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(ShellTreeView1_);
+    layout->addWidget(tree_);
+    layout->addWidget(pathEdit_);
     layout->addWidget(buttons);
 }
 
@@ -58,26 +68,29 @@ QString FolderDialog::Choose(const QString& caption, const QString& startFolder)
 
 void FolderDialog::SelectFolder(const QString& folder) {
     // Start at the nearest folder that exists.
-    QString path = QDir::cleanPath(folder);
+    QString path = QDir::cleanPath(QDir::fromNativeSeparators(folder));
     while (!path.isEmpty() && !QFileInfo(path).isDir()) {
         const QString up = QFileInfo(path).path();
         if (up == path)
             break;
         path = up;
     }
-    const QModelIndex index = model_->index(path);
-    if (!index.isValid())
-        return;
-    ShellTreeView1_->setCurrentIndex(index);
-    ShellTreeView1_->scrollTo(index);
+    tree_->SelectPath(path);
+}
+
+QString FolderDialog::ShownFolder() const {
+    return tree_->CurrentPath();
 }
 
 void FolderDialog::ConfirmSelection() {
-    const QModelIndex index = ShellTreeView1_->currentIndex();
-    const QString path = index.isValid() ? model_->filePath(index) : QString();
-    if (path.isEmpty() || !QFileInfo(path).isDir())
-        return;  // nothing real chosen: stay open
-    chosenFolder_ = path;
+    const QString typed = ExpandHome(QDir::fromNativeSeparators(pathEdit_->text().trimmed()));
+    if (QDir::isRelativePath(typed) || !QFileInfo(typed).isDir()) {
+        // Nothing real chosen: stay open, with the path ready to be mended.
+        pathEdit_->setFocus();
+        pathEdit_->selectAll();
+        return;
+    }
+    chosenFolder_ = QDir::cleanPath(typed);
     accept();
 }
 

@@ -2,27 +2,32 @@
 
 #include <QDialog>
 
-class QFileSystemModel;
-class QTreeView;
+class FolderTree;
+class QLineEdit;
 
-// The folder chooser. OK takes the selected folder and closes only when it
-// is a real path; Cancel empties the choice; the close box keeps the
-// earlier choice.
+// The folder chooser: a tree of the home folder and the file system, and a
+// box that shows the selected folder's path, where a path can also be typed
+// or pasted. OK takes the folder in the box and closes only when it is a
+// real folder; Cancel empties the choice; the close box keeps the earlier
+// choice.
 class FolderDialog : public QDialog {
     Q_OBJECT
   public:
     explicit FolderDialog(QWidget* parent = nullptr);
 
     const QString& ChosenFolder() const { return chosenFolder_; }
-    // Shows the dialog modally with the given caption and starting folder.
+    // Shows the dialog modally with the given caption, opened at the
+    // starting folder (the home folder when there is none).
     QString Choose(const QString& caption, const QString& startFolder);
-    // Selects a folder in the tree (used when showing, and by tests).
+    // Selects a folder in the tree, or the nearest one above it that exists.
     void SelectFolder(const QString& folder);
+    // The folder selected in the tree.
+    QString ShownFolder() const;
     void ConfirmSelection();  // the OK button
     void CancelChoice();      // the Cancel button
 
   private:
-    QFileSystemModel* model_;
-    QTreeView* ShellTreeView1_;
+    FolderTree* tree_;
+    QLineEdit* pathEdit_;
     QString chosenFolder_;
 };

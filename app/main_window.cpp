@@ -45,6 +45,8 @@ void MainWindow::CreateContents() {
     setWindowTitle(QStringLiteral("Video Converter"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
     setFixedSize(781, 558);
+    // Files and folders may be dropped anywhere on the window.
+    setAcceptDrops(true);
 
     state = MainState{};
     state.ProgramFolder = QDir::cleanPath(context_.programFolder);

@@ -166,6 +166,10 @@ class MainWindow : public QWidget, private RunHost, private PreviewHost, private
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Sources dropped onto the window or its job list (main_window_drops.cpp)
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     // Creation (main_window.cpp)
@@ -194,6 +198,11 @@ class MainWindow : public QWidget, private RunHost, private PreviewHost, private
 
     // Job list helpers
     void CreateJobList();
+    // Adds the videos of one folder, as Add Folder does once a folder is chosen.
+    void AddFolderEntries(const QString& folder);
+    // Adds what was dropped: files, folders, and in the DVD editions disc
+    // folders and IFO files, each the way its own command adds it.
+    void AddDroppedSources(const QStringList& paths);
     void FinishAdding();
     void FinishRename();
     bool RefusedDuringRun();
@@ -210,6 +219,8 @@ class MainWindow : public QWidget, private RunHost, private PreviewHost, private
     };
 
     // DVD helpers
+    void ListDvdFolder(const QString& folder);
+    void ListIfoFiles(const QStringList& files);
     bool EnsureDvdCatalogue();
     bool DvdCommandRefused(bool previewFirst);
     void ShowListingProblem(DvdListingProblem problem);
@@ -257,6 +268,9 @@ class MainWindow : public QWidget, private RunHost, private PreviewHost, private
     void RunCompleted() override;
     void ShowInformation(const QString& text) override;
     void CreateRunControl();
+    QSystemTrayIcon* TrayIcon();
+    // A desktop notification of how many rows finished and how many failed.
+    void TellRunEnd();
 
     // Profile helpers
     void ShowProfileName(int n);
@@ -308,6 +322,7 @@ class MainWindow : public QWidget, private RunHost, private PreviewHost, private
     bool addCancelled_ = false;
     bool closeRequested_ = false;
     int renameRow_ = -1;
+    QString lastAddedFolder_;  // where the folder chooser of Add Folder opens
     ProfileState profile_;
     ProfileChooser* chooser_ = nullptr;
     RunControl* run_ = nullptr;

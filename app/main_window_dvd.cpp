@@ -80,7 +80,14 @@ void MainWindow::AddDvd() {
         return;
     const QString folder =
         folderDialog_->Choose(MessageText(Message::AddDvdCaption), state.OutputFolder);
-    if (folder.isEmpty() || !EnsureDvdCatalogue()) {
+    if (folder.isEmpty())
+        UpdateCommandStates();
+    else
+        ListDvdFolder(folder);
+}
+
+void MainWindow::ListDvdFolder(const QString& folder) {
+    if (!EnsureDvdCatalogue()) {
         UpdateCommandStates();
         return;
     }
@@ -115,7 +122,14 @@ void MainWindow::AddIfoFiles() {
     if (adding_ || DvdCommandRefused(false))
         return;
     const QStringList files = context_.prompts->ChooseFiles(this, kIfoFilter);
-    if (files.isEmpty() || !EnsureDvdCatalogue()) {
+    if (files.isEmpty())
+        UpdateCommandStates();
+    else
+        ListIfoFiles(files);
+}
+
+void MainWindow::ListIfoFiles(const QStringList& files) {
+    if (!EnsureDvdCatalogue()) {
         UpdateCommandStates();
         return;
     }

@@ -1,10 +1,11 @@
 // The conversion run as the main window shows it: starting, pausing and
-// stopping, progress in the list and the bar, the finish action and the
-// notification-area icon.
+// stopping, progress in the list and the bar, the word at the end of a run,
+// the finish action and the notification-area icon.
 #include <QAction>
 #include <QIcon>
 #include <QLineEdit>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include "app/desktop_actions.h"
 #include "app/editions.h"
@@ -15,8 +16,14 @@
 #include "sources/job_list.h"
 
 namespace {
+
 const QString kTrayTip = QStringLiteral("Lumeno Software");
+
+QString RunEndText(int finished, int failed) {
+    return QStringLiteral("Conversion finished: %1 done, %2 failed.").arg(finished).arg(failed);
 }
+
+}  // namespace
 
 void MainWindow::CreateRunControl() {
     run_ = new RunControl(this, Editions::IsDvdEdition(state.EditionName), this);
@@ -47,6 +54,25 @@ void MainWindow::PauseConversion() {
         run_->PauseOrContinue();
 }
 
+QSystemTrayIcon* MainWindow::TrayIcon() {
+    if (tray_)
+        return tray_;
+    tray_ = new QSystemTrayIcon(this);
+    tray_->setIcon(windowIcon().isNull()
+                       ? QIcon(state.ProgramFolder + "/images/video-converter.png")
+                       : windowIcon());
+    tray_->setToolTip(kTrayTip);
+    connect(tray_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason != QSystemTrayIcon::Trigger)
+                    return;
+                show();
+                raise();
+                tray_->hide();
+            });
+    return tray_;
+}
+
 void MainWindow::RunInBackground() {
     // Without a notification area there would be no way back to a hidden
     // window: minimise instead.
@@ -54,23 +80,23 @@ void MainWindow::RunInBackground() {
         showMinimized();
         return;
     }
-    if (!tray_) {
-        tray_ = new QSystemTrayIcon(this);
-        tray_->setIcon(windowIcon().isNull()
-                           ? QIcon(state.ProgramFolder + "/images/video-converter.png")
-                           : windowIcon());
-        tray_->setToolTip(kTrayTip);
-        connect(tray_, &QSystemTrayIcon::activated, this,
-                [this](QSystemTrayIcon::ActivationReason reason) {
-                    if (reason != QSystemTrayIcon::Trigger)
-                        return;
-                    show();
-                    raise();
-                    tray_->hide();
-                });
-    }
-    tray_->show();
+    TrayIcon()->show();
     hide();
+}
+
+void MainWindow::TellRunEnd() {
+    QSystemTrayIcon* tray = TrayIcon();
+    if (!tray->isVisible()) {
+        // Up for the message only, unless the window has gone to the
+        // background meanwhile: then the icon is its way back.
+        tray->show();
+        QTimer::singleShot(DesktopActions::kNoticeMs, tray, [this] {
+            if (isVisible())
+                tray_->hide();
+        });
+    }
+    context_.desktop->Notify(*tray, windowTitle(),
+                             RunEndText(run_->FinishedRows(), run_->FailedRows()));
 }
 
 int MainWindow::RowCount() const {
@@ -120,6 +146,7 @@ void MainWindow::PausedChanged(bool paused) {
 }
 
 void MainWindow::RunCompleted() {
+    TellRunEnd();
     switch (state.FinishAction) {
         case RunEndAction::OpenOutputFolder:
             context_.desktop->OpenFolder(state.OutputFolder);

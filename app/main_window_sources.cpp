@@ -20,28 +20,7 @@
 #include "sources/clock.h"
 #include "sources/dvd/dvd_catalogue.h"
 #include "sources/job_list.h"
-
-namespace {
-
-const QString kOpenFilter = QStringLiteral(
-    "All Support "
-    "Format|*.avi;*.mpg;*.mpeg;*.wmv;*.asf;*.asx;*.mov;*.dat;*.qt;*.vob;*.3gp;*.3g2;*.mp4;*.m4v;"
-    "*.rm;*.rmvb;*.ram;*.mkv;*.flv;*.mjpg;*.mjpeg;*.ts;*.m2ts;*.h264;*.xwmv;*.yuv;|WMV "
-    "Format(*.wmv;*.asf;*.asx;)|*.wmv;*.asf;*.asx;|MPEG Format(*.mpg;*.mpeg;)|*.mpg;*.mpeg;|AVI "
-    "Format(*.avi;)|*.avi;|Quick Time Format(*.qt;*.mov;)|*.qt;*.mov;|VCD "
-    "Format(*.dat;)|*.dat;|MP4 Format(*.mp4;*.m4v;*.m4a)|*.mp4;*.m4v;*m4a;|DVD "
-    "Format(*.vob)|*.vob;|3GP Format(*.3gp)|*.3gp;|RM Format(*.rm;*.rmvb;*.ram;)|*.rm;*.rmvb;"
-    "*.ram;|FLV Format(*.flv;)|*,flv;|All File(*.*)|*.*;");
-
-bool IsFolderVideo(const QString& name) {
-    static const QStringList kExtensions = {".avi", ".mpg", ".vob", ".mpeg", ".3gp",
-                                            ".mp4", ".flv", ".rm",  ".m4v",  ".rmvb",
-                                            ".wmv", ".asf", ".qt",  ".asx"};
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot >= 0 && kExtensions.contains(name.mid(dot).toLower());
-}
-
-}  // namespace
+#include "sources/source_names.h"
 
 bool MainWindow::RefusedDuringRun() {
     if (!state.Converting)
@@ -61,7 +40,7 @@ bool MainWindow::RefusedDuringPreviewOrRun() {
 void MainWindow::AddFiles() {
     if (adding_ || RefusedDuringRun())
         return;
-    const QStringList files = context_.prompts->ChooseFiles(this, kOpenFilter);
+    const QStringList files = context_.prompts->ChooseFiles(this, OpenDialogFilter());
     if (!files.isEmpty()) {
         jobView_->show();
         AddingScope scope(this);
@@ -78,28 +57,31 @@ void MainWindow::AddFolder() {
     if (adding_ || RefusedDuringRun())
         return;
     const QString folder =
-        folderDialog_->Choose(QStringLiteral("File Directory"), state.OutputFolder);
+        folderDialog_->Choose(QStringLiteral("File Directory"), lastAddedFolder_);
     if (folder.isEmpty())
         return;
-    jobView_->show();
-    {
-        AddingScope scope(this);
-        const QDir dir(folder);
-        const QStringList entries = dir.entryList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-        for (const QString& name : entries) {
-            if (addCancelled_)
-                break;
-            if (!IsFolderVideo(name))
-                continue;
-            QCoreApplication::processEvents();
-            QCoreApplication::processEvents();
-            if (addCancelled_)
-                break;
-            AddSourceFile(dir.filePath(name));
-        }
-    }
+    AddFolderEntries(folder);
     FinishAdding();
+}
+
+void MainWindow::AddFolderEntries(const QString& folder) {
+    lastAddedFolder_ = folder;
+    jobView_->show();
+    AddingScope scope(this);
+    const QDir dir(folder);
+    const QStringList entries = dir.entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QString& name : entries) {
+        if (addCancelled_)
+            break;
+        if (!IsFolderVideoName(name))
+            continue;
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (addCancelled_)
+            break;
+        AddSourceFile(dir.filePath(name));
+    }
 }
 
 void MainWindow::FinishAdding() {

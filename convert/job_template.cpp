@@ -158,11 +158,18 @@ QString FreeOutputName(const QString& folder, const QString& caption, const QStr
     return candidate;
 }
 
+QString EncoderPartFile(const QString& target, qint64 processId) {
+    const QFileInfo info(target);
+    return info.dir().filePath(QLatin1Char('.') + info.fileName() + QLatin1Char('.') +
+                               QString::number(processId) + QStringLiteral(".part"));
+}
+
 JobTemplate BuildFileJob(const JobInputs& in, const QString& encoderPath,
                          const QString& programFolder) {
     JobTemplate job = CommonJob(in, encoderPath, programFolder);
     job.SourceArg = in.source.SourcePath;
     job.DurationSeconds = ParseClock(in.source.DurationText);
+    job.SourceHasAudio = !in.source.AudioFormat.isEmpty();
     const QString folder = OutputFolderOf(in.outputFolderText);
     QDir().mkpath(folder);
     job.TargetFile = FreeOutputName(folder, in.caption, in.profile->OutputExtension());
@@ -173,6 +180,8 @@ JobTemplate BuildDvdJob(const JobInputs& in, const QString& encoderPath,
                         const QString& programFolder) {
     JobTemplate job = CommonJob(in, encoderPath, programFolder);
     job.SourceArg = VtsAddress(in.convertInfo, in.titleRef.BeginSector, in.titleRef.EndSector);
+    job.SourceHasAudio = in.convertInfo.AudioCode != QLatin1String("0");
+    job.DiscRange = true;
     const qint64 length = qMax<qint64>(0, in.convertInfo.EndSecond - in.convertInfo.BeginSecond);
     job.LengthOption = QStringLiteral(" -t ") + FormatClock(length);
     // The progress runs over what is converted: a cut range, not the whole title.

@@ -17,6 +17,8 @@ struct JobTemplate {
     QString VideoRateOption;
     QString AudioRateOption;
     qint64 DurationSeconds = 0;  // divisor of the progress
+    bool SourceHasAudio = false;
+    bool DiscRange = false;  // the source is a sector range of a disc
     QString FormatOption;
     QString SizeOption;
     QString SampleRateOption;
@@ -62,3 +64,6 @@ QString FormatOption(const JobInputs& in);
 QString OutputFolderOf(const QString& folderText);
 // First candidate base + extension, then base_1, base_2, ... while taken.
 QString FreeOutputName(const QString& folder, const QString& caption, const QString& extension);
+// The hidden file an encoder with this process id writes the target to until
+// the output is complete: ".NAME.PID.part" beside the target.
+QString EncoderPartFile(const QString& target, qint64 processId);

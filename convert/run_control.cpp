@@ -1,8 +1,9 @@
 #include "run_control.h"
 
-#include <QFileInfo>
 #include <algorithm>
+#include <utility>
 
+#include "convert/output_check.h"
 #include "convert/progress.h"
 #include "external/process_runner.h"
 #include "sources/clock.h"
@@ -17,6 +18,7 @@ RunControl::RunControl(RunHost* host, bool dvdEdition, QObject* parent)
     : QObject(parent), host_(host), dvdEdition_(dvdEdition) {
     startPhaseTimer_.setInterval(1000);
     connect(&startPhaseTimer_, &QTimer::timeout, this, &RunControl::StartTick);
+    connect(&outputProbe_, &ProbeSource::Finished, this, &RunControl::OutputProbed);
 }
 
 RunControl::~RunControl() = default;
@@ -35,7 +37,16 @@ bool RunControl::Start() {
         host_->ShowInformation(QStringLiteral("Please select one file."));
         return false;
     }
+    // Outputs of a stopped run that were still to be checked stay as they are.
+    unchecked_.clear();
+    if (outputProbe_.Running()) {
+        probeOfEarlierRun_ = true;
+        outputProbe_.Cancel();
+    }
+    jobsOver_ = false;
     currentRow_ = 0;
+    finishedRows_ = 0;
+    failedRows_ = 0;
     startTicks_ = 0;
     running_ = true;
     host_->ConvertingChanged(true);
@@ -48,7 +59,7 @@ void RunControl::StartJob() {
     while (dvdEdition_ && currentRow_ < host_->RowCount() && !host_->RowChecked(currentRow_))
         ++currentRow_;
     if (currentRow_ >= host_->RowCount()) {
-        EndRun();
+        EndRunOnceChecked();
         return;
     }
     job_ = host_->BuildJob(currentRow_);
@@ -75,7 +86,8 @@ void RunControl::StartRunner() {
     runner_ = std::make_unique<ProcessRunner>();
     connect(runner_.get(), &ProcessRunner::Line, this, &RunControl::ProgressLine);
     connect(runner_.get(), &ProcessRunner::Ended, this, &RunControl::JobEnded);
-    runner_->Start(job_.EncoderPath, ArgumentList(job_), job_.ProgramFolder);
+    if (runner_->Start(job_.EncoderPath, ArgumentList(job_), job_.ProgramFolder))
+        runner_->SetLeftoverFile(EncoderPartFile(job_.TargetFile, runner_->ProcessId()));
 }
 
 void RunControl::ProgressLine(const QString& line) {
@@ -112,14 +124,53 @@ void RunControl::JobEnded(int exitCode, bool normalExit, bool started) {
     host_->ShowProgress(0, lastStatusLine_);
     if (!running_)
         return;  // stopped: the row already says so
-
-    // A job counts only when the encoder said so and its output is there.
-    const bool ok = started && normalExit && exitCode == 0 && QFileInfo(job_.TargetFile).size() > 0;
-    host_->SetRowStatus(currentRow_, ok ? kFinish : kFailed);
+    if (started && normalExit && exitCode == 0) {
+        // The encoder says it is done; its output has to say so too. The
+        // check runs beside the next job, which need not wait for it.
+        unchecked_.push_back({currentRow_, job_});
+        CheckNextOutput();
+    } else {
+        MarkRow(currentRow_, false);
+    }
     ++currentRow_;
     if (currentRow_ < host_->RowCount())
         StartJob();
     else
+        EndRunOnceChecked();
+}
+
+void RunControl::CheckNextOutput() {
+    if (outputProbe_.Running() || unchecked_.empty())
+        return;
+    const JobTemplate& job = unchecked_.front().job;
+    outputProbe_.Start(job.EncoderPath, job.ProgramFolder, job.TargetFile);
+}
+
+void RunControl::OutputProbed() {
+    // The probe of an earlier run, ended when this one started.
+    if (std::exchange(probeOfEarlierRun_, false) || unchecked_.empty()) {
+        CheckNextOutput();
+        return;
+    }
+    const UncheckedOutput output = unchecked_.front();
+    unchecked_.pop_front();
+    const QString shortfall = OutputShortfall(outputProbe_.Report(), ExpectedOutput(output.job));
+    if (!shortfall.isEmpty())
+        qWarning("%s: %s", qUtf8Printable(output.job.TargetFile), qUtf8Printable(shortfall));
+    MarkRow(output.row, shortfall.isEmpty());
+    CheckNextOutput();
+    if (running_ && jobsOver_ && unchecked_.empty())
+        EndRun();
+}
+
+void RunControl::MarkRow(int row, bool done) {
+    host_->SetRowStatus(row, done ? kFinish : kFailed);
+    ++(done ? finishedRows_ : failedRows_);
+}
+
+void RunControl::EndRunOnceChecked() {
+    jobsOver_ = true;
+    if (unchecked_.empty())
         EndRun();
 }
 

@@ -3,9 +3,11 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <deque>
 #include <memory>
 
 #include "convert/job_template.h"
+#include "probe/probe_source.h"
 
 class ProcessRunner;
 
@@ -29,7 +31,8 @@ class RunHost {
 
 // Converts the rows one after another, each by one encoder process, with
 // progress, pause, continue and stop. File editions convert every row; DVD
-// editions skip unchecked rows.
+// editions skip unchecked rows. A job is done only when the encoder exits 0
+// and the report of its output shows what the job promised.
 class RunControl : public QObject {
     Q_OBJECT
   public:
@@ -47,6 +50,9 @@ class RunControl : public QObject {
     int CurrentRow() const { return currentRow_; }
     const JobTemplate& Job() const { return job_; }
     const QString& LastStatusLine() const { return lastStatusLine_; }
+    // Rows of the current or last run whose job is done, and whose job failed.
+    int FinishedRows() const { return finishedRows_; }
+    int FailedRows() const { return failedRows_; }
     // The encoder of the current job, for tests.
     qint64 EncoderProcessId() const;
 
@@ -57,6 +63,11 @@ class RunControl : public QObject {
     void ShowProgress(qint64 value);
     void StartTick();
     void JobEnded(int exitCode, bool normalExit, bool started);
+    void CheckNextOutput();
+    void OutputProbed();
+    void MarkRow(int row, bool done);
+    // Ends the run now, or once the last outputs are checked.
+    void EndRunOnceChecked();
     void EndRun();
 
     RunHost* host_;
@@ -64,9 +75,21 @@ class RunControl : public QObject {
     bool running_ = false;
     bool encoderActive_ = true;
     int currentRow_ = 0;
+    int finishedRows_ = 0;
+    int failedRows_ = 0;
     qint64 startTicks_ = 0;
     QString lastStatusLine_;
     QTimer startPhaseTimer_;
     JobTemplate job_;
     std::unique_ptr<ProcessRunner> runner_;
+    // Jobs whose encoder is done and whose output is still to be checked,
+    // oldest first.
+    struct UncheckedOutput {
+        int row;
+        JobTemplate job;
+    };
+    std::deque<UncheckedOutput> unchecked_;
+    ProbeSource outputProbe_;
+    bool probeOfEarlierRun_ = false;
+    bool jobsOver_ = false;  // every job of the run has ended
 };

@@ -1,4 +1,6 @@
-# Makes build/dist/<edition> -> video-converter for every line of the table.
+# Makes one symbolic link per edition of the table in DIR, pointing at
+# TO<edition>. Without TO these are the links of the program folder, which
+# all point at the program (the program itself needs none).
 file(STRINGS ${TABLE} lines)
 foreach(line ${lines})
   if(line MATCHES "^#" OR line STREQUAL "")
@@ -6,7 +8,9 @@ foreach(line ${lines})
   endif()
   string(REPLACE "|" ";" fields "${line}")
   list(GET fields 0 name)
-  if(NOT name STREQUAL "video-converter")
-    file(CREATE_LINK video-converter ${DIST}/${name} SYMBOLIC)
+  if(DEFINED TO)
+    file(CREATE_LINK ${TO}${name} ${DIR}/${name} SYMBOLIC)
+  elseif(NOT name STREQUAL "video-converter")
+    file(CREATE_LINK video-converter ${DIR}/${name} SYMBOLIC)
   endif()
 endforeach()

@@ -1,11 +1,28 @@
 #include "process_runner.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
+#include <QFile>
 #include <QTimer>
+
+namespace {
+
+// Runs in the child between fork and exec: the child hears SIGTERM when the
+// thread that started it (ours) dies. A parent that died before this call
+// was made can no longer send it, so the child then does not start at all.
+void EndWithParent(pid_t parent) {
+    if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent)
+        ::_exit(127);
+}
+
+}  // namespace
 
 ProcessRunner::ProcessRunner(QObject* parent) : QObject(parent) {
     process_.setProcessChannelMode(QProcess::MergedChannels);
+    const pid_t self = ::getpid();
+    process_.setChildProcessModifier([self] { EndWithParent(self); });
     connect(&process_, &QProcess::readyRead, this, &ProcessRunner::ReadAvailable);
     connect(&process_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
         Finish(code, status == QProcess::NormalExit, true);
@@ -27,9 +44,10 @@ ProcessRunner::~ProcessRunner() {
         if (paused_)
             ::kill(static_cast<pid_t>(process_.processId()), SIGCONT);
         process_.terminate();
-        if (!process_.waitForFinished(3000)) {
+        if (!process_.waitForFinished(kStopGraceMs)) {
             process_.kill();
             process_.waitForFinished(2000);
+            RemoveLeftoverFile();
         }
     }
 }
@@ -38,6 +56,7 @@ bool ProcessRunner::Start(const QString& program, const QStringList& arguments,
                           const QString& workingFolder) {
     ended_ = false;
     paused_ = false;
+    leftoverFile_.clear();
     lines_ = ConsoleLineAssembler();
     process_.setWorkingDirectory(workingFolder);
     process_.setProgram(program);
@@ -100,7 +119,15 @@ void ProcessRunner::Finish(int exitCode, bool normalExit, bool started) {
         return;
     // Everything the child wrote is delivered before its end.
     ReadAvailable();
+    if (started && !normalExit)
+        RemoveLeftoverFile();
     ended_ = true;
     paused_ = false;
     emit Ended(exitCode, normalExit, started);
+}
+
+void ProcessRunner::RemoveLeftoverFile() {
+    if (!leftoverFile_.isEmpty())
+        QFile::remove(leftoverFile_);
+    leftoverFile_.clear();
 }

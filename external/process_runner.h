@@ -11,7 +11,8 @@
 // Runs one child process from a program and an argument list (never through
 // a shell), with standard output and standard error merged. Reports every
 // read as raw bytes and as console lines, and the end exactly once. The
-// process can be paused, continued and stopped.
+// process can be paused, continued and stopped. The child is asked to end
+// (SIGTERM) when this program dies, so that no child outlives it.
 class ProcessRunner : public QObject {
     Q_OBJECT
   public:
@@ -24,6 +25,10 @@ class ProcessRunner : public QObject {
     bool IsRunning() const;
     bool IsPaused() const { return paused_; }
     qint64 ProcessId() const;
+    // A file the child removes itself when it ends or is asked to (its
+    // unfinished output). When the child is killed or crashes instead, the
+    // runner removes it, and only it.
+    void SetLeftoverFile(const QString& path) { leftoverFile_ = path; }
 
     void Pause();     // SIGSTOP
     void Continue();  // SIGCONT
@@ -43,9 +48,11 @@ class ProcessRunner : public QObject {
   private:
     void ReadAvailable();
     void Finish(int exitCode, bool normalExit, bool started);
+    void RemoveLeftoverFile();
 
     QProcess process_;
     ConsoleLineAssembler lines_;
     bool paused_ = false;
     bool ended_ = true;
+    QString leftoverFile_;
 };

@@ -5,7 +5,8 @@
 
 // What the encoder's report says about a source, as texts.
 struct ProbeReport {
-    QString DurationText;
+    QString DurationText;   // "HH:MM:SS"
+    QString DurationExact;  // "HH:MM:SS.ff" as printed
     QString TotalBitrate;
     QString VideoBitrate;
     QString AudioBitrate;

@@ -81,8 +81,10 @@ QString NumberBeforeKbs(const QString& text, const QString& key) {
 
 void ParseReport(const QString& b, ProbeReport& r) {
     const int duration = b.indexOf(QLatin1String("Duration:"));
-    if (duration >= 0)
+    if (duration >= 0) {
         r.DurationText = b.mid(duration + 10, 8);
+        r.DurationExact = b.mid(duration + 10, 11);
+    }
 
     if (FindReportLine(b, QStringLiteral("bitrate:")))
         r.TotalBitrate = NumberBeforeKbs(b, QStringLiteral("bitrate:"));

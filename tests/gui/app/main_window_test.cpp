@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -59,6 +60,7 @@ class MainWindowTest : public QObject {
     void cutCommandRefusals();
     void settingsDialogOkAndCancel();
     void outputFolderPersistsAndCloseBoxKeepsEarlierChoice();
+    void folderChooserOpensWhereItChoosesFor();
     void garbageLayoutValuesStayOnScreen();
     void unusableSettingsFolderGivesDefaults();
 
@@ -377,6 +379,60 @@ void MainWindowTest::outputFolderPersistsAndCloseBoxKeepsEarlierChoice() {
     auto again = Start(folder, "psp-video-converter");
     QCOMPARE(again->window->OutputEdit()->text(), out.path() + "/");
     QCOMPARE(again->window->state.CurrentProfile, 53);  // the PSP edition's default
+}
+
+void MainWindowTest::folderChooserOpensWhereItChoosesFor() {
+    TestProgramFolder folder;
+    QTemporaryDir out;
+    const QString films = out.filePath("films");
+    const QString fresh = out.filePath("films/fresh");
+    QVERIFY(QDir().mkpath(fresh));
+    auto s = Start(folder, "video-converter");
+    MainWindow& w = *s->window;
+    FolderDialog* dir = w.FolderChooser();
+    auto* tree = dir->findChild<QTreeWidget*>("ShellTreeView1");
+    auto* path = dir->findChild<QLineEdit*>("path");
+    QVERIFY(tree && path);
+    QStringList tops;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        tops << tree->topLevelItem(i)->text(0);
+    QCOMPARE(tops, (QStringList{"Home", "File System"}));
+
+    // "browse" opens at the output folder, selected and in sight.
+    w.state.OutputFolder = fresh + "/";
+    QString shown;
+    bool inSight = true;
+    QTimer::singleShot(0, this, [&] {
+        shown = dir->ShownFolder();
+        for (QTreeWidgetItem* up = tree->currentItem(); up && up->parent(); up = up->parent())
+            inSight = inSight && up->parent()->isExpanded();
+        path->setText(films);  // a path typed or pasted is taken
+        dir->ConfirmSelection();
+    });
+    w.OnSkinClick("browse");
+    QCOMPARE(shown, fresh);
+    QVERIFY(inSight);
+    QCOMPARE(w.state.OutputFolder, films + "/");
+
+    // Add Folder opens at home at first, then at the folder added last.
+    bool keptOpen = false;
+    QTimer::singleShot(0, this, [&] {
+        shown = dir->ShownFolder();
+        path->setText(out.filePath("no such folder"));
+        dir->ConfirmSelection();
+        keptOpen = dir->isVisible();
+        path->setText(fresh);
+        dir->ConfirmSelection();
+    });
+    w.OnSkinClick("openfolder");
+    QCOMPARE(shown, QDir::homePath());
+    QVERIFY(keptOpen);
+    QTimer::singleShot(0, this, [&] {
+        shown = dir->ShownFolder();
+        dir->CancelChoice();
+    });
+    w.OnSkinClick("openfolder");
+    QCOMPARE(shown, fresh);
 }
 
 void MainWindowTest::garbageLayoutValuesStayOnScreen() {

@@ -67,6 +67,7 @@ class RunTest : public QObject {
     void initTestCase();
     void rowsConvertOneAfterAnother();
     void aBrokenSourceFailsAndTheRunGoesOn();
+    void anOutputMissingWhatTheJobPromisedFails();
     void pauseHoldsTheEncoderAndContinueResumes();
     void stopMarksTheRowAndLeavesNoEncoder();
     void finishActionsGoThroughTheDesktop();
@@ -140,6 +141,47 @@ void RunTest::aBrokenSourceFailsAndTheRunGoesOn() {
     QCOMPARE(Status(w, 0), QString("Failed"));
     QCOMPARE(Status(w, 1), QString("Finish"));
     QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"clip.avi"});
+    // The end of the run is told, though the window was never shown.
+    QCOMPARE(s->desktop.notices,
+             QStringList{"Video Converter: Conversion finished: 1 done, 1 failed."});
+}
+
+void RunTest::anOutputMissingWhatTheJobPromisedFails() {
+    // An encoder that exits 0 all the same: probes go to the real one, a
+    // "short" source is cut after one second and a "silent" one loses its sound.
+    TestProgramFolder folder;
+    QVERIFY(folder.IsValid());
+    QVERIFY(QFile::rename(folder.File("register.dat"), folder.File("real-register.dat")));
+    QVERIFY(folder.WriteText("register.dat",
+                             "#!/bin/bash\n"
+                             "real=\"$(dirname \"$0\")/real-register.dat\"\n"
+                             "[ $# -eq 2 ] && exec \"$real\" \"$@\"\n"
+                             "args=(\"$@\"); target=\"${args[-1]}\"; unset 'args[-1]'\n"
+                             "case \"${args[2]}\" in\n"
+                             "  *short*) exec \"$real\" \"${args[@]}\" -t 1 \"$target\";;\n"
+                             "  *silent*) exec \"$real\" \"${args[@]}\" -an \"$target\";;\n"
+                             "esac\n"
+                             "exec \"$real\" \"$@\"\n"));
+    QVERIFY(QFile::setPermissions(folder.File("register.dat"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QTemporaryDir out, work;
+    QStringList sources;
+    for (const QString& name : QStringList{"clip.avi", "short.avi", "silent.avi"}) {
+        QVERIFY(QFile::copy(media_.filePath("clip.avi"), work.filePath(name)));
+        sources << work.filePath(name);
+    }
+    auto s = Start(folder, out.path());
+    QVERIFY(s);
+    MainWindow& w = *s->window;
+    Add(w, s->prompts, sources);
+    w.StartConversion();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state.Converting, 60000);
+    QCOMPARE(Status(w, 0), QString("Finish"));
+    QCOMPARE(Status(w, 1), QString("Failed"));
+    QCOMPARE(Status(w, 2), QString("Failed"));
+    // The faults are real: ffprobe sees them too.
+    QVERIFY(Ffprobe(out.filePath("short.avi")).duration < 1.5);
+    QCOMPARE(Ffprobe(out.filePath("silent.avi")).codecs, QStringList{"video"});
 }
 
 void RunTest::pauseHoldsTheEncoderAndContinueResumes() {
@@ -181,6 +223,7 @@ void RunTest::stopMarksTheRowAndLeavesNoEncoder() {
     QTest::qWait(500);
     QCOMPARE(Status(w, 1), QString("Status"));  // the next row never started
     QVERIFY(s->desktop.calls.isEmpty());        // no finish action after a stop
+    QVERIFY(s->desktop.notices.isEmpty());      // the user stopped it: nothing to tell
     QVERIFY(QDir(out.path()).entryList(QDir::Files).isEmpty());
 }
 
@@ -196,6 +239,7 @@ void RunTest::finishActionsGoThroughTheDesktop() {
         const QString expected =
             action == RunEndAction::OpenOutputFolder ? "folder: " + out.path() + "/" : "shutdown";
         QCOMPARE(s->desktop.calls, QStringList{expected});
+        QCOMPARE(s->desktop.notices.size(), 1);
     }
 }
 

@@ -62,6 +62,7 @@ class DvdWindowTest : public QObject {
     void addDvdListsTitlesAndConvertsTheCheckedOnes();
     void chapterViewAndBackKeepsTheCheckMarks();
     void foldersWithoutTitleSetsAndUnreadableIfoFiles();
+    void droppedDiscFoldersAndIfoFilesAreListed();
     void clearedAndRemovedDiscRowsLeaveFileRowsTheirOwnSources();
 
   private:
@@ -195,6 +196,25 @@ void DvdWindowTest::foldersWithoutTitleSetsAndUnreadableIfoFiles() {
     w.OnSkinClick("ifoopen");
     QCOMPARE(Column(w.Jobs(), JobList::kTitle),
              (QStringList{"Title_01", "Title_02", "Title_03", "Title_04"}));
+}
+
+void DvdWindowTest::droppedDiscFoldersAndIfoFilesAreListed() {
+    auto s = StartWindow(folder_, "dvd-video-converter", true);
+    QVERIFY(s->started);
+    MainWindow& w = *s->window;
+    const QStringList titles = {"Title_01", "Title_02", "Title_03", "Title_04"};
+    // The disc's VIDEO_TS folder lists as Add DVD lists it.
+    QVERIFY(DropPaths(w, {disc_.filePath("VIDEO_TS")}));
+    QTRY_COMPARE(Column(w.Jobs(), JobList::kTitle), titles);
+    QTRY_VERIFY(!w.IsAdding());
+    // Its IFO files list as Add IFO lists them.
+    w.OnSkinClick("clear");
+    QCOMPARE(w.Jobs().RowCount(), 0);
+    QVERIFY(DropPaths(
+        w, {disc_.filePath("VIDEO_TS/VTS_01_0.IFO"), disc_.filePath("VIDEO_TS/VTS_02_0.IFO")}));
+    QTRY_COMPARE(Column(w.Jobs(), JobList::kTitle), titles);
+    QVERIFY(w.Jobs().Record(0)->dvd.IfoPath.endsWith("VTS_01_0.IFO"));
+    QVERIFY(s->prompts.shown.filter("info").isEmpty());
 }
 
 QTEST_MAIN(DvdWindowTest)

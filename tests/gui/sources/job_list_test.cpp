@@ -53,6 +53,9 @@ class JobListTest : public QObject {
     void propertiesShowTheFirstSelectedRow();
     void commandsWaitWhileAProbeRuns();
     void refusalsDuringARun();
+    void droppedFilesAreFilteredAndProbed();
+    void aDroppedFolderGivesItsVideos();
+    void dropsAreRefusedLikeTheButtons();
 
   private:
     QTemporaryDir media_;
@@ -296,6 +299,74 @@ void JobListTest::refusalsDuringARun() {
                           "warning: " + catalogue.Line(27)}));
     QCOMPARE(s->prompts.fileDialogs, 1);
     QCOMPARE(w.Jobs().RowCount(), 1);
+}
+
+void JobListTest::droppedFilesAreFilteredAndProbed() {
+    QTemporaryDir dir;
+    const QStringList names = {"first.avi", "say \"$(touch INJECTED)\".mp4", "Third.MOV",
+                               "notes.txt"};
+    QStringList paths;
+    // All of them real videos: the text file is left out by its name alone.
+    for (const QString& name : names) {
+        QVERIFY(Copy(media_.filePath("clip.avi"), dir.filePath(name)));
+        paths << dir.filePath(name);
+    }
+    auto s = StartWindow(folder_, "video-converter", true);
+    QVERIFY(s->started);
+    MainWindow& w = *s->window;
+    QVERIFY(DropPaths(w, paths));
+    QTRY_COMPARE(Captions(w.Jobs()), (QStringList{"first", "say \"$(touch INJECTED)\"", "Third"}));
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(w.Jobs().Text(row, JobList::kTime), QString("00:00:02"));
+    QVERIFY(w.JobView()->isVisible());
+    QCOMPARE(w.Jobs().FirstSelectedRow(), 0);
+    QVERIFY(!QFile::exists(dir.filePath("INJECTED")));
+    QVERIFY(s->prompts.shown.isEmpty());
+}
+
+void JobListTest::aDroppedFolderGivesItsVideos() {
+    QTemporaryDir dir;
+    QVERIFY(Copy(media_.filePath("clip.avi"), dir.filePath("Clip.AVI")));
+    QVERIFY(Copy(media_.filePath("clip.mov"), dir.filePath("clip.mov")));
+    QVERIFY(Copy(media_.filePath("clip.mp4"), dir.filePath("inner/deep.mp4")));
+    auto s = StartWindow(folder_, "video-converter", true);
+    MainWindow& w = *s->window;
+    QVERIFY(DropPaths(w, {dir.path()}));
+    // As Add Folder: its own videos of the folder extensions, no subfolder.
+    QTRY_COMPARE(Captions(w.Jobs()), QStringList{"Clip"});
+    QTRY_VERIFY(!w.IsAdding());
+    QCOMPARE(w.Jobs().Record(0)->source.SourcePath, dir.filePath("Clip.AVI"));
+}
+
+void JobListTest::dropsAreRefusedLikeTheButtons() {
+    auto s = StartWindow(folder_, "video-converter", true);
+    MainWindow& w = *s->window;
+    const QString clip = media_.filePath("clip.avi");
+    // While a probe runs the drop itself is refused.
+    int refused = 0;
+    QTimer poke;
+    connect(&poke, &QTimer::timeout, this, [&] {
+        if (w.IsAdding() && !DropPaths(w, {clip}))
+            ++refused;
+    });
+    poke.start(1);
+    s->prompts.filesToChoose = {clip, media_.filePath("clip.mp4")};
+    w.AddFiles();
+    poke.stop();
+    QVERIFY(refused > 0);
+    QCOMPARE(w.Jobs().RowCount(), 2);
+
+    const MessageCatalogue catalogue(folder_.File("language.info"));
+    w.state.Converting = true;
+    QVERIFY(DropPaths(w, {clip}));
+    QTRY_COMPARE(s->prompts.shown, QStringList{"warning: " + catalogue.Line(26)});
+    w.state.Converting = false;
+    w.state.Previewing = true;
+    QVERIFY(DropPaths(w, {clip}));
+    QTRY_COMPARE(s->prompts.shown.size(), 2);
+    QCOMPARE(s->prompts.shown.last(), "warning: " + catalogue.Line(27));
+    QTest::qWait(200);
+    QCOMPARE(w.Jobs().RowCount(), 2);
 }
 
 QTEST_MAIN(JobListTest)

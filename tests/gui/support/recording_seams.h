@@ -36,6 +36,11 @@ class RecordingDesktop : public DesktopActions {
     void OpenAddress(const QString& address) override { calls << "address: " + address; }
     void OpenFolder(const QString& folder) override { calls << "folder: " + folder; }
     void ShutDown() override { calls << "shutdown"; }
+    // Kept apart from the calls: every finished run sends one.
+    void Notify(QSystemTrayIcon&, const QString& title, const QString& text) override {
+        notices << title + ": " + text;
+    }
 
     QStringList calls;
+    QStringList notices;
 };

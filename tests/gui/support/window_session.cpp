@@ -1,5 +1,9 @@
 #include "tests/gui/support/window_session.h"
 
+#include <QMimeData>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QWindow>
 #include <QtTest>
 
 std::unique_ptr<WindowSession> StartWindow(const TestProgramFolder& folder, const QString& edition,
@@ -13,4 +17,24 @@ std::unique_ptr<WindowSession> StartWindow(const TestProgramFolder& folder, cons
         s->started = QTest::qWaitForWindowExposed(s->window.get());
     }
     return s;
+}
+
+bool DropPaths(MainWindow& window, const QStringList& paths) {
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    mime.setUrls(urls);
+    window.winId();  // a native window receives the drop
+    const QPoint at = window.JobView()->geometry().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.windowHandle(), &enter);
+    if (!enter.isAccepted()) {
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(window.windowHandle(), &leave);
+        return false;
+    }
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.windowHandle(), &drop);
+    return drop.isAccepted();
 }

@@ -20,3 +20,7 @@ struct WindowSession {
 // succeeded. With show, the window is also shown and exposed.
 std::unique_ptr<WindowSession> StartWindow(const TestProgramFolder& folder, const QString& edition,
                                            bool show = false);
+
+// Drops local files or folders onto the window over its job list, the way
+// the window system delivers a drop; false when the window refused it.
+bool DropPaths(MainWindow& window, const QStringList& paths);

@@ -1,0 +1,56 @@
+#include "output_check.h"
+
+#include <QStringList>
+
+namespace {
+
+constexpr double kShortestShare = 0.9;
+// A title of a disc is read from after its lead-in (the short first cells and
+// 300 sectors more), and the picture starts at the first group of pictures
+// that decodes there: seconds the listed length includes but the output cannot.
+constexpr double kDiscStartSeconds = 3;
+
+}  // namespace
+
+OutputExpectation ExpectedOutput(const JobTemplate& job) {
+    const QStringList args = ArgumentList(job);
+    OutputExpectation e;
+    e.video = !args.contains(QStringLiteral("-vn"));
+    e.audio = job.SourceHasAudio && !args.contains(QStringLiteral("-an"));
+    const double length = job.DiscRange ? qMax(0.0, job.DurationSeconds - kDiscStartSeconds)
+                                        : static_cast<double>(job.DurationSeconds);
+    e.minimumSeconds = length * kShortestShare;
+    return e;
+}
+
+double ReportSeconds(const QString& exact) {
+    const QStringList parts = exact.trimmed().split(QLatin1Char(':'));
+    if (parts.size() != 3)
+        return -1;
+    bool okH = false, okM = false, okS = false;
+    const int hours = parts[0].toInt(&okH);
+    const int minutes = parts[1].toInt(&okM);
+    const double seconds = parts[2].toDouble(&okS);
+    if (!okH || !okM || !okS || hours < 0 || minutes < 0 || seconds < 0)
+        return -1;
+    return hours * 3600.0 + minutes * 60.0 + seconds;
+}
+
+QString OutputShortfall(const ProbeReport& output, const OutputExpectation& expected) {
+    if (output.TotalBitrate.isEmpty() && output.DurationText.isEmpty())
+        return QStringLiteral("the output cannot be read");
+    if (expected.video && output.VideoFormat.isEmpty())
+        return QStringLiteral("the output has no video");
+    if (expected.audio && output.AudioFormat.isEmpty())
+        return QStringLiteral("the output has no sound");
+    if (expected.minimumSeconds > 0) {
+        const double seconds = ReportSeconds(output.DurationExact);
+        if (seconds < 0)
+            return QStringLiteral("the output's length is unknown");
+        if (seconds < expected.minimumSeconds)
+            return QStringLiteral("the output lasts %1 s, less than the %2 s expected")
+                .arg(seconds)
+                .arg(expected.minimumSeconds);
+    }
+    return QString();
+}

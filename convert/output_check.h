@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include "convert/job_template.h"
+#include "probe/probe_report.h"
+
+// What a finished job's output has to hold for the row to count as done.
+struct OutputExpectation {
+    bool video = true;
+    bool audio = true;
+    double minimumSeconds = 0;  // 0 when the job's length is unknown
+};
+
+// A job's output is expected to have video unless the options drop it, sound
+// when the source has some and the options keep it, and at least 90% of the
+// job's length (for a range of a disc, of the length after its lead-in).
+OutputExpectation ExpectedOutput(const JobTemplate& job);
+
+// Seconds of a "HH:MM:SS.ff" report duration; negative when it is not one.
+double ReportSeconds(const QString& exactDuration);
+
+// Empty when the report of the output meets the expectation; otherwise what
+// is missing, in a few words.
+QString OutputShortfall(const ProbeReport& output, const OutputExpectation& expected);

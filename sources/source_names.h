@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Which files and folders the adders take, by their names.
+
+// The open dialog's filter, in the "Text|patterns|Text|patterns" form.
+QString OpenDialogFilter();
+// A file the open dialog shows under its first choice, "All Support Format".
+bool IsSupportedVideoName(const QString& fileName);
+// A file Add Folder takes: a narrower set of extensions than the dialog's.
+bool IsFolderVideoName(const QString& fileName);
+// An IFO file of a disc, which the DVD editions list title by title.
+bool IsIfoName(const QString& fileName);
+// A disc folder: VIDEO_TS itself, or a folder that holds one.
+bool IsDiscFolder(const QString& path);

@@ -1,0 +1,123 @@
+// An encoder never outlives the program, and the program cleans up after an
+// encoder it had to kill.
+#include <signal.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "convert/job_template.h"
+#include "external/process_runner.h"
+#include "tests/integration/run_lifetime/single_job_host.h"
+
+namespace {
+
+// Gone means no such process, or one that has ended and waits to be reaped
+// (by whoever adopted it).
+bool ProcessGone(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const int close = text.lastIndexOf(')');
+    return close < 0 || text.mid(close + 2, 1) == "Z";
+}
+
+bool MakeClip(const QString& folder, const QString& name, int seconds) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start("bash", {qEnvironmentVariable("VC_FIXTURE_SCRIPTS") + "/make_media.sh", folder,
+                     QString::number(seconds), name});
+    return p.waitForFinished(120000) && p.exitCode() == 0;
+}
+
+bool WriteScript(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() &&
+           f.setPermissions(f.permissions() | QFile::ExeOwner);
+}
+
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+}  // namespace
+
+class RunLifetimeTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void anEncoderDiesWithItsProgram();
+    void aKilledEncodersPartFileIsRemovedAndNothingElse();
+};
+
+void RunLifetimeTest::anEncoderDiesWithItsProgram() {
+    QTemporaryDir media, out;
+    QVERIFY(MakeClip(media.path(), "clip_wide.mp4", 30));
+    const QString encoder = qEnvironmentVariable("VC_DIST_DIR") + "/register.dat";
+    QProcess child;
+    child.start(VC_CONVERSION_CHILD,
+                {encoder, media.filePath("clip_wide.mp4"), out.filePath("long.mp4"),
+                 "-vcodec libx264 -preset veryslow -threads 1 -acodec aac"});
+    QVERIFY(child.waitForReadyRead(20000));
+    const QByteArray told = child.readLine().trimmed();
+    QVERIFY2(told.startsWith("encoder "), told.constData());
+    const qint64 encoderPid = told.mid(8).toLongLong();
+    QVERIFY(encoderPid > 0);
+    // Should it outlive its program after all, it must not go on converting.
+    const auto cleanup = qScopeGuard([encoderPid] {
+        if (!ProcessGone(encoderPid))
+            ::kill(static_cast<pid_t>(encoderPid), SIGKILL);
+    });
+    // Let it get going: its hidden part file appears.
+    QTRY_VERIFY_WITH_TIMEOUT(!Entries(out.path()).isEmpty(), 20000);
+    QCOMPARE(Entries(out.path()).first(), QString(".long.mp4.%1.part").arg(encoderPid));
+
+    QElapsedTimer clock;
+    clock.start();
+    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    while (!ProcessGone(encoderPid) && clock.elapsed() < 5000)
+        QTest::qWait(20);
+    const qint64 gone = clock.elapsed();
+    qInfo("the encoder ended %lld ms after its program", gone);
+    QVERIFY(gone <= 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(child.state(), QProcess::NotRunning, 5000);
+    QCOMPARE(Entries(out.path()), QStringList());
+}
+
+void RunLifetimeTest::aKilledEncodersPartFileIsRemovedAndNothingElse() {
+    // An encoder that ignores the stop request and has begun its part file.
+    QTemporaryDir work;
+    const QString encoder = work.filePath("stubborn-encoder");
+    QVERIFY(WriteScript(encoder,
+                        "#!/bin/sh\n"
+                        "trap '' TERM\n"
+                        "for last; do :; done\n"
+                        "part=\"$(dirname \"$last\")/.$(basename \"$last\").$$.part\"\n"
+                        "echo partial > \"$part\"\n"
+                        "while :; do sleep 0.1; done\n"));
+    const QString out = work.filePath("out");
+    QVERIFY(QDir().mkpath(out));
+    // Another run's part file and the user's own file beside it stay.
+    const QStringList others = {".film.avi.1.part", "film.avi"};
+    for (const QString& name : others)
+        QVERIFY(WriteScript(out + "/" + name, "keep"));
+
+    SingleJobHost host(OneJob(encoder, work.filePath("film.mp4"), out + "/film.avi", "-f avi"));
+    RunControl run(&host, false);
+    QVERIFY(run.Start());
+    const qint64 pid = run.EncoderProcessId();
+    QVERIFY(pid > 0);
+    const QString part = EncoderPartFile(out + "/film.avi", pid);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(part), 5000);
+    run.Stop();
+    QTRY_VERIFY_WITH_TIMEOUT(ProcessGone(pid), ProcessRunner::kStopGraceMs + 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(part), 1000);
+    QCOMPARE(Entries(out), others);
+    QCOMPARE(host.status, QString("Stop"));
+}
+
+QTEST_GUILESS_MAIN(RunLifetimeTest)
+#include "run_lifetime_test.moc"

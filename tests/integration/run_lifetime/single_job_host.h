@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QFileInfo>
+#include <QString>
+
+#include "convert/run_control.h"
+
+// A job list of one checked row with a ready-made job, for driving the run
+// control without a window.
+class SingleJobHost : public RunHost {
+  public:
+    explicit SingleJobHost(JobTemplate job) : job_(std::move(job)) {}
+
+    int RowCount() const override { return 1; }
+    bool RowChecked(int) const override { return true; }
+    void SetRowStatus(int, const QString& text) override { status = text; }
+    JobTemplate BuildJob(int) override { return job_; }
+    void ShowProgress(int, const QString&) override {}
+    void ConvertingChanged(bool) override {}
+    void PausedChanged(bool) override {}
+    void RunCompleted() override { completed = true; }
+    void ShowInformation(const QString&) override {}
+
+    QString status;
+    bool completed = false;
+
+  private:
+    JobTemplate job_;
+};
+
+// The job of converting source into target with the given encoder options.
+inline JobTemplate OneJob(const QString& encoder, const QString& source, const QString& target,
+                          const QString& options) {
+    JobTemplate job;
+    job.EncoderPath = encoder;
+    job.ProgramFolder = QFileInfo(encoder).path();
+    job.SourceArg = source;
+    job.TargetFile = target;
+    job.FormatOption = QLatin1Char(' ') + options;
+    job.DurationSeconds = 30;
+    return job;
+}
