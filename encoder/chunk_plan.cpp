@@ -1,0 +1,84 @@
+#include "encoder/chunk_plan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace encoder {
+
+namespace {
+
+// The encoders chunking is made for; each was checked to decode cleanly across chunk seams.
+constexpr AVCodecID kChunkableCodecs[] = {
+    AV_CODEC_ID_WMV1, AV_CODEC_ID_WMV2,      AV_CODEC_ID_FLV1,      AV_CODEC_ID_RV10,
+    AV_CODEC_ID_RV20, AV_CODEC_ID_MSMPEG4V2, AV_CODEC_ID_MSMPEG4V3, AV_CODEC_ID_H263,
+};
+
+constexpr double kChunkSeconds = 2.0;
+// A GOP longer than this is not split: a chunk's raw pictures would take too much memory.
+constexpr double kLongestChunkSeconds = 10.0;
+// Chunking is used only where -chunks asks for it until every codec family has been checked.
+constexpr bool kChunkingByDefault = false;
+
+bool HasOwnThreadsOrDelay(const AVCodec* codec) {
+    return codec->capabilities & (AV_CODEC_CAP_DELAY | AV_CODEC_CAP_FRAME_THREADS |
+                                  AV_CODEC_CAP_SLICE_THREADS | AV_CODEC_CAP_OTHER_THREADS);
+}
+
+}  // namespace
+
+int ChunkInstanceCount(const AVCodec* codec, const EncoderOptions& options, int cores) {
+    if (!codec || HasOwnThreadsOrDelay(codec) || options.bFrames.value_or(0) > 0) {
+        return 1;
+    }
+    if (std::find(std::begin(kChunkableCodecs), std::end(kChunkableCodecs), codec->id) ==
+        std::end(kChunkableCodecs)) {
+        return 1;
+    }
+    if (options.chunkInstances) {
+        return std::clamp(*options.chunkInstances, 1, kMaxChunkInstances);
+    }
+    if (!kChunkingByDefault) {
+        return 1;
+    }
+    int count = std::min(cores, kMaxChunkInstances);
+    if (options.threads.value_or(0) > 0) {
+        count = std::min(count, *options.threads);
+    }
+    return std::max(count, 1);
+}
+
+int FramesPerChunk(const AVCodecContext* opened) {
+    const AVRational rate = opened->framerate.num > 0 && opened->framerate.den > 0
+                                ? opened->framerate
+                                : av_inv_q(opened->time_base);
+    const double perSecond = av_q2d(rate);
+    const int gop = std::max(opened->gop_size, 1);
+    if (gop > perSecond * kLongestChunkSeconds) {
+        return 0;
+    }
+    const int gops = std::max(1, static_cast<int>(std::lround(perSecond * kChunkSeconds / gop)));
+    return gops * gop;
+}
+
+EncoderOptions InstanceOptions(const EncoderOptions& options, const AVCodecContext* single,
+                               int instances) {
+    EncoderOptions each = options;
+    each.videoCodecOptions["bt"] =
+        std::to_string(std::max(single->bit_rate_tolerance / instances, 1));
+    return each;
+}
+
+bool SameStreamHeaders(const std::vector<AVCodecContext*>& instances) {
+    const AVCodecContext* first = instances.front();
+    for (const AVCodecContext* other : instances) {
+        if (other->extradata_size != first->extradata_size ||
+            (first->extradata_size > 0 &&
+             std::memcmp(other->extradata, first->extradata, first->extradata_size) != 0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace encoder
