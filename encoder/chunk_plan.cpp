@@ -17,8 +17,8 @@ constexpr AVCodecID kChunkableCodecs[] = {
 constexpr double kChunkSeconds = 2.0;
 // A GOP longer than this is not split: a chunk's raw pictures would take too much memory.
 constexpr double kLongestChunkSeconds = 10.0;
-// Chunking is used only where -chunks asks for it until every codec family has been checked.
-constexpr bool kChunkingByDefault = false;
+// Off only where -chunks off (or 1) asks, for comparison or as a fallback.
+constexpr bool kChunkingByDefault = true;
 
 bool HasOwnThreadsOrDelay(const AVCodec* codec) {
     return codec->capabilities & (AV_CODEC_CAP_DELAY | AV_CODEC_CAP_FRAME_THREADS |

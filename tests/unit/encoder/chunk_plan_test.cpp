@@ -1,0 +1,49 @@
+#include "encoder/chunk_plan.h"
+
+#include <gtest/gtest.h>
+
+namespace encoder {
+namespace {
+
+int InstancesFor(const char* codec, const EncoderOptions& options, int cores) {
+    return ChunkInstanceCount(avcodec_find_encoder_by_name(codec), options, cores);
+}
+
+TEST(ChunkPlan, OnlySingleThreadedCodecsWithoutDelayAreSplit) {
+    const EncoderOptions plain;
+    for (const char* codec : {"wmv1", "wmv2", "flv", "rv10", "rv20", "msmpeg4", "h263"}) {
+        EXPECT_EQ(InstancesFor(codec, plain, 2), 2) << codec;
+    }
+    // Their own threads (slices, frames) or a picture delay: left as they are.
+    for (const char* codec : {"h263p", "mpeg4", "mpeg1video", "mpeg2video", "libx264"}) {
+        EXPECT_EQ(InstancesFor(codec, plain, 2), 1) << codec;
+    }
+    EXPECT_EQ(InstancesFor("wmv2", plain, 32), kMaxChunkInstances);
+    EncoderOptions limited;
+    limited.threads = 3;
+    EXPECT_EQ(InstancesFor("wmv2", limited, 16), 3);
+    EncoderOptions off;
+    off.chunkInstances = 1;
+    EXPECT_EQ(InstancesFor("wmv2", off, 16), 1);
+    EncoderOptions asked;
+    asked.chunkInstances = 4;
+    EXPECT_EQ(InstancesFor("flv", asked, 2), 4);
+    EXPECT_EQ(InstancesFor("mpeg4", asked, 2), 1);
+}
+
+TEST(ChunkPlan, ChunksAreWholeGopsOfAboutTwoSeconds) {
+    media::CodecContextPtr ctx(avcodec_alloc_context3(nullptr));
+    ctx->framerate = AVRational{25, 1};
+    ctx->gop_size = 12;
+    EXPECT_EQ(FramesPerChunk(ctx.get()), 48);
+    ctx->gop_size = 250;  // ten seconds: one GOP per chunk
+    EXPECT_EQ(FramesPerChunk(ctx.get()), 250);
+    ctx->gop_size = 300;  // longer than a chunk may be
+    EXPECT_EQ(FramesPerChunk(ctx.get()), 0);
+    ctx->framerate = AVRational{30000, 1001};
+    ctx->gop_size = 1;
+    EXPECT_EQ(FramesPerChunk(ctx.get()), 60);
+}
+
+}  // namespace
+}  // namespace encoder
