@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+extern "C" {
+#include <libavutil/imgutils.h>
+}
+
 namespace encoder {
 
 namespace {
@@ -15,7 +19,10 @@ constexpr AVCodecID kChunkableCodecs[] = {
 };
 
 constexpr double kChunkSeconds = 2.0;
-// A GOP longer than this is not split: a chunk's raw pictures would take too much memory.
+// K + 1 chunks of raw pictures are held at once: chunks of large pictures are cut shorter
+// (down to one GOP) to stay near this size, and a GOP longer than the limits is not split.
+constexpr int64_t kChunkBytes = 16 << 20;
+constexpr int64_t kLargestGopBytes = 64 << 20;
 constexpr double kLongestChunkSeconds = 10.0;
 // Off only where -chunks off (or 1) asks, for comparison or as a fallback.
 constexpr bool kChunkingByDefault = true;
@@ -54,11 +61,15 @@ int FramesPerChunk(const AVCodecContext* opened) {
                                 : av_inv_q(opened->time_base);
     const double perSecond = av_q2d(rate);
     const int gop = std::max(opened->gop_size, 1);
-    if (gop > perSecond * kLongestChunkSeconds) {
+    const int64_t pictureBytes =
+        std::max(av_image_get_buffer_size(opened->pix_fmt, opened->width, opened->height, 1), 1);
+    const int64_t gopBytes = pictureBytes * gop;
+    if (gop > perSecond * kLongestChunkSeconds || gopBytes > kLargestGopBytes) {
         return 0;
     }
-    const int gops = std::max(1, static_cast<int>(std::lround(perSecond * kChunkSeconds / gop)));
-    return gops * gop;
+    const int64_t bySeconds = std::lround(perSecond * kChunkSeconds / gop);
+    const int64_t gops = std::max<int64_t>(1, std::min(bySeconds, kChunkBytes / gopBytes));
+    return static_cast<int>(gops * gop);
 }
 
 EncoderOptions InstanceOptions(const EncoderOptions& options, const AVCodecContext* single,

@@ -19,8 +19,9 @@ constexpr int kMaxChunkInstances = 8;
 int ChunkInstanceCount(const AVCodec* codec, const EncoderOptions& options, int cores);
 
 // Pictures per chunk: about two seconds, rounded to whole GOPs of the opened encoder so that
-// the keyframe cadence stays that of one encoder. 0 when a GOP is too long to hold in memory
-// (then one instance encodes everything).
+// the keyframe cadence stays that of one encoder; fewer GOPs (at least one) for large
+// pictures, to bound memory. 0 when a GOP is too long to hold in memory (then one instance
+// encodes everything).
 int FramesPerChunk(const AVCodecContext* opened);
 
 // The settings of each of `instances` encoders that together stand for `single`: the same,

@@ -31,9 +31,12 @@ TEST(ChunkPlan, OnlySingleThreadedCodecsWithoutDelayAreSplit) {
     EXPECT_EQ(InstancesFor("mpeg4", asked, 2), 1);
 }
 
-TEST(ChunkPlan, ChunksAreWholeGopsOfAboutTwoSeconds) {
+TEST(ChunkPlan, ChunksAreWholeGopsOfAboutTwoSecondsOrLessForLargePictures) {
     media::CodecContextPtr ctx(avcodec_alloc_context3(nullptr));
     ctx->framerate = AVRational{25, 1};
+    ctx->pix_fmt = AV_PIX_FMT_YUV420P;
+    ctx->width = 320;
+    ctx->height = 240;
     ctx->gop_size = 12;
     EXPECT_EQ(FramesPerChunk(ctx.get()), 48);
     ctx->gop_size = 250;  // ten seconds: one GOP per chunk
@@ -43,6 +46,14 @@ TEST(ChunkPlan, ChunksAreWholeGopsOfAboutTwoSeconds) {
     ctx->framerate = AVRational{30000, 1001};
     ctx->gop_size = 1;
     EXPECT_EQ(FramesPerChunk(ctx.get()), 60);
+    // 1.4 MB pictures: one GOP per chunk, and no chunks for a GOP of 100 such pictures.
+    ctx->framerate = AVRational{25, 1};
+    ctx->width = 1280;
+    ctx->height = 720;
+    ctx->gop_size = 12;
+    EXPECT_EQ(FramesPerChunk(ctx.get()), 12);
+    ctx->gop_size = 100;
+    EXPECT_EQ(FramesPerChunk(ctx.get()), 0);
 }
 
 }  // namespace
