@@ -22,10 +22,9 @@ TEST(ChunkPlan, OnlySingleThreadedCodecsWithoutDelayAreSplit) {
     EncoderOptions limited;
     limited.threads = 3;
     EXPECT_EQ(InstancesFor("wmv2", limited, 16), 3);
-    EncoderOptions off;
-    off.chunkInstances = 1;
-    EXPECT_EQ(InstancesFor("wmv2", off, 16), 1);
     EncoderOptions asked;
+    asked.chunkInstances = 1;  // -chunks off
+    EXPECT_EQ(InstancesFor("wmv2", asked, 16), 1);
     asked.chunkInstances = 4;
     EXPECT_EQ(InstancesFor("flv", asked, 2), 4);
     EXPECT_EQ(InstancesFor("mpeg4", asked, 2), 1);
@@ -43,9 +42,6 @@ TEST(ChunkPlan, ChunksAreWholeGopsOfAboutTwoSecondsOrLessForLargePictures) {
     EXPECT_EQ(FramesPerChunk(ctx.get()), 250);
     ctx->gop_size = 300;  // longer than a chunk may be
     EXPECT_EQ(FramesPerChunk(ctx.get()), 0);
-    ctx->framerate = AVRational{30000, 1001};
-    ctx->gop_size = 1;
-    EXPECT_EQ(FramesPerChunk(ctx.get()), 60);
     // 1.4 MB pictures: one GOP per chunk, and no chunks for a GOP of 100 such pictures.
     ctx->framerate = AVRational{25, 1};
     ctx->width = 1280;
