@@ -33,19 +33,22 @@ ffmpeg -hide_banner -loglevel error -nostdin -y \
     -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=20" \
     -c:v libx264 -preset veryfast -b:v 4M -pix_fmt yuv420p -c:a aac -b:a 128k -ac 2 \
     "$work/camera.mp4"
-# source | file | whether the single-threaded encoders must be clearly faster
-sources=("tv|$work/tv.ts|yes" "camera|$work/camera.mp4|no")
+# source | file
+sources=("tv|$work/tv.ts" "camera|$work/camera.mp4")
 
 # name | output extension | options for both tools (ffmpeg spellings where they differ are
-# translated below) | target where the source leaves work to overlap with the encoder
-# (0.85 for single-threaded video encoders); 1.00 otherwise
+# translated below) | target on the tv source | target on the camera source | whether our
+# encoder splits the video into chunks for several encoder instances (then it is also timed
+# with -chunks off, to show what the chunks bring).
+# The tv source leaves decoding and scaling to overlap with the encoder; chunked encoders
+# also spread the encoding itself over the cores.
 cases=(
-    "mpeg4-mp3-avi|avi|-vcodec mpeg4 -vtag XVID -acodec libmp3lame|1.00"
-    "h264-aac-mp4|mp4|-vcodec libx264 -acodec aac|1.00"
-    "wmv2-wma-asf|wmv|-vcodec wmv2 -acodec wmav2|0.85"
-    "flv1-mp3-flv|flv|-vcodec flv -acodec libmp3lame -ar 22050|0.85"
-    "rv20-ra-rm|rm|-vcodec rv20 -acodec real_144 -ar 8000 -ac 1|0.85"
-    "mpeg1-mp2-mpg|mpg|-vcodec mpeg1video -acodec mp2|0.85"
+    "mpeg4-mp3-avi|avi|-vcodec mpeg4 -vtag XVID -acodec libmp3lame|1.00|1.00|no"
+    "h264-aac-mp4|mp4|-vcodec libx264 -acodec aac|1.00|1.00|no"
+    "wmv2-wma-asf|wmv|-vcodec wmv2 -acodec wmav2|0.60|0.80|yes"
+    "flv1-mp3-flv|flv|-vcodec flv -acodec libmp3lame -ar 22050|0.60|0.80|yes"
+    "rv20-ra-rm|rm|-vcodec rv20 -acodec real_144 -ar 8000 -ac 1|0.60|0.80|yes"
+    "mpeg1-mp2-mpg|mpg|-vcodec mpeg1video -acodec mp2|0.85|1.00|no"
 )
 common="-r 25 -b 3000000 -ab 128000 -ac 2 -s 1280x720 -ar 44100"
 
@@ -72,22 +75,30 @@ echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" \
      "(other work on the machine takes the cores the pipeline threads would use)"
 # Wall time is what counts; CPU time (all threads) shows whether a difference is real work
 # or only how the work was spread over the cores (on a busy machine the two converge).
-printf "%-20s %8s %8s %6s %7s %9s %9s %6s %8s %8s %s\n" case "ours s" "ffmpeg s" ratio target \
-    "ours MB" "ffm. MB" ratio "ours cpu" "ffm. cpu" verdict
+# "1-inst s": ours with -chunks off, where the encoder is chunked ("-" otherwise).
+printf "%-20s %8s %8s %6s %7s %9s %9s %6s %8s %8s %8s %s\n" case "ours s" "ffmpeg s" ratio \
+    target "ours MB" "ffm. MB" ratio "ours cpu" "ffm. cpu" "1-inst s" verdict
 fail=0
 results=()
 for src in "${sources[@]}"; do
-    IFS='|' read -r source_name source strict <<<"$src"
+    IFS='|' read -r source_name source <<<"$src"
     for entry in "${cases[@]}"; do
-        IFS='|' read -r name ext opts target <<<"$entry"
+        IFS='|' read -r name ext opts tv_target camera_target chunked <<<"$entry"
         name="$source_name/$name"
         [[ "$name" =~ $only ]] || continue
-        [ "$strict" = yes ] || target=1.00
-        ours_t=(); ref_t=(); ours_m=(); ref_m=(); ours_c=(); ref_c=()
+        target=$tv_target
+        [ "$source_name" = tv ] || target=$camera_target
+        ours_t=(); ref_t=(); ours_m=(); ref_m=(); ours_c=(); ref_c=(); single_t=()
         for ((i = 0; i < runs; i++)); do
             # shellcheck disable=SC2086
             read -r t m c < <(measure "$tool" -y -i "$source" $common $opts -sn "$work/ours.$ext")
             ours_t+=("$t"); ours_m+=("$m"); ours_c+=("$c")
+            if [ "$chunked" = yes ]; then
+                # shellcheck disable=SC2086
+                read -r t m c < <(measure "$tool" -y -i "$source" $common $opts -chunks off \
+                                  -sn "$work/ours.$ext")
+                single_t+=("$t")
+            fi
             # shellcheck disable=SC2086
             read -r t m c < <(measure ffmpeg -hide_banner -loglevel error -nostdin -y \
                               -i "$source" $(to_ffmpeg "$common $opts") -sn "$work/ref.$ext")
@@ -96,6 +107,8 @@ for src in "${sources[@]}"; do
         ot=$(printf "%s\n" "${ours_t[@]}" | median); rt=$(printf "%s\n" "${ref_t[@]}" | median)
         om=$(printf "%s\n" "${ours_m[@]}" | median); rm=$(printf "%s\n" "${ref_m[@]}" | median)
         oc=$(printf "%s\n" "${ours_c[@]}" | median); rc=$(printf "%s\n" "${ref_c[@]}" | median)
+        st=-
+        [ ${#single_t[@]} -eq 0 ] || st=$(printf "%s\n" "${single_t[@]}" | median)
         wall_ratio=$(awk -v a="$ot" -v b="$rt" 'BEGIN { printf "%.2f", a / b }')
         mem_ratio=$(awk -v a="$om" -v b="$rm" 'BEGIN { printf "%.2f", a / b }')
         verdict=$(awk -v a="$ot" -v b="$rt" -v t="$target" -v m="$om" -v r="$rm" \
@@ -104,9 +117,9 @@ for src in "${sources[@]}"; do
         # Four places, so that tools/bench's verdict agrees with the one above.
         results+=("RESULT $name:time $(awk -v a="$ot" -v b="$rt" 'BEGIN { printf "%.4f", a / b }') $target"
                   "RESULT $name:memory $(awk -v a="$om" -v b="$rm" 'BEGIN { printf "%.4f", a / b }') 1.00")
-        printf "%-20s %8.2f %8.2f %6s %7s %9.1f %9.1f %6s %8.2f %8.2f %s\n" "$name" "$ot" \
+        printf "%-20s %8.2f %8.2f %6s %7s %9.1f %9.1f %6s %8.2f %8.2f %8s %s\n" "$name" "$ot" \
             "$rt" "$wall_ratio" "<=$target" "$(awk -v k="$om" 'BEGIN{print k/1024}')" \
-            "$(awk -v k="$rm" 'BEGIN{print k/1024}')" "$mem_ratio" "$oc" "$rc" "$verdict"
+            "$(awk -v k="$rm" 'BEGIN{print k/1024}')" "$mem_ratio" "$oc" "$rc" "$st" "$verdict"
     done
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

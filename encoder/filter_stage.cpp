@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include "encoder/chunk_plan.h"
 #include "encoder/codec_setup.h"
 #include "encoder/sample_guard.h"
 #include "media/av_error.h"
+
+extern "C" {
+#include <libavutil/cpu.h>
+}
 
 namespace encoder {
 
@@ -39,20 +44,46 @@ void FilterStage::UpdateEnough() {
     }
 }
 
+void FilterStage::OpenVideoEncoders() {
+    VideoEncoderInput in;
+    in.width = video_->Width();
+    in.height = video_->Height();
+    in.pixelFormat = video_->PixelFormat();
+    in.sampleAspect = video_->SampleAspect();
+    in.timeBase = video_->TimeBase();
+    in.frameRate = video_->FrameRate();
+    media::CodecContextPtr single =
+        OpenVideoEncoder(plan_.videoEncoder, options_, in, globalHeader_);
+    const int count = ChunkInstanceCount(plan_.videoEncoder, options_, av_cpu_count());
+    const int framesPerChunk = FramesPerChunk(single.get());
+    if (count < 2 || framesPerChunk == 0 || single->max_b_frames > 0) {
+        encoders_.Set(MediaKind::Video, std::move(single));
+        return;
+    }
+    const EncoderOptions each = InstanceOptions(options_, single.get(), count);
+    std::vector<media::CodecContextPtr> instances;
+    std::vector<AVCodecContext*> all;
+    for (int i = 0; i < count; ++i) {
+        instances.push_back(OpenVideoEncoder(plan_.videoEncoder, each, in, globalHeader_));
+        all.push_back(instances.back().get());
+    }
+    // The file has one set of stream headers; instances that would disagree on them cannot
+    // share it, and one encoder does everything.
+    if (!SameStreamHeaders(all)) {
+        encoders_.Set(MediaKind::Video, std::move(single));
+        return;
+    }
+    encoders_.Set(MediaKind::Video, std::move(instances.front()));
+    instances.erase(instances.begin());
+    encoders_.SetVideoChunking(std::move(instances), framesPerChunk);
+}
+
 bool FilterStage::EmitVideo(media::FramePtr frame) {
     if (videoDone_) {
         return true;
     }
     if (!encoders_.Get(MediaKind::Video)) {
-        VideoEncoderInput in;
-        in.width = video_->Width();
-        in.height = video_->Height();
-        in.pixelFormat = video_->PixelFormat();
-        in.sampleAspect = video_->SampleAspect();
-        in.timeBase = video_->TimeBase();
-        in.frameRate = video_->FrameRate();
-        encoders_.Set(MediaKind::Video,
-                      OpenVideoEncoder(plan_.videoEncoder, options_, in, globalHeader_));
+        OpenVideoEncoders();
     }
     const AVRational tb = video_->TimeBase();
     if (options_.durationLimitUs &&

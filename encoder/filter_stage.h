@@ -26,6 +26,7 @@ class FilterStage {
     bool HandleVideo(DecodedItem& item);
     bool HandleAudio(DecodedItem& item);
     void AddSubtitle(DecodedItem& item);
+    void OpenVideoEncoders();
     bool EmitVideo(media::FramePtr frame);
     bool EmitAudio(media::FramePtr frame);
     void Flush();

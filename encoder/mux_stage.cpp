@@ -24,6 +24,12 @@ MuxStage::MuxStage(AVFormatContext* output, bool videoPlanned, bool audioPlanned
       progress_(progress) {
     video_.planned = videoPlanned;
     audio_.planned = audioPlanned;
+    status_.OnAbort([this] {
+        std::lock_guard lock(chunkedMutex_);
+        if (chunked_) {
+            chunked_->Abort();
+        }
+    });
 }
 
 MuxStage::~MuxStage() {
@@ -149,6 +155,31 @@ void MuxStage::Encode(MediaKind kind, AVFrame* frame) {
     }
 }
 
+void MuxStage::EncodeVideo(media::FramePtr frame) {
+    if (!chunkingChecked_) {
+        chunkingChecked_ = true;
+        std::vector<AVCodecContext*> instances = encoders_.VideoInstances();
+        if (instances.size() > 1) {
+            std::lock_guard lock(chunkedMutex_);
+            chunked_ = std::make_unique<ChunkedVideoEncoder>(
+                std::move(instances), encoders_.FramesPerChunk(), [this](media::PacketPtr packet) {
+                    std::lock_guard muxLock(muxMutex_);
+                    HandlePacket(MediaKind::Video, std::move(packet));
+                });
+        }
+    }
+    if (chunked_) {
+        chunked_->Send(std::move(frame));
+    } else {
+        Encode(MediaKind::Video, frame.get());
+    }
+}
+
+void MuxStage::StopChunking() {
+    std::lock_guard lock(chunkedMutex_);
+    chunked_.reset();  // stops and joins its threads before the encoders can go
+}
+
 void MuxStage::AudioLoop() {
     try {
         while (auto item = sounds_.Pop()) {
@@ -169,7 +200,11 @@ void MuxStage::JoinAudio() {
 }
 
 void MuxStage::Finish() {
-    Encode(MediaKind::Video, nullptr);
+    if (chunked_) {
+        chunked_->Finish();
+    } else {
+        Encode(MediaKind::Video, nullptr);
+    }
     std::lock_guard lock(muxMutex_);
     MaybeWriteHeader(true);
     media::Check(av_write_trailer(output_), "cannot finish the output");
@@ -194,7 +229,7 @@ void MuxStage::Run() {
         }
         while (auto item = pictures_.Pop()) {
             ++progress_.frames;
-            Encode(MediaKind::Video, item->frame.get());
+            EncodeVideo(std::move(item->frame));
         }
         // The sound must be complete before the trailer goes out.
         JoinAudio();
@@ -204,6 +239,7 @@ void MuxStage::Run() {
     } catch (const std::exception& error) {
         status_.Fail(error.what());
     }
+    StopChunking();
     // Nothing may wait on a queue whose consumer has gone.
     pictures_.Abort();
     sounds_.Abort();

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "encoder/chunked_video_encoder.h"
 #include "encoder/pipeline_types.h"
 #include "encoder/progress.h"
 
@@ -40,6 +42,9 @@ class MuxStage {
 
     Track& TrackOf(MediaKind kind) { return kind == MediaKind::Video ? video_ : audio_; }
     void Encode(MediaKind kind, AVFrame* frame);
+    // Pictures go to the chunked encoder when the filter thread opened several instances.
+    void EncodeVideo(media::FramePtr frame);
+    void StopChunking();
     void AudioLoop();
     void JoinAudio();
     // These three run with muxMutex_ held.
@@ -62,6 +67,9 @@ class MuxStage {
     std::vector<Pending> pending_;
     int64_t pendingBytes_ = 0;
     bool finished_ = false;
+    bool chunkingChecked_ = false;
+    std::mutex chunkedMutex_;  // guards the pointer against an abort from another thread
+    std::unique_ptr<ChunkedVideoEncoder> chunked_;
 };
 
 }  // namespace encoder

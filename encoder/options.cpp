@@ -13,6 +13,8 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include "encoder/chunk_plan.h"
+
 namespace encoder {
 
 namespace {
@@ -184,6 +186,24 @@ std::string SetThreads(const std::string& value, EncoderOptions& o) {
     return {};
 }
 
+// "off" (one encoder instance), "auto" (the default) or the number of instances.
+std::string SetChunks(const std::string& value, EncoderOptions& o) {
+    if (value == "auto") {
+        o.chunkInstances.reset();
+        return {};
+    }
+    if (value == "off") {
+        o.chunkInstances = 1;
+        return {};
+    }
+    const auto parsed = ParseInt(value, 1, kMaxChunkInstances);
+    if (!parsed) {
+        return "chunks must be \"auto\", \"off\" or a number from 1 to 8, not \"" + value + "\"";
+    }
+    o.chunkInstances = *parsed;
+    return {};
+}
+
 std::string SetStrict(const std::string& value, EncoderOptions& o) {
     static const char* const kNames[] = {"very", "strict", "normal", "unofficial", "experimental"};
     for (const char* name : kNames) {
@@ -261,6 +281,7 @@ const std::vector<OptionDef>& Definitions() {
         {"bufsize", true, RateSetter(&EncoderOptions::bufferSize, "bufsize")},
         {"strict", true, SetStrict},
         {"threads", true, SetThreads},
+        {"chunks", true, SetChunks},
     };
     return definitions;
 }

@@ -57,7 +57,8 @@ struct EncoderOptions {
     std::optional<int64_t> durationLimitUs;  // -t, in microseconds
     bool noSubtitles = false;
     std::string strict;
-    std::optional<int> threads;                            // 0 = as many as the codec finds useful
+    std::optional<int> threads;         // 0 = as many as the codec finds useful
+    std::optional<int> chunkInstances;  // -chunks: video encoder instances; unset = the default
     std::map<std::string, std::string> muxerOptions;       // set by -target
     std::map<std::string, std::string> videoCodecOptions;  // set by -target
 };

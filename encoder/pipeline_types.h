@@ -93,8 +93,28 @@ class OutputEncoders {
         slot = std::move(encoder);
         return slot.get();
     }
+    // Further video encoders with the same settings, for chunked encoding.
+    void SetVideoChunking(std::vector<media::CodecContextPtr> extraInstances, int framesPerChunk) {
+        std::lock_guard lock(mutex_);
+        extraVideo_ = std::move(extraInstances);
+        framesPerChunk_ = framesPerChunk;
+    }
+    // The video encoder first, then the extra instances.
+    std::vector<AVCodecContext*> VideoInstances() const {
+        std::lock_guard lock(mutex_);
+        std::vector<AVCodecContext*> all{video_.get()};
+        for (const auto& extra : extraVideo_) {
+            all.push_back(extra.get());
+        }
+        return all;
+    }
+    int FramesPerChunk() const {
+        std::lock_guard lock(mutex_);
+        return framesPerChunk_;
+    }
     void Reset() {
         std::lock_guard lock(mutex_);
+        extraVideo_.clear();
         video_.reset();
         audio_.reset();
     }
@@ -103,6 +123,8 @@ class OutputEncoders {
     mutable std::mutex mutex_;
     media::CodecContextPtr video_;
     media::CodecContextPtr audio_;
+    std::vector<media::CodecContextPtr> extraVideo_;
+    int framesPerChunk_ = 0;
 };
 
 }  // namespace encoder

@@ -101,6 +101,9 @@ TEST(Options, ReadsTheProfileFragmentOptions) {
     EXPECT_TRUE(o.noVideo);
     EXPECT_FALSE(o.noAudio);
     EXPECT_TRUE(MustParse("-i a.avi -an o.avi").noAudio);
+    EXPECT_EQ(MustParse("-i a.avi -chunks off o.avi").chunkInstances, 1);
+    EXPECT_EQ(MustParse("-i a.avi -chunks 3 o.avi").chunkInstances, 3);
+    EXPECT_FALSE(MustParse("-i a.avi -chunks 3 -chunks auto o.avi").chunkInstances);
 }
 
 TEST(Options, ReadsDurationsAsClockOrSeconds) {
@@ -122,13 +125,14 @@ TEST(Options, RefusesWhatItDoesNotKnow) {
 
 TEST(Options, RefusesBadValues) {
     for (const char* line :
-         {"-i a -b fast o.avi",       "-i a -b -5 o.avi",        "-i a -ab 12q o.avi",
-          "-i a -ac 0 o.avi",         "-i a -ac two o.avi",      "-i a -ar 44.1 o.avi",
-          "-i a -s 640 o.avi",        "-i a -s 0x480 o.avi",     "-i a -s 640x-4 o.avi",
-          "-i a -aspect 0 o.avi",     "-i a -aspect 4:0 o.avi",  "-i a -aspect wide o.avi",
-          "-i a -t soon o.avi",       "-i a -t -3 o.avi",        "-i a -r 0 o.avi",
-          "-i a -r fast o.avi",       "-i a -g x o.avi",         "-i a -threads many o.avi",
-          "-i a -strict loose o.avi", "-i a -vtag TOOLONG o.avi"}) {
+         {"-i a -b fast o.avi",       "-i a -b -5 o.avi",         "-i a -ab 12q o.avi",
+          "-i a -ac 0 o.avi",         "-i a -ac two o.avi",       "-i a -ar 44.1 o.avi",
+          "-i a -s 640 o.avi",        "-i a -s 0x480 o.avi",      "-i a -s 640x-4 o.avi",
+          "-i a -aspect 0 o.avi",     "-i a -aspect 4:0 o.avi",   "-i a -aspect wide o.avi",
+          "-i a -t soon o.avi",       "-i a -t -3 o.avi",         "-i a -r 0 o.avi",
+          "-i a -r fast o.avi",       "-i a -g x o.avi",          "-i a -threads many o.avi",
+          "-i a -strict loose o.avi", "-i a -vtag TOOLONG o.avi", "-i a -chunks 9 o.avi",
+          "-i a -chunks on o.avi"}) {
         EXPECT_FALSE(ErrorOf(line).empty()) << line;
     }
 }

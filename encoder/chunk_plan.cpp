@@ -1,0 +1,95 @@
+#include "encoder/chunk_plan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+extern "C" {
+#include <libavutil/imgutils.h>
+}
+
+namespace encoder {
+
+namespace {
+
+// The encoders chunking is made for; each was checked to decode cleanly across chunk seams.
+constexpr AVCodecID kChunkableCodecs[] = {
+    AV_CODEC_ID_WMV1, AV_CODEC_ID_WMV2,      AV_CODEC_ID_FLV1,      AV_CODEC_ID_RV10,
+    AV_CODEC_ID_RV20, AV_CODEC_ID_MSMPEG4V2, AV_CODEC_ID_MSMPEG4V3, AV_CODEC_ID_H263,
+};
+
+constexpr double kChunkSeconds = 2.0;
+// K + 1 chunks of raw pictures are held at once: chunks of large pictures are cut shorter
+// (down to one GOP) to stay near this size, and a GOP longer than the limits is not split.
+constexpr int64_t kChunkBytes = 16 << 20;
+constexpr int64_t kLargestGopBytes = 64 << 20;
+constexpr double kLongestChunkSeconds = 10.0;
+// Off only where -chunks off (or 1) asks, for comparison or as a fallback.
+constexpr bool kChunkingByDefault = true;
+
+bool HasOwnThreadsOrDelay(const AVCodec* codec) {
+    return codec->capabilities & (AV_CODEC_CAP_DELAY | AV_CODEC_CAP_FRAME_THREADS |
+                                  AV_CODEC_CAP_SLICE_THREADS | AV_CODEC_CAP_OTHER_THREADS);
+}
+
+}  // namespace
+
+int ChunkInstanceCount(const AVCodec* codec, const EncoderOptions& options, int cores) {
+    if (!codec || HasOwnThreadsOrDelay(codec) || options.bFrames.value_or(0) > 0) {
+        return 1;
+    }
+    if (std::find(std::begin(kChunkableCodecs), std::end(kChunkableCodecs), codec->id) ==
+        std::end(kChunkableCodecs)) {
+        return 1;
+    }
+    if (options.chunkInstances) {
+        return std::clamp(*options.chunkInstances, 1, kMaxChunkInstances);
+    }
+    if (!kChunkingByDefault) {
+        return 1;
+    }
+    int count = std::min(cores, kMaxChunkInstances);
+    if (options.threads.value_or(0) > 0) {
+        count = std::min(count, *options.threads);
+    }
+    return std::max(count, 1);
+}
+
+int FramesPerChunk(const AVCodecContext* opened) {
+    const AVRational rate = opened->framerate.num > 0 && opened->framerate.den > 0
+                                ? opened->framerate
+                                : av_inv_q(opened->time_base);
+    const double perSecond = av_q2d(rate);
+    const int gop = std::max(opened->gop_size, 1);
+    const int64_t pictureBytes =
+        std::max(av_image_get_buffer_size(opened->pix_fmt, opened->width, opened->height, 1), 1);
+    const int64_t gopBytes = pictureBytes * gop;
+    if (gop > perSecond * kLongestChunkSeconds || gopBytes > kLargestGopBytes) {
+        return 0;
+    }
+    const int64_t bySeconds = std::lround(perSecond * kChunkSeconds / gop);
+    const int64_t gops = std::max<int64_t>(1, std::min(bySeconds, kChunkBytes / gopBytes));
+    return static_cast<int>(gops * gop);
+}
+
+EncoderOptions InstanceOptions(const EncoderOptions& options, const AVCodecContext* single,
+                               int instances) {
+    EncoderOptions each = options;
+    each.videoCodecOptions["bt"] =
+        std::to_string(std::max(single->bit_rate_tolerance / instances, 1));
+    return each;
+}
+
+bool SameStreamHeaders(const std::vector<AVCodecContext*>& instances) {
+    const AVCodecContext* first = instances.front();
+    for (const AVCodecContext* other : instances) {
+        if (other->extradata_size != first->extradata_size ||
+            (first->extradata_size > 0 &&
+             std::memcmp(other->extradata, first->extradata, first->extradata_size) != 0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace encoder

@@ -1,0 +1,56 @@
+#include "encoder/chunk_plan.h"
+
+#include <gtest/gtest.h>
+
+namespace encoder {
+namespace {
+
+int InstancesFor(const char* codec, const EncoderOptions& options, int cores) {
+    return ChunkInstanceCount(avcodec_find_encoder_by_name(codec), options, cores);
+}
+
+TEST(ChunkPlan, OnlySingleThreadedCodecsWithoutDelayAreSplit) {
+    const EncoderOptions plain;
+    for (const char* codec : {"wmv1", "wmv2", "flv", "rv10", "rv20", "msmpeg4", "h263"}) {
+        EXPECT_EQ(InstancesFor(codec, plain, 2), 2) << codec;
+    }
+    // Their own threads (slices, frames) or a picture delay: left as they are.
+    for (const char* codec : {"h263p", "mpeg4", "mpeg1video", "mpeg2video", "libx264"}) {
+        EXPECT_EQ(InstancesFor(codec, plain, 2), 1) << codec;
+    }
+    EXPECT_EQ(InstancesFor("wmv2", plain, 32), kMaxChunkInstances);
+    EncoderOptions limited;
+    limited.threads = 3;
+    EXPECT_EQ(InstancesFor("wmv2", limited, 16), 3);
+    EncoderOptions asked;
+    asked.chunkInstances = 1;  // -chunks off
+    EXPECT_EQ(InstancesFor("wmv2", asked, 16), 1);
+    asked.chunkInstances = 4;
+    EXPECT_EQ(InstancesFor("flv", asked, 2), 4);
+    EXPECT_EQ(InstancesFor("mpeg4", asked, 2), 1);
+}
+
+TEST(ChunkPlan, ChunksAreWholeGopsOfAboutTwoSecondsOrLessForLargePictures) {
+    media::CodecContextPtr ctx(avcodec_alloc_context3(nullptr));
+    ctx->framerate = AVRational{25, 1};
+    ctx->pix_fmt = AV_PIX_FMT_YUV420P;
+    ctx->width = 320;
+    ctx->height = 240;
+    ctx->gop_size = 12;
+    EXPECT_EQ(FramesPerChunk(ctx.get()), 48);
+    ctx->gop_size = 250;  // ten seconds: one GOP per chunk
+    EXPECT_EQ(FramesPerChunk(ctx.get()), 250);
+    ctx->gop_size = 300;  // longer than a chunk may be
+    EXPECT_EQ(FramesPerChunk(ctx.get()), 0);
+    // 1.4 MB pictures: one GOP per chunk, and no chunks for a GOP of 100 such pictures.
+    ctx->framerate = AVRational{25, 1};
+    ctx->width = 1280;
+    ctx->height = 720;
+    ctx->gop_size = 12;
+    EXPECT_EQ(FramesPerChunk(ctx.get()), 12);
+    ctx->gop_size = 100;
+    EXPECT_EQ(FramesPerChunk(ctx.get()), 0);
+}
+
+}  // namespace
+}  // namespace encoder
