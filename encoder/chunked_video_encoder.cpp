@@ -4,11 +4,20 @@
 
 namespace encoder {
 
+namespace {
+
+// Finished chunks whose packets wait for an older one, beyond the K being encoded: enough
+// that an instance which finished early can go on while a neighbour catches up.
+constexpr size_t kWaitingChunksPerInstance = 2;
+
+}  // namespace
+
 ChunkedVideoEncoder::ChunkedVideoEncoder(std::vector<AVCodecContext*> instances, int framesPerChunk,
                                          PacketSink sink)
     : instances_(std::move(instances)),
       framesPerChunk_(static_cast<size_t>(std::max(framesPerChunk, 1))),
       sink_(std::move(sink)),
+      maxWaitingFrames_(std::max<size_t>(1, framesPerChunk_ * instances_.size() / 2)),
       work_(instances_.size()),
       nextOwnPts_(instances_.size(), AV_NOPTS_VALUE) {
     const AVCodecContext* first = instances_.front();
@@ -43,6 +52,22 @@ void ChunkedVideoEncoder::JoinWorkers() {
     }
 }
 
+template <typename Ready>
+void ChunkedVideoEncoder::WaitWriting(Ready ready) {
+    while (true) {
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] {
+                return aborted_ || ready() || (!inFlight_.empty() && inFlight_.front()->done);
+            });
+            if (aborted_ || ready()) {
+                return;
+            }
+        }
+        WriteFinished();
+    }
+}
+
 void ChunkedVideoEncoder::Send(media::FramePtr frame) {
     if (aborted_) {
         return;
@@ -51,27 +76,54 @@ void ChunkedVideoEncoder::Send(media::FramePtr frame) {
         firstPts_ = frame->pts;
     }
     if (!filling_) {
-        filling_ = std::make_shared<Chunk>();
-        filling_->frames.reserve(framesPerChunk_);
+        StartChunk();
     }
-    filling_->frames.push_back(std::move(frame));
-    WriteFinished(false);
-    if (filling_->frames.size() >= framesPerChunk_) {
-        Dispatch();
+    WaitWriting([&] { return waitingFrames_ < maxWaitingFrames_; });
+    {
+        std::lock_guard lock(mutex_);
+        if (aborted_) {
+            return;
+        }
+        filling_->frames.push_back(std::move(frame));
+        ++waitingFrames_;
+        if (++filling_->received >= framesPerChunk_) {
+            filling_->complete = true;
+            filling_.reset();
+        }
     }
+    changed_.notify_all();
+    WriteFinished();
+}
+
+void ChunkedVideoEncoder::StartChunk() {
+    const size_t instance = dispatched_ % instances_.size();
+    WaitWriting([&] {
+        return !work_[instance] && inFlight_.size() < instances_.size() * kWaitingChunksPerInstance;
+    });
+    std::lock_guard lock(mutex_);
+    if (aborted_) {
+        return;
+    }
+    filling_ = std::make_shared<Chunk>();
+    work_[instance] = filling_;
+    inFlight_.push_back(filling_);
+    ++dispatched_;
+}
+
+void ChunkedVideoEncoder::CompleteChunk() {
+    {
+        std::lock_guard lock(mutex_);
+        if (filling_) {
+            filling_->complete = true;
+            filling_.reset();
+        }
+    }
+    changed_.notify_all();
 }
 
 void ChunkedVideoEncoder::Finish() {
-    Dispatch();
-    while (!aborted_) {
-        {
-            std::lock_guard lock(mutex_);
-            if (inFlight_.empty()) {
-                break;
-            }
-        }
-        WriteFinished(true);
-    }
+    CompleteChunk();
+    WaitWriting([&] { return inFlight_.empty(); });
     {
         std::lock_guard lock(mutex_);
         closing_ = true;
@@ -83,54 +135,24 @@ void ChunkedVideoEncoder::Finish() {
     }
 }
 
-void ChunkedVideoEncoder::Dispatch() {
-    if (!filling_ || filling_->frames.empty()) {
-        return;
-    }
-    // The chunk being filled and K handed out: the oldest must be written before another goes.
-    while (!aborted_) {
-        {
-            std::lock_guard lock(mutex_);
-            if (inFlight_.size() < instances_.size()) {
-                break;
-            }
-        }
-        WriteFinished(true);
-    }
-    {
-        std::lock_guard lock(mutex_);
-        if (aborted_) {
-            return;
-        }
-        work_[dispatched_ % instances_.size()].push_back(filling_);
-        inFlight_.push_back(std::move(filling_));
-        ++dispatched_;
-    }
-    changed_.notify_all();
-}
-
-void ChunkedVideoEncoder::WriteFinished(bool waitForOldest) {
+void ChunkedVideoEncoder::WriteFinished() {
     while (true) {
         std::shared_ptr<Chunk> oldest;
         {
-            std::unique_lock lock(mutex_);
-            if (waitForOldest) {
-                changed_.wait(
-                    lock, [&] { return aborted_ || inFlight_.empty() || inFlight_.front()->done; });
-            }
+            std::lock_guard lock(mutex_);
             if (aborted_ || inFlight_.empty() || !inFlight_.front()->done) {
                 return;
             }
             oldest = std::move(inFlight_.front());
             inFlight_.pop_front();
         }
+        changed_.notify_all();
         if (!oldest->error.empty()) {
             throw media::MediaError(oldest->error);
         }
         for (media::PacketPtr& packet : oldest->packets) {
             sink_(std::move(packet));
         }
-        waitForOldest = false;
     }
 }
 
@@ -139,12 +161,11 @@ void ChunkedVideoEncoder::WorkerLoop(size_t instance) {
         std::shared_ptr<Chunk> chunk;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return aborted_ || closing_ || !work_[instance].empty(); });
-            if (aborted_ || work_[instance].empty()) {
+            changed_.wait(lock, [&] { return aborted_ || closing_ || work_[instance]; });
+            if (aborted_ || !work_[instance]) {
                 return;
             }
-            chunk = std::move(work_[instance].front());
-            work_[instance].pop_front();
+            chunk = work_[instance];
         }
         try {
             EncodeChunk(instance, *chunk);
@@ -153,7 +174,11 @@ void ChunkedVideoEncoder::WorkerLoop(size_t instance) {
         }
         {
             std::lock_guard lock(mutex_);
+            if (aborted_) {
+                return;
+            }
             chunk->done = true;
+            work_[instance].reset();
         }
         changed_.notify_all();
     }
@@ -166,18 +191,31 @@ void ChunkedVideoEncoder::EncodeChunk(size_t instance, Chunk& chunk) {
     if (ownPts == AV_NOPTS_VALUE) {
         ownPts = firstPts_;
     }
-    // Moves the chunk onto the instance's timeline; the packets are moved back.
-    const int64_t shift = ownPts - chunk.frames.front()->pts;
-    for (size_t i = 0; i < chunk.frames.size() && !aborted_; ++i) {
-        AVFrame* frame = chunk.frames[i].get();
-        // The instance last saw pictures of another chunk, so this one must not refer to them.
-        if (i == 0) {
+    int64_t shift = 0;
+    for (size_t taken = 0;; ++taken) {
+        media::FramePtr frame;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock,
+                          [&] { return aborted_ || !chunk.frames.empty() || chunk.complete; });
+            if (aborted_ || chunk.frames.empty()) {
+                break;  // stopped, or the chunk is complete and all of it taken
+            }
+            frame = std::move(chunk.frames.front());
+            chunk.frames.pop_front();
+            --waitingFrames_;
+        }
+        changed_.notify_all();
+        // The chunk moves onto the instance's timeline; the packets are moved back. Its first
+        // picture must not refer to the instance's last one, from another part of the film.
+        if (taken == 0) {
+            shift = ownPts - frame->pts;
             frame->pict_type = AV_PICTURE_TYPE_I;
         }
         frame->pts += shift;
         ownPts = frame->pts + frameStep_;
-        media::Check(avcodec_send_frame(encoder, frame), what);
-        chunk.frames[i].reset();
+        media::Check(avcodec_send_frame(encoder, frame.get()), what);
+        frame.reset();
         while (true) {
             media::PacketPtr packet = media::MakePacket();
             const int got = avcodec_receive_packet(encoder, packet.get());

@@ -1,7 +1,9 @@
 // Runs several instances of a single-threaded video encoder side by side. The pictures are
 // cut into chunks of whole GOPs; chunk i goes to instance i mod K and starts with a keyframe.
-// The packets come out strictly in chunk order, with the times one encoder would give them,
-// and at most K + 1 chunks are held at once, so memory does not grow with the file.
+// The packets come out strictly in chunk order, with the times one encoder would give them.
+// An instance starts on its chunk with the chunk's first picture and takes the others as
+// they come, so raw pictures are held only while an instance is behind: at most K/2 chunks'
+// worth, whatever the length of the file.
 // Each instance sees its pictures on a timeline of its own with no gaps where the other
 // instances' chunks were: the rate control of these encoders compares the bits spent with
 // the picture's time, and would otherwise think it far under budget.
@@ -33,7 +35,8 @@ class ChunkedVideoEncoder {
     ChunkedVideoEncoder(const ChunkedVideoEncoder&) = delete;
     ChunkedVideoEncoder& operator=(const ChunkedVideoEncoder&) = delete;
 
-    // Takes one picture; blocks while K + 1 chunks are already held. Throws
+    // Takes one picture; blocks while K/2 chunks' worth of pictures wait for the instances,
+    // or while a new chunk is due and its instance is still on its last one. Throws
     // media::MediaError when an instance failed.
     void Send(media::FramePtr frame);
     // Encodes what is left and hands over every packet.
@@ -43,14 +46,21 @@ class ChunkedVideoEncoder {
 
   private:
     struct Chunk {
-        std::vector<media::FramePtr> frames;
+        std::deque<media::FramePtr> frames;  // handed over, not yet taken by the instance
+        size_t received = 0;
+        bool complete = false;  // no more pictures will come
         std::vector<media::PacketPtr> packets;
         bool done = false;
         std::string error;
     };
 
-    void Dispatch();
-    void WriteFinished(bool waitForOldest);
+    // Waits (writing what is finished meanwhile) until `ready` holds under the lock.
+    template <typename Ready>
+    void WaitWriting(Ready ready);
+    void StartChunk();
+    void CompleteChunk();
+    // Hands over the packets of the oldest chunks, as long as they are done.
+    void WriteFinished();
     void WorkerLoop(size_t instance);
     void EncodeChunk(size_t instance, Chunk& chunk);
     void JoinWorkers();
@@ -60,10 +70,15 @@ class ChunkedVideoEncoder {
     PacketSink sink_;
     std::mutex mutex_;
     std::condition_variable changed_;
+    // Pictures handed over and not yet taken by an instance, and how many may wait. While
+    // one chunk fills, the other instances live on what waits for them: K/2 chunks' worth
+    // keeps them all busy (less leaves them idle at every seam, more only costs memory).
+    size_t waitingFrames_ = 0;
+    const size_t maxWaitingFrames_;
     // Chunks handed to an instance and not yet written, oldest first.
     std::deque<std::shared_ptr<Chunk>> inFlight_;
-    // What each instance still has to encode.
-    std::vector<std::deque<std::shared_ptr<Chunk>>> work_;
+    // The chunk each instance has to encode next, or is encoding; null once it is done.
+    std::vector<std::shared_ptr<Chunk>> work_;
     std::shared_ptr<Chunk> filling_;
     size_t dispatched_ = 0;
     int64_t firstPts_ = AV_NOPTS_VALUE;  // where every instance's own timeline starts
