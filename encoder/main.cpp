@@ -7,6 +7,7 @@
 #include "encoder/console.h"
 #include "encoder/options.h"
 #include "encoder/output_file.h"
+#include "encoder/parent_watch.h"
 #include "encoder/transcoder.h"
 #include "media/library_log.h"
 
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     const char* logLevel = std::getenv("REGISTER_DAT_LOGLEVEL");
     media::InstallLibraryLog(logLevel ? std::atoi(logLevel) : -1);
     InstallSignalHandlers();
+    encoder::WatchParent([] { OnStopSignal(SIGTERM); });
 
     encoder::Console console;
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -1,8 +1,10 @@
 // A program that converts one file through the run control and does nothing
 // else: the test kills it in the middle and watches what its encoder does.
-//   conversion_child ENCODER SOURCE TARGET OPTIONS
-// Prints "encoder PID" once the encoder runs.
+//   conversion_child ENCODER SOURCE TARGET OPTIONS [pause]
+// Prints "encoder PID" once the encoder runs; with "pause", once it has begun
+// its hidden part file, and pauses the run first, as the Pause button does.
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
@@ -12,8 +14,9 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 5) {
-        std::fprintf(stderr, "usage: conversion_child ENCODER SOURCE TARGET OPTIONS\n");
+    const bool pause = args.size() == 6 && args[5] == "pause";
+    if (args.size() != 5 && !pause) {
+        std::fprintf(stderr, "usage: conversion_child ENCODER SOURCE TARGET OPTIONS [pause]\n");
         return 2;
     }
     SingleJobHost host(OneJob(args[1], args[2], args[3], args[4]));
@@ -23,8 +26,14 @@ int main(int argc, char** argv) {
     bool told = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!told && run.EncoderProcessId() > 0) {
-            std::printf("encoder %lld\n", static_cast<long long>(run.EncoderProcessId()));
+        const qint64 pid = run.EncoderProcessId();
+        const QFileInfo target(args[3]);
+        const QString part =
+            target.dir().filePath(QString(".%1.%2.part").arg(target.fileName()).arg(pid));
+        if (!told && pid > 0 && (!pause || QFileInfo::exists(part))) {
+            if (pause)
+                run.PauseOrContinue();
+            std::printf("encoder %lld\n", static_cast<long long>(pid));
             std::fflush(stdout);
             told = true;
         }

@@ -17,13 +17,19 @@ namespace {
 
 // Gone means no such process, or one that has ended and waits to be reaped
 // (by whoever adopted it).
-bool ProcessGone(qint64 pid) {
+// The state letter of /proc/PID/stat (R, S, T ...); empty when there is no such process.
+QByteArray ProcessState(qint64 pid) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
-        return true;
+        return {};
     const QByteArray text = stat.readAll();
     const int close = text.lastIndexOf(')');
-    return close < 0 || text.mid(close + 2, 1) == "Z";
+    return close < 0 ? QByteArray() : text.mid(close + 2, 1);
+}
+
+bool ProcessGone(qint64 pid) {
+    const QByteArray state = ProcessState(pid);
+    return state.isEmpty() || state == "Z";
 }
 
 bool MakeClip(const QString& folder, const QString& name, int seconds) {
@@ -49,18 +55,29 @@ QStringList Entries(const QString& folder) {
 class RunLifetimeTest : public QObject {
     Q_OBJECT
   private slots:
+    void anEncoderDiesWithItsProgram_data();
     void anEncoderDiesWithItsProgram();
     void aKilledEncodersPartFileIsRemovedAndNothingElse();
 };
 
+void RunLifetimeTest::anEncoderDiesWithItsProgram_data() {
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("converting") << false;
+    // A paused encoder cannot act on a signal until it is woken.
+    QTest::newRow("paused") << true;
+}
+
 void RunLifetimeTest::anEncoderDiesWithItsProgram() {
+    QFETCH(bool, paused);
     QTemporaryDir media, out;
     QVERIFY(MakeClip(media.path(), "clip_wide.mp4", 30));
     const QString encoder = qEnvironmentVariable("VC_DIST_DIR") + "/register.dat";
     QProcess child;
-    child.start(VC_CONVERSION_CHILD,
-                {encoder, media.filePath("clip_wide.mp4"), out.filePath("long.mp4"),
-                 "-vcodec libx264 -preset veryslow -threads 1 -acodec aac"});
+    QStringList args{encoder, media.filePath("clip_wide.mp4"), out.filePath("long.mp4"),
+                     "-vcodec libx264 -preset veryslow -threads 1 -acodec aac"};
+    if (paused)
+        args << "pause";
+    child.start(VC_CONVERSION_CHILD, args);
     QVERIFY(child.waitForReadyRead(20000));
     const QByteArray told = child.readLine().trimmed();
     QVERIFY2(told.startsWith("encoder "), told.constData());
@@ -74,6 +91,8 @@ void RunLifetimeTest::anEncoderDiesWithItsProgram() {
     // Let it get going: its hidden part file appears.
     QTRY_VERIFY_WITH_TIMEOUT(!Entries(out.path()).isEmpty(), 20000);
     QCOMPARE(Entries(out.path()).first(), QString(".long.mp4.%1.part").arg(encoderPid));
+    if (paused)
+        QTRY_COMPARE_WITH_TIMEOUT(ProcessState(encoderPid), QByteArray("T"), 2000);
 
     QElapsedTimer clock;
     clock.start();
