@@ -9,28 +9,9 @@ set -euo pipefail
 folder="${1:?usage: make_bench_disc.sh FOLDER [SECONDS]}"
 seconds="${2:-60}"
 fixtures="$(cd "$(dirname "$0")/../../tests/fixtures" && pwd)"
-mkdir -p "$folder"
-exec 9>"$folder/.make_bench_disc.lock"
-flock 9
-[ -f "$folder/VIDEO_TS/VTS_01_0.IFO" ] && exit 0
-
-work="$(mktemp -d "$folder/.work.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
 . "$fixtures/dvd_parts.sh"
+disc_work "$folder" make_bench_disc VIDEO_TS/VTS_01_0.IFO
 
 dvd_clip "$work/title.mpg" "$seconds" testsrc2 4:3 ac3 "-b:v 4000k -maxrate 8000k -bufsize 1835k" 440
 
-cat >"$work/dvd.xml" <<XML
-<dvdauthor dest="$work/disc">
-  <vmgm />
-  <titleset>
-    <titles>
-      <video format="pal" aspect="4:3"/>
-      <audio lang="en"/>
-      <pgc><vob file="$work/title.mpg"/></pgc>
-    </titles>
-  </titleset>
-</dvdauthor>
-XML
-VIDEO_FORMAT=PAL dvdauthor -x "$work/dvd.xml" >"$work/dvdauthor.log" 2>&1
-mv "$work/disc/VIDEO_TS" "$folder/VIDEO_TS"
+one_title_disc "$folder" "$work/title.mpg"
