@@ -2,8 +2,10 @@
 # Converts the same 20-second sources to 1280x720 with register.dat and with the ffmpeg
 # command line (same codecs, size, rates and thread settings), several times each in
 # alternation, and prints the median wall time and peak memory of both and their ratios.
+# A second table splits our CPU time by pipeline stage and projects our wall time on 8 cores.
 #   bench/encoder_vs_reference.sh [REGISTER_DAT] [RUNS] [CASE-NAME-PATTERN]
-# After the table come "RESULT name ratio target" lines for tools/bench.
+# After the tables come "RESULT name ratio target" lines for tools/bench; a target of "-"
+# marks a figure shown for information only.
 #
 # Two sources:
 #  - tv: a 1920x1080 MPEG-2 + AC-3 transport stream, as a television recording comes, scaled
@@ -66,6 +68,11 @@ measure() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
+# Our runs write their CPU time per pipeline stage ("stage NAME SECONDS", "instances N").
+stage_names=(decode filter encode audio mux)
+stage_file="$work/stages.txt"
+declare -A stage_runs=()
+
 # ffmpeg spells the stream-specific options with stream specifiers.
 to_ffmpeg() {
     sed -e 's/-vcodec /-c:v /; s/-acodec /-c:a /; s/-b \([0-9]*\)/-b:v \1/; s/-ab /-b:a /' <<<"$1"
@@ -80,6 +87,7 @@ printf "%-20s %8s %8s %6s %7s %9s %9s %6s %8s %8s %8s %s\n" case "ours s" "ffmpe
     target "ours MB" "ffm. MB" ratio "ours cpu" "ffm. cpu" "1-inst s" verdict
 fail=0
 results=()
+stage_rows=()
 for src in "${sources[@]}"; do
     IFS='|' read -r source_name source <<<"$src"
     for entry in "${cases[@]}"; do
@@ -89,10 +97,20 @@ for src in "${sources[@]}"; do
         target=$tv_target
         [ "$source_name" = tv ] || target=$camera_target
         ours_t=(); ref_t=(); ours_m=(); ref_m=(); ours_c=(); ref_c=(); single_t=()
+        stage_runs=()
         for ((i = 0; i < runs; i++)); do
+            rm -f "$stage_file"
             # shellcheck disable=SC2086
-            read -r t m c < <(measure "$tool" -y -i "$source" $common $opts -sn "$work/ours.$ext")
+            read -r t m c < <(VC_STAGE_TIMES="$stage_file" measure "$tool" -y -i "$source" \
+                              $common $opts -sn "$work/ours.$ext")
             ours_t+=("$t"); ours_m+=("$m"); ours_c+=("$c")
+            [ -s "$stage_file" ] || { echo "no stage times from $tool" >&2; exit 1; }
+            while read -r kind key value; do
+                case "$kind" in
+                    stage) stage_runs[$key]+="$value " ;;
+                    instances) stage_runs[instances]+="$key " ;;
+                esac
+            done <"$stage_file"
             if [ "$chunked" = yes ]; then
                 # shellcheck disable=SC2086
                 read -r t m c < <(measure "$tool" -y -i "$source" $common $opts -chunks off \
@@ -120,8 +138,36 @@ for src in "${sources[@]}"; do
         printf "%-20s %8.2f %8.2f %6s %7s %9.1f %9.1f %6s %8.2f %8.2f %8s %s\n" "$name" "$ot" \
             "$rt" "$wall_ratio" "<=$target" "$(awk -v k="$om" 'BEGIN{print k/1024}')" \
             "$(awk -v k="$rm" 'BEGIN{print k/1024}')" "$mem_ratio" "$oc" "$rc" "$st" "$verdict"
+
+        # Projected for 8 cores: our stages run on threads of their own and are taken to
+        # overlap perfectly, so the busiest stage sets the wall time. A chunked encoder spreads
+        # its stage over up to 8 instances; any other encoder counts as one thread (x264's own
+        # threads would spread it too, so there the projection is high). ffmpeg 5.x's command
+        # line filters and encodes on one thread, so its measured wall time is taken as it is.
+        medians=()
+        for key in "${stage_names[@]}" instances; do
+            medians+=("$(tr ' ' '\n' <<<"${stage_runs[$key]:-}" | grep . | median)")
+        done
+        spread=1
+        if [ "$chunked" = yes ]; then
+            spread=8
+        fi
+        projected=$(printf "%s\n" "${medians[@]:0:5}" |
+                    awk -v k="$spread" '{ v = (NR == 3) ? $1 / k : $1; if (v > p) p = v }
+                                        END { printf "%.4f", p }')
+        projected_ratio=$(awk -v a="$projected" -v b="$rt" 'BEGIN { printf "%.4f", a / b }')
+        stage_rows+=("$(printf "%-20s %7.2f %7.2f %7.2f %7.2f %7.2f %5s %8.2f %8.2f %6.2f" \
+                        "$name" "${medians[@]}" "$projected" "$rt" "$projected_ratio")")
+        results+=("RESULT $name:projected8 $projected_ratio -")
     done
 done
+if [ ${#stage_rows[@]} -gt 0 ]; then
+    echo
+    echo "ours: median CPU seconds per stage, and the wall time projected for 8 cores"
+    printf "%-20s %7s %7s %7s %7s %7s %5s %8s %8s %6s\n" case decode filter encode audio mux \
+        inst "8-core s" "ffmpeg s" ratio
+    printf "%s\n" "${stage_rows[@]}"
+fi
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 [ ${#results[@]} -eq 0 ] || printf "%s\n" "${results[@]}"
 exit $fail

@@ -5,6 +5,7 @@
 #include "encoder/chunk_plan.h"
 #include "encoder/codec_setup.h"
 #include "encoder/sample_guard.h"
+#include "encoder/stage_times.h"
 #include "media/av_error.h"
 
 extern "C" {
@@ -45,6 +46,9 @@ void FilterStage::UpdateEnough() {
 }
 
 void FilterStage::OpenVideoEncoders() {
+    // Encoders with threads of their own (x264) start them here; they do the encoding stage's
+    // work.
+    const StageScope opening(Stage::Encode, StageScope::kStartsThreads);
     VideoEncoderInput in;
     in.width = video_->Width();
     in.height = video_->Height();
@@ -144,6 +148,7 @@ bool FilterStage::HandleAudio(DecodedItem& item) {
         return true;
     }
     auto ready = [&](AVSampleFormat format, int rate, const AVChannelLayout& layout) {
+        const StageScope opening(Stage::Audio, StageScope::kStartsThreads);
         AudioEncoderInput in;
         in.sampleFormat = format;
         in.sampleRate = rate;

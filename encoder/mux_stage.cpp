@@ -1,5 +1,6 @@
 #include "encoder/mux_stage.h"
 
+#include "encoder/stage_times.h"
 #include "media/av_error.h"
 
 namespace encoder {
@@ -138,6 +139,7 @@ void MuxStage::Encode(MediaKind kind, AVFrame* frame) {
     if (!encoder) {
         return;
     }
+    const StageScope encoding(kind == MediaKind::Video ? Stage::Encode : Stage::Audio);
     const int sent = avcodec_send_frame(encoder, frame);
     if (sent == AVERROR_EOF) {
         return;
@@ -150,6 +152,7 @@ void MuxStage::Encode(MediaKind kind, AVFrame* frame) {
             return;
         }
         media::Check(got, std::string("encoding with ") + encoder->codec->name);
+        const StageScope muxing(Stage::Mux);
         std::lock_guard lock(muxMutex_);
         HandlePacket(kind, std::move(packet));
     }
@@ -159,7 +162,9 @@ void MuxStage::EncodeVideo(media::FramePtr frame) {
     if (!chunkingChecked_) {
         chunkingChecked_ = true;
         std::vector<AVCodecContext*> instances = encoders_.VideoInstances();
+        NoteVideoInstances(instances.front() ? static_cast<int>(instances.size()) : 0);
         if (instances.size() > 1) {
+            const StageScope starting(Stage::Encode, StageScope::kStartsThreads);
             std::lock_guard lock(chunkedMutex_);
             chunked_ = std::make_unique<ChunkedVideoEncoder>(
                 std::move(instances), encoders_.FramesPerChunk(), [this](media::PacketPtr packet) {
@@ -225,7 +230,10 @@ void MuxStage::Finish() {
 void MuxStage::Run() {
     try {
         if (audio_.planned) {
-            audioThread_ = std::thread([this] { AudioLoop(); });
+            audioThread_ = std::thread([this] {
+                const StageThread stageThread(Stage::Audio);
+                AudioLoop();
+            });
         }
         while (auto item = pictures_.Pop()) {
             ++progress_.frames;

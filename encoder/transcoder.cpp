@@ -9,6 +9,7 @@
 #include "encoder/output_file.h"
 #include "encoder/progress.h"
 #include "encoder/report.h"
+#include "encoder/stage_times.h"
 #include "encoder/stream_plan.h"
 #include "media/av_error.h"
 #include "media/duration_scan.h"
@@ -80,6 +81,8 @@ int RunConversion(const EncoderOptions& options, StopFlags& stop, Console& conso
         return kExitFailed;
     }
     try {
+        // Probing the streams reads and decodes the first packets.
+        const StageScope probing(Stage::Decode);
         input = media::MediaInput::Open(options.input, &stop.cancel);
     } catch (const std::exception& error) {
         console.Write(std::string(error.what()) + "\n");
@@ -150,11 +153,18 @@ int RunConversion(const EncoderOptions& options, StopFlags& stop, Console& conso
             }
         });
     ticker.Start();
-    std::thread decodeThread([&] { decodeStage.Run(); });
-    std::thread filterThread([&] { filterStage.Run(); });
+    std::thread decodeThread([&] {
+        const StageThread stageThread(Stage::Decode);
+        decodeStage.Run();
+    });
+    std::thread filterThread([&] {
+        const StageThread stageThread(Stage::Filter);
+        filterStage.Run();
+    });
     muxStage.Run();
     decodeThread.join();
     filterThread.join();
+    WriteStageTimes();
 
     bool ok = muxStage.Finished() && !status.Failed() && !stop.signal.load();
     std::string message = status.Message();
