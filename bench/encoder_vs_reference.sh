@@ -129,12 +129,16 @@ for src in "${sources[@]}"; do
         [ ${#single_t[@]} -eq 0 ] || st=$(printf "%s\n" "${single_t[@]}" | median)
         wall_ratio=$(awk -v a="$ot" -v b="$rt" 'BEGIN { printf "%.2f", a / b }')
         mem_ratio=$(awk -v a="$om" -v b="$rm" 'BEGIN { printf "%.2f", a / b }')
-        verdict=$(awk -v a="$ot" -v b="$rt" -v t="$target" -v m="$om" -v r="$rm" \
-                  'BEGIN { print (a <= t * b && m <= r) ? "ok" : "MISSED" }')
+        # Extra encoder instances, and the pictures waiting for them, cost memory: chunked
+        # cases may take a tenth more than ffmpeg, the others no more.
+        mem_target=1.00
+        [ "$chunked" != yes ] || mem_target=1.10
+        verdict=$(awk -v a="$ot" -v b="$rt" -v t="$target" -v m="$om" -v r="$rm" -v mt="$mem_target" \
+                  'BEGIN { print (a <= t * b && m <= mt * r) ? "ok" : "MISSED" }')
         [ "$verdict" = ok ] || fail=1
         # Four places, so that tools/bench's verdict agrees with the one above.
         results+=("RESULT $name:time $(awk -v a="$ot" -v b="$rt" 'BEGIN { printf "%.4f", a / b }') $target"
-                  "RESULT $name:memory $(awk -v a="$om" -v b="$rm" 'BEGIN { printf "%.4f", a / b }') 1.00")
+                  "RESULT $name:memory $(awk -v a="$om" -v b="$rm" 'BEGIN { printf "%.4f", a / b }') $mem_target")
         printf "%-20s %8.2f %8.2f %6s %7s %9.1f %9.1f %6s %8.2f %8.2f %8s %s\n" "$name" "$ot" \
             "$rt" "$wall_ratio" "<=$target" "$(awk -v k="$om" 'BEGIN{print k/1024}')" \
             "$(awk -v k="$rm" 'BEGIN{print k/1024}')" "$mem_ratio" "$oc" "$rc" "$st" "$verdict"

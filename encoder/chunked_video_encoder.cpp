@@ -1,5 +1,6 @@
 #include "encoder/chunked_video_encoder.h"
 
+#include "encoder/stage_times.h"
 #include "media/av_error.h"
 
 namespace encoder {
@@ -157,6 +158,7 @@ void ChunkedVideoEncoder::WriteFinished() {
 }
 
 void ChunkedVideoEncoder::WorkerLoop(size_t instance) {
+    const StageThread encoding(Stage::Encode);
     while (true) {
         std::shared_ptr<Chunk> chunk;
         {

@@ -194,9 +194,10 @@ void WriteStageTimes() {
     for (int64_t value : ns) {
         counted += value;
     }
-    // The rest of the process's time went to threads that ended without noting theirs: the
-    // chunked encoder's instance threads. (The pool threads of a filter graph rebuilt for a
-    // new picture format end early too, but have done nothing worth counting.)
+    // The rest of the process's time went to threads that ended without noting theirs:
+    // threads of codecs closed before the end, which are the encoders' as a rule. (The pool
+    // threads of a filter graph rebuilt for a new picture format end early too, but have
+    // done nothing worth counting.)
     const int64_t rest = ClockNs(CLOCK_PROCESS_CPUTIME_ID) - counted;
     ns[Index(Stage::Encode)] += std::max<int64_t>(rest, 0);
     for (int i = 0; i < kStages; ++i) {
