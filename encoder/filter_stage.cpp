@@ -8,10 +8,6 @@
 #include "encoder/stage_times.h"
 #include "media/av_error.h"
 
-extern "C" {
-#include <libavutil/cpu.h>
-}
-
 namespace encoder {
 
 FilterStage::FilterStage(const EncoderOptions& options, const StreamPlan& plan,
@@ -58,7 +54,7 @@ void FilterStage::OpenVideoEncoders() {
     in.frameRate = video_->FrameRate();
     media::CodecContextPtr single =
         OpenVideoEncoder(plan_.videoEncoder, options_, in, globalHeader_);
-    const int count = ChunkInstanceCount(plan_.videoEncoder, options_, av_cpu_count());
+    const int count = plan_.videoInstances;
     const int framesPerChunk = FramesPerChunk(single.get());
     if (count < 2 || framesPerChunk == 0 || single->max_b_frames > 0) {
         encoders_.Set(MediaKind::Video, std::move(single));

@@ -2,7 +2,12 @@
 
 #include <cstdio>
 
+#include "encoder/chunk_plan.h"
 #include "media/av_error.h"
+
+extern "C" {
+#include <libavutil/cpu.h>
+}
 
 namespace encoder {
 
@@ -88,6 +93,7 @@ StreamPlan MakeStreamPlan(const EncoderOptions& options, const media::MediaInput
         plan.videoEncoder =
             ChooseEncoder(options.videoCodec, plan.format->video_codec, plan.format);
         CheckFormatHolds(plan.format, plan.videoEncoder);
+        plan.videoInstances = ChunkInstanceCount(plan.videoEncoder, options, av_cpu_count());
     }
     if (plan.audioIn >= 0) {
         plan.audioEncoder =

@@ -11,6 +11,9 @@ struct StreamPlan {
     int videoIn = -1;  // source stream index, -1: no video in the output
     int audioIn = -1;
     const AVCodec* videoEncoder = nullptr;
+    // How many instances of it encode side by side (chunked encoding, chunk_plan.h); a
+    // picture format that makes chunks too large may still leave it at one.
+    int videoInstances = 1;
     const AVCodec* audioEncoder = nullptr;
     int subtitleCode = -1;  // DVD subpicture stream to draw into the picture, -1: none
     int subtitleIn = -1;    // its stream index once found (it may appear only later)
