@@ -19,8 +19,8 @@ constexpr AVCodecID kChunkableCodecs[] = {
 };
 
 constexpr double kChunkSeconds = 2.0;
-// Up to K/2 chunks of raw pictures wait for the instances: chunks of large pictures are cut shorter
-// (down to one GOP) to stay near this size, and a GOP longer than the limits is not split.
+// Up to (K - 1)/2 chunks of raw pictures wait for the instances: chunks of large pictures are cut
+// shorter (down to one GOP) to stay near this size, and a GOP longer than the limits is not split.
 constexpr int64_t kChunkBytes = 16 << 20;
 constexpr int64_t kLargestGopBytes = 64 << 20;
 constexpr double kLongestChunkSeconds = 10.0;

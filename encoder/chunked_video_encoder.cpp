@@ -18,7 +18,7 @@ ChunkedVideoEncoder::ChunkedVideoEncoder(std::vector<AVCodecContext*> instances,
     : instances_(std::move(instances)),
       framesPerChunk_(static_cast<size_t>(std::max(framesPerChunk, 1))),
       sink_(std::move(sink)),
-      maxWaitingFrames_(std::max<size_t>(1, framesPerChunk_ * instances_.size() / 2)),
+      maxWaitingFrames_(std::max<size_t>(1, framesPerChunk_ * (instances_.size() - 1) / 2)),
       work_(instances_.size()),
       nextOwnPts_(instances_.size(), AV_NOPTS_VALUE) {
     const AVCodecContext* first = instances_.front();
