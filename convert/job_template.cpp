@@ -169,6 +169,7 @@ JobTemplate BuildFileJob(const JobInputs& in, const QString& encoderPath,
     JobTemplate job = CommonJob(in, encoderPath, programFolder);
     job.SourceArg = in.source.SourcePath;
     job.DurationSeconds = ParseClock(in.source.DurationText);
+    job.SourceHasVideo = !in.source.VideoFormat.isEmpty();
     job.SourceHasAudio = !in.source.AudioFormat.isEmpty();
     const QString folder = OutputFolderOf(in.outputFolderText);
     QDir().mkpath(folder);

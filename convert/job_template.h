@@ -17,6 +17,7 @@ struct JobTemplate {
     QString VideoRateOption;
     QString AudioRateOption;
     qint64 DurationSeconds = 0;  // divisor of the progress
+    bool SourceHasVideo = true;  // a sound file has none, and no profile can add one
     bool SourceHasAudio = false;
     bool DiscRange = false;  // the source is a sector range of a disc
     QString FormatOption;

@@ -15,7 +15,7 @@ constexpr double kDiscStartSeconds = 3;
 OutputExpectation ExpectedOutput(const JobTemplate& job) {
     const QStringList args = ArgumentList(job);
     OutputExpectation e;
-    e.video = !args.contains(QStringLiteral("-vn"));
+    e.video = job.SourceHasVideo && !args.contains(QStringLiteral("-vn"));
     e.audio = job.SourceHasAudio && !args.contains(QStringLiteral("-an"));
     const double length = job.DiscRange ? qMax(0.0, job.DurationSeconds - kDiscStartSeconds)
                                         : static_cast<double>(job.DurationSeconds);

@@ -12,8 +12,8 @@ struct OutputExpectation {
     double minimumSeconds = 0;  // 0 when the job's length is unknown
 };
 
-// A job's output is expected to have video unless the options drop it, sound
-// when the source has some and the options keep it, and at least 90% of the
+// A job's output is expected to have video and sound when the source has them
+// and the options keep them, and at least 90% of the
 // job's length (for a range of a disc, of the length after its lead-in).
 OutputExpectation ExpectedOutput(const JobTemplate& job);
 

@@ -39,6 +39,10 @@ TEST(OutputCheck, StreamsThatTheJobPromises) {
     EXPECT_EQ(OutputShortfall(Report("00:00:02.00", false, true),
                               ExpectedOutput(Job(" -vn -f mp3 -acodec libmp3lame", true, 2))),
               "");
+    // A sound file converted with a film profile gives sound alone.
+    JobTemplate song = Job(" -f avi -vcodec mpeg4", true, 2);
+    song.SourceHasVideo = false;
+    EXPECT_EQ(OutputShortfall(Report("00:00:02.00", false, true), ExpectedOutput(song)), "");
     EXPECT_EQ(OutputShortfall(ProbeReport{}, film), "the output cannot be read");
 }
 
