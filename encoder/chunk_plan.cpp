@@ -24,8 +24,6 @@ constexpr double kChunkSeconds = 2.0;
 constexpr int64_t kChunkBytes = 16 << 20;
 constexpr int64_t kLargestGopBytes = 64 << 20;
 constexpr double kLongestChunkSeconds = 10.0;
-// Off only where -chunks off (or 1) asks, for comparison or as a fallback.
-constexpr bool kChunkingByDefault = true;
 
 bool HasOwnThreadsOrDelay(const AVCodec* codec) {
     return codec->capabilities & (AV_CODEC_CAP_DELAY | AV_CODEC_CAP_FRAME_THREADS |
@@ -42,11 +40,9 @@ int ChunkInstanceCount(const AVCodec* codec, const EncoderOptions& options, int 
         std::end(kChunkableCodecs)) {
         return 1;
     }
+    // On unless -chunks off (or 1) asks otherwise, for comparison or as a fallback.
     if (options.chunkInstances) {
         return std::clamp(*options.chunkInstances, 1, kMaxChunkInstances);
-    }
-    if (!kChunkingByDefault) {
-        return 1;
     }
     int count = std::min(cores, kMaxChunkInstances);
     if (options.threads.value_or(0) > 0) {

@@ -11,8 +11,8 @@ namespace {
 
 // Runs in the child between fork and exec: the child hears SIGCONT when the
 // thread that started it (ours) dies. SIGCONT, not SIGTERM, because it also
-// wakes an encoder we had paused; the encoder watches for it and then stops
-// as on SIGTERM. A parent that died before this call was made can no longer
+// wakes an encoder we had paused; the encoder, watching its parent, then
+// finds us gone and stops as on SIGTERM. A parent that died before this call was made can no longer
 // send it, so the child then does not start at all.
 void EndWithParent(pid_t parent) {
     if (::prctl(PR_SET_PDEATHSIG, SIGCONT) != 0 || ::getppid() != parent)
