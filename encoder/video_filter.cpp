@@ -1,16 +1,11 @@
 #include "encoder/video_filter.h"
 
 #include <algorithm>
-#include <cmath>
-#include <string>
 
 #include "encoder/codec_setup.h"
 #include "media/av_error.h"
-#include "media/filter_chain.h"
 
 extern "C" {
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -18,8 +13,14 @@ namespace encoder {
 
 namespace {
 
-std::string Rational(AVRational q) {
-    return std::to_string(q.num) + "/" + std::to_string(q.den);
+constexpr int kMaxAspectTerm = 255;
+
+int64_t ToSlot(int64_t pts, AVRational timeBase, AVRational slotBase) {
+    if (pts == AV_NOPTS_VALUE) {
+        return AV_NOPTS_VALUE;
+    }
+    return av_rescale_q_rnd(pts, timeBase, slotBase,
+                            static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
 }
 
 }  // namespace
@@ -30,125 +31,74 @@ VideoFilter::VideoFilter(const EncoderOptions& options, const AVCodec* encoder,
       encoder_(encoder),
       frameRate_(ChooseFrameRate(encoder, options.frameRate, sourceRate)) {}
 
-int VideoFilter::Width() const {
-    return av_buffersink_get_w(sink_);
-}
-int VideoFilter::Height() const {
-    return av_buffersink_get_h(sink_);
-}
-AVPixelFormat VideoFilter::PixelFormat() const {
-    return static_cast<AVPixelFormat>(av_buffersink_get_format(sink_));
-}
-AVRational VideoFilter::SampleAspect() const {
-    return av_buffersink_get_sample_aspect_ratio(sink_);
-}
-AVRational VideoFilter::TimeBase() const {
-    return av_buffersink_get_time_base(sink_);
-}
-
-void VideoFilter::Build(const AVFrame* frame, AVRational timeBase) {
-    graph_.reset(avfilter_graph_alloc());
-    if (!graph_) {
-        throw media::MediaError("out of memory");
-    }
-    const auto format = static_cast<AVPixelFormat>(frame->format);
-    const char* formatName = av_get_pix_fmt_name(format);
-    if (!formatName) {
-        throw media::MediaError("the decoded picture has no known pixel format");
-    }
-    AVRational sar = frame->sample_aspect_ratio;
-    if (sar.num <= 0 || sar.den <= 0) {
-        sar = AVRational{1, 1};
-    }
-    const std::string sourceArgs = "video_size=" + std::to_string(frame->width) + "x" +
-                                   std::to_string(frame->height) + ":pix_fmt=" + formatName +
-                                   ":time_base=" + Rational(timeBase) +
-                                   ":pixel_aspect=" + Rational(sar);
-    media::Check(avfilter_graph_create_filter(&source_, avfilter_get_by_name("buffer"), "in",
-                                              sourceArgs.c_str(), nullptr, graph_.get()),
-                 "picture filter source");
-    media::Check(avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out",
-                                              nullptr, nullptr, graph_.get()),
-                 "picture filter sink");
-
-    int width = frame->width;
-    int height = frame->height;
-    if (lockedSize_) {
-        width = lockedSize_->first;
-        height = lockedSize_->second;
-    } else if (options_.size) {
+void VideoFilter::ChooseOutput(const AVFrame& frame) {
+    int width = frame.width;
+    int height = frame.height;
+    if (options_.size) {
         width = options_.size->width;
         height = options_.size->height;
     }
-    const AVPixelFormat target = ChoosePixelFormat(encoder_, format, options_.pixelFormat);
+    format_ =
+        ChoosePixelFormat(encoder_, static_cast<AVPixelFormat>(frame.format), options_.pixelFormat);
     // Encoders refuse sizes that are not whole steps of theirs; the nearest smaller size
     // loses a line or two at the edge instead of the whole conversion.
-    const SizeStep step = ChooseSizeStep(encoder_, target);
-    width = std::max(step.width, width / step.width * step.width);
-    height = std::max(step.height, height / step.height * step.height);
-    std::string chain;
-    if (width != frame->width || height != frame->height) {
-        chain +=
-            "scale=w=" + std::to_string(width) + ":h=" + std::to_string(height) + ":flags=bicubic,";
-    }
-    // A constant frame rate suits every container and every encoder.
-    chain += "fps=fps=" + Rational(frameRate_) + ",";
+    const SizeStep step = ChooseSizeStep(encoder_, format_);
+    width_ = std::max(step.width, width / step.width * step.width);
+    height_ = std::max(step.height, height / step.height * step.height);
+    converter_.SetOutput(width_, height_, format_);
+}
+
+AVRational VideoFilter::SampleAspectOf(const AVFrame& picture) const {
     if (options_.aspect) {
-        AVRational outSar =
-            av_d2q(av_q2d(*options_.aspect) * height / static_cast<double>(width), 255);
-        chain += "setsar=sar=" + Rational(outSar) + ":max=255,";
+        AVRational sar = av_d2q(av_q2d(*options_.aspect) * height_ / static_cast<double>(width_),
+                                kMaxAspectTerm);
+        av_reduce(&sar.num, &sar.den, sar.num, sar.den, kMaxAspectTerm);
+        return sar;
     }
-    chain += std::string("format=pix_fmts=") + av_get_pix_fmt_name(target);
-
-    media::LinkFilterChain(graph_.get(), source_, sink_, chain, "picture filters");
-
-    inWidth_ = frame->width;
-    inHeight_ = frame->height;
-    inFormat_ = frame->format;
-    lockedSize_ = std::make_pair(Width(), Height());
+    AVRational sar = picture.sample_aspect_ratio;
+    if (sar.num <= 0 || sar.den <= 0) {
+        sar = AVRational{1, 1};
+    }
+    if (width_ == picture.width && height_ == picture.height) {
+        return sar;
+    }
+    // Scaling keeps the picture's shape: the pixels change shape instead.
+    return av_mul_q(AVRational{height_ * picture.width, width_ * picture.height}, sar);
 }
 
-void VideoFilter::Drain(const Output& out) {
-    while (true) {
-        media::FramePtr filtered = media::MakeFrame();
-        const int got = av_buffersink_get_frame(sink_, filtered.get());
-        if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) {
-            return;
-        }
-        media::Check(got, "picture filters");
-        out(std::move(filtered));
+void VideoFilter::Show(const AVFrame& picture, int64_t slot, const Output& out) {
+    media::FramePtr shown(av_frame_clone(&picture));
+    if (!shown) {
+        throw media::MediaError("out of memory");
     }
-}
-
-void VideoFilter::Close(const Output& out) {
-    // The stream ends when the last picture has been shown for its duration; ending it at
-    // that picture's start would make the frame-rate filter drop it.
-    if (lastPts_ == AV_NOPTS_VALUE) {
-        media::Check(av_buffersrc_add_frame_flags(source_, nullptr, 0), "picture filters");
-    } else {
-        media::Check(av_buffersrc_close(source_, lastPts_ + lastDuration_, AV_BUFFERSRC_FLAG_PUSH),
-                     "picture filters");
-    }
-    Drain(out);
+    shown->pts = slot;
+    shown->pkt_dts = AV_NOPTS_VALUE;
+    out(std::move(shown));
 }
 
 void VideoFilter::Push(AVFrame* frame, AVRational timeBase, const Output& out) {
+    const AVRational slotBase = TimeBase();
+    const auto show = [&](const AVFrame& picture, int64_t slot) { Show(picture, slot, out); };
     if (!frame) {
-        if (sink_) {
-            Close(out);
-        }
+        // The stream ends when the last picture has been shown for its duration; ending it at
+        // that picture's start would drop it.
+        const int64_t end = lastPts_ == AV_NOPTS_VALUE
+                                ? AV_NOPTS_VALUE
+                                : ToSlot(lastPts_ + lastDuration_, lastTimeBase_, slotBase);
+        rate_.Finish(end, show);
         return;
     }
-    if (!sink_ || frame->width != inWidth_ || frame->height != inHeight_ ||
-        frame->format != inFormat_) {
-        if (sink_) {
-            Close(out);
-        }
-        Build(frame, timeBase);
+    if (!av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format)) || frame->width <= 0 ||
+        frame->height <= 0) {
+        throw media::MediaError("the decoded picture has no known pixel format");
+    }
+    if (!Configured()) {
+        ChooseOutput(*frame);
     }
     if (frame->pts != AV_NOPTS_VALUE) {
         int64_t duration = frame->pkt_duration;
-        if (duration <= 0 && lastPts_ != AV_NOPTS_VALUE && frame->pts > lastPts_) {
+        if (duration <= 0 && lastPts_ != AV_NOPTS_VALUE && av_cmp_q(timeBase, lastTimeBase_) == 0 &&
+            frame->pts > lastPts_) {
             duration = frame->pts - lastPts_;
         }
         if (duration <= 0) {
@@ -156,9 +106,14 @@ void VideoFilter::Push(AVFrame* frame, AVRational timeBase, const Output& out) {
         }
         lastPts_ = frame->pts;
         lastDuration_ = duration;
+        lastTimeBase_ = timeBase;
     }
-    media::Check(av_buffersrc_add_frame_flags(source_, frame, 0), "picture filters");
-    Drain(out);
+    const int64_t slot = ToSlot(frame->pts, timeBase, slotBase);
+    media::FramePtr converted = converter_.Convert(*frame);
+    sampleAspect_ = SampleAspectOf(*frame);
+    converted->sample_aspect_ratio = sampleAspect_;
+    av_frame_unref(frame);  // the decoder's picture is free for the next one
+    rate_.Push(std::move(converted), slot, show);
 }
 
 }  // namespace encoder

@@ -1,11 +1,13 @@
-// The picture path through libavfilter: scaling, frame-rate change, aspect and the pixel
-// format the encoder takes.
+// The picture path to the encoder: the size and pixel format the encoder takes, the aspect,
+// and a constant frame rate.
 #pragma once
 
 #include <functional>
 #include <optional>
 
+#include "encoder/frame_rate.h"
 #include "encoder/options.h"
+#include "encoder/picture_converter.h"
 #include "media/ff_ptr.h"
 
 namespace encoder {
@@ -16,35 +18,36 @@ class VideoFilter {
 
     VideoFilter(const EncoderOptions& options, const AVCodec* encoder, AVRational sourceRate);
 
-    // Feeds one frame (pts in timeBase); nullptr flushes. Filtered frames go to out. The
-    // graph is built on the first frame and rebuilt when the picture format changes; the
-    // output size stays that of the first graph, since an encoder cannot change it.
+    // Takes one frame (pts in timeBase; the frame is left empty); nullptr flushes. Filtered
+    // frames go to out. The output size and format are decided on the first frame and kept,
+    // since an encoder cannot change them.
     void Push(AVFrame* frame, AVRational timeBase, const Output& out);
 
-    bool Configured() const { return sink_ != nullptr; }
-    int Width() const;
-    int Height() const;
-    AVPixelFormat PixelFormat() const;
-    AVRational SampleAspect() const;
-    AVRational TimeBase() const;
+    bool Configured() const { return width_ > 0; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    AVPixelFormat PixelFormat() const { return format_; }
+    AVRational SampleAspect() const { return sampleAspect_; }
+    AVRational TimeBase() const { return av_inv_q(frameRate_); }
     AVRational FrameRate() const { return frameRate_; }
 
   private:
-    void Build(const AVFrame* frame, AVRational timeBase);
-    void Drain(const Output& out);
-    void Close(const Output& out);
+    void ChooseOutput(const AVFrame& frame);
+    AVRational SampleAspectOf(const AVFrame& picture) const;
+    void Show(const AVFrame& picture, int64_t slot, const Output& out);
 
     const EncoderOptions& options_;
     const AVCodec* encoder_;
     AVRational frameRate_;
-    media::FilterGraphPtr graph_;
-    AVFilterContext* source_ = nullptr;
-    AVFilterContext* sink_ = nullptr;
-    // What the current graph was built for.
-    int inWidth_ = 0, inHeight_ = 0, inFormat_ = -1;
-    std::optional<std::pair<int, int>> lockedSize_;
-    int64_t lastPts_ = AV_NOPTS_VALUE;  // of the last picture fed, in the input time base
+    ConstantFrameRate rate_;
+    PictureConverter converter_;
+    // The output, fixed by the first frame.
+    int width_ = 0, height_ = 0;
+    AVPixelFormat format_ = AV_PIX_FMT_NONE;
+    AVRational sampleAspect_{1, 1};     // of the last picture converted
+    int64_t lastPts_ = AV_NOPTS_VALUE;  // of the last picture fed, in lastTimeBase_
     int64_t lastDuration_ = 1;
+    AVRational lastTimeBase_{1, 1};
 };
 
 }  // namespace encoder
