@@ -83,8 +83,12 @@ echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" \
 # Wall time is what counts; CPU time (all threads) shows whether a difference is real work
 # or only how the work was spread over the cores (on a busy machine the two converge).
 # "1-inst s": ours with -chunks off, where the encoder is chunked ("-" otherwise).
-printf "%-20s %8s %8s %6s %7s %9s %9s %6s %8s %8s %8s %s\n" case "ours s" "ffmpeg s" ratio \
-    target "ours MB" "ffm. MB" ratio "ours cpu" "ffm. cpu" "1-inst s" verdict
+# "floor": the lowest ratio this machine's cores allow for our CPU time, were every core busy
+# from the first moment to the last (ours cpu / cores / ffmpeg s). A target below it cannot
+# be met here by spreading the work better, only by doing less of it.
+cores=$(nproc)
+printf "%-20s %8s %8s %6s %7s %6s %9s %9s %6s %8s %8s %8s %s\n" case "ours s" "ffmpeg s" ratio \
+    target floor "ours MB" "ffm. MB" ratio "ours cpu" "ffm. cpu" "1-inst s" verdict
 fail=0
 results=()
 stage_rows=()
@@ -128,6 +132,7 @@ for src in "${sources[@]}"; do
         st=-
         [ ${#single_t[@]} -eq 0 ] || st=$(printf "%s\n" "${single_t[@]}" | median)
         wall_ratio=$(awk -v a="$ot" -v b="$rt" 'BEGIN { printf "%.2f", a / b }')
+        floor=$(awk -v c="$oc" -v n="$cores" -v b="$rt" 'BEGIN { printf "%.2f", c / n / b }')
         mem_ratio=$(awk -v a="$om" -v b="$rm" 'BEGIN { printf "%.2f", a / b }')
         # Extra encoder instances, and the pictures waiting for them, cost memory: chunked
         # cases may take a tenth more than ffmpeg, the others no more.
@@ -138,9 +143,10 @@ for src in "${sources[@]}"; do
         [ "$verdict" = ok ] || fail=1
         # Four places, so that tools/bench's verdict agrees with the one above.
         results+=("RESULT $name:time $(awk -v a="$ot" -v b="$rt" 'BEGIN { printf "%.4f", a / b }') $target"
-                  "RESULT $name:memory $(awk -v a="$om" -v b="$rm" 'BEGIN { printf "%.4f", a / b }') $mem_target")
-        printf "%-20s %8.2f %8.2f %6s %7s %9.1f %9.1f %6s %8.2f %8.2f %8s %s\n" "$name" "$ot" \
-            "$rt" "$wall_ratio" "<=$target" "$(awk -v k="$om" 'BEGIN{print k/1024}')" \
+                  "RESULT $name:memory $(awk -v a="$om" -v b="$rm" 'BEGIN { printf "%.4f", a / b }') $mem_target"
+                  "RESULT $name:floor $floor -")
+        printf "%-20s %8.2f %8.2f %6s %7s %6s %9.1f %9.1f %6s %8.2f %8.2f %8s %s\n" "$name" "$ot" \
+            "$rt" "$wall_ratio" "<=$target" "$floor" "$(awk -v k="$om" 'BEGIN{print k/1024}')" \
             "$(awk -v k="$rm" 'BEGIN{print k/1024}')" "$mem_ratio" "$oc" "$rc" "$st" "$verdict"
 
         # Projected for 8 cores: our stages run on threads of their own and are taken to

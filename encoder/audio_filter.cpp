@@ -70,6 +70,19 @@ void AudioFilter::Prepare(const AVFrame& frame, const Output& out) {
     media::Check(av_channel_layout_copy(&inLayout_, &frame.ch_layout), "sound conversion");
 }
 
+media::FramePtr AudioFilter::NewFrame(int samples) const {
+    media::FramePtr frame = media::MakeFrame();
+    if (!frame) {
+        throw media::MediaError("out of memory");
+    }
+    frame->format = outFormat_;
+    frame->sample_rate = outRate_;
+    frame->nb_samples = samples;
+    media::Check(av_channel_layout_copy(&frame->ch_layout, &outLayout_), "sound conversion");
+    media::Check(av_frame_get_buffer(frame.get(), 0), "sound conversion");
+    return frame;
+}
+
 void AudioFilter::Convert(const AVFrame* frame, int offset, int count, int64_t pts,
                           const Output& out) {
     const uint8_t* in[AV_NUM_DATA_POINTERS] = {};
@@ -93,15 +106,7 @@ void AudioFilter::Convert(const AVFrame* frame, int offset, int count, int64_t p
     if (capacity <= 0) {
         return;
     }
-    media::FramePtr converted = media::MakeFrame();
-    if (!converted) {
-        throw media::MediaError("out of memory");
-    }
-    converted->format = outFormat_;
-    converted->sample_rate = outRate_;
-    converted->nb_samples = capacity;
-    media::Check(av_channel_layout_copy(&converted->ch_layout, &outLayout_), "sound conversion");
-    media::Check(av_frame_get_buffer(converted.get(), 0), "sound conversion");
+    media::FramePtr converted = NewFrame(capacity);
     const int made = swr_convert(swr_.get(), converted->extended_data, capacity,
                                  frame ? in : nullptr, frame ? count : 0);
     media::Check(made, "sound conversion");
@@ -134,15 +139,7 @@ void AudioFilter::Deliver(bool end, const Output& out) {
     while (fifo_ &&
            (av_audio_fifo_size(fifo_) >= frameSize_ || (end && av_audio_fifo_size(fifo_) > 0))) {
         const int count = std::min(frameSize_, av_audio_fifo_size(fifo_));
-        media::FramePtr frame = media::MakeFrame();
-        if (!frame) {
-            throw media::MediaError("out of memory");
-        }
-        frame->format = outFormat_;
-        frame->sample_rate = outRate_;
-        frame->nb_samples = count;
-        media::Check(av_channel_layout_copy(&frame->ch_layout, &outLayout_), "sound conversion");
-        media::Check(av_frame_get_buffer(frame.get(), 0), "sound conversion");
+        media::FramePtr frame = NewFrame(count);
         media::Check(
             av_audio_fifo_read(fifo_, reinterpret_cast<void**>(frame->extended_data), count),
             "sound conversion");

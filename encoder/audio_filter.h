@@ -40,6 +40,8 @@ class AudioFilter {
     // Converts `count` samples starting at `offset` of the frame (pts of the first one, in
     // 1/inRate_); a null frame flushes the resampler.
     void Convert(const AVFrame* frame, int offset, int count, int64_t pts, const Output& out);
+    // An output frame with room for `samples`.
+    media::FramePtr NewFrame(int samples) const;
     void Deliver(media::FramePtr converted, const Output& out);
     // Hands over whole frames of frameSize_ samples, and at the end whatever is left.
     void Deliver(bool end, const Output& out);
