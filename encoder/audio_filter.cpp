@@ -116,10 +116,10 @@ void AudioFilter::Convert(const AVFrame* frame, int offset, int count, int64_t p
     converted->nb_samples = made;
     converted->pts = nextOutPts_ == AV_NOPTS_VALUE ? 0 : nextOutPts_;
     nextOutPts_ = converted->pts + made;
-    Deliver(std::move(converted), out);
+    Queue(std::move(converted), out);
 }
 
-void AudioFilter::Deliver(media::FramePtr converted, const Output& out) {
+void AudioFilter::Queue(media::FramePtr converted, const Output& out) {
     if (frameSize_ <= 0) {
         out(std::move(converted));
         return;

@@ -42,7 +42,8 @@ class AudioFilter {
     void Convert(const AVFrame* frame, int offset, int count, int64_t pts, const Output& out);
     // An output frame with room for `samples`.
     media::FramePtr NewFrame(int samples) const;
-    void Deliver(media::FramePtr converted, const Output& out);
+    // Passes converted sound on, or queues it for frames of frameSize_.
+    void Queue(media::FramePtr converted, const Output& out);
     // Hands over whole frames of frameSize_ samples, and at the end whatever is left.
     void Deliver(bool end, const Output& out);
 

@@ -28,6 +28,11 @@ int VerticalChromaPosition(AVPixelFormat format) {
                : kChromaPositionUnset;
 }
 
+const char* FormatName(AVPixelFormat format) {
+    const char* name = av_get_pix_fmt_name(format);
+    return name ? name : "an unknown format";
+}
+
 }  // namespace
 
 PictureConverter::~PictureConverter() {
@@ -40,13 +45,10 @@ void PictureConverter::Prepare(const AVFrame& source) {
         source.colorspace == sourceSpace_) {
         return;
     }
-    const int width = width_;
-    const int height = height_;
-    const AVPixelFormat format = format_;
     const auto sourceFormat = static_cast<AVPixelFormat>(source.format);
     sws_.reset();
     prepared_ = false;
-    if (source.width != width || source.height != height || sourceFormat != format) {
+    if (source.width != width_ || source.height != height_ || sourceFormat != format_) {
         SwsContext* sws = sws_alloc_context();
         sws_.reset(sws);
         if (!sws) {
@@ -55,19 +57,18 @@ void PictureConverter::Prepare(const AVFrame& source) {
         av_opt_set_int(sws, "srcw", source.width, 0);
         av_opt_set_int(sws, "srch", source.height, 0);
         av_opt_set_int(sws, "src_format", sourceFormat, 0);
-        av_opt_set_int(sws, "dstw", width, 0);
-        av_opt_set_int(sws, "dsth", height, 0);
-        av_opt_set_int(sws, "dst_format", format, 0);
+        av_opt_set_int(sws, "dstw", width_, 0);
+        av_opt_set_int(sws, "dsth", height_, 0);
+        av_opt_set_int(sws, "dst_format", format_, 0);
         av_opt_set_int(sws, "sws_flags", SWS_BICUBIC, 0);
         av_opt_set_int(sws, "src_v_chr_pos", VerticalChromaPosition(sourceFormat), 0);
-        av_opt_set_int(sws, "dst_v_chr_pos", VerticalChromaPosition(format), 0);
+        av_opt_set_int(sws, "dst_v_chr_pos", VerticalChromaPosition(format_), 0);
         if (source.color_range != AVCOL_RANGE_UNSPECIFIED) {
             av_opt_set_int(sws, "src_range", source.color_range == AVCOL_RANGE_JPEG, 0);
         }
         if (sws_init_context(sws, nullptr, nullptr) < 0) {
             throw media::MediaError(std::string("cannot convert pictures from ") +
-                                    (av_get_pix_fmt_name(sourceFormat) ?: "?") + " to " +
-                                    (av_get_pix_fmt_name(format) ?: "?"));
+                                    FormatName(sourceFormat) + " to " + FormatName(format_));
         }
         // The source's own colour matrix, kept in the output.
         int* inverse = nullptr;
@@ -78,7 +79,7 @@ void PictureConverter::Prepare(const AVFrame& source) {
         const int* coefficients = sws_getCoefficients(source.colorspace);
         sws_setColorspaceDetails(sws, coefficients, sourceFull, coefficients, outputFull,
                                  brightness, contrast, saturation);
-        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
+        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format_);
         outputRange_ = desc && (desc->flags & AV_PIX_FMT_FLAG_RGB) ? AVCOL_RANGE_UNSPECIFIED
                        : outputFull                                ? AVCOL_RANGE_JPEG
                                                                    : AVCOL_RANGE_MPEG;
