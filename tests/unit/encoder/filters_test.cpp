@@ -37,9 +37,9 @@ struct Shown {
 };
 
 // Feeds pictures at the given times (in 1/1000 s) whose luma is their index, and returns
-// what reaches the encoder.
+// what reaches the encoder. From picture `larger` on, the source's pictures are larger.
 std::vector<Shown> RunPictures(encoder::EncoderOptions& options, const std::vector<int64_t>& times,
-                               AVRational sar = {1, 1}) {
+                               AVRational sar = {1, 1}, size_t larger = SIZE_MAX) {
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     EXPECT_NE(codec, nullptr);
     encoder::VideoFilter filter(options, codec, AVRational{25, 1});
@@ -49,7 +49,9 @@ std::vector<Shown> RunPictures(encoder::EncoderOptions& options, const std::vect
                          frame->sample_aspect_ratio});
     };
     for (size_t i = 0; i < times.size(); ++i) {
-        media::FramePtr picture = Picture(64, 48, times[i], static_cast<uint8_t>(i * 4));
+        const int width = i < larger ? 64 : 80;
+        media::FramePtr picture =
+            Picture(width, width * 3 / 4, times[i], static_cast<uint8_t>(i * 4));
         picture->sample_aspect_ratio = sar;
         filter.Push(picture.get(), AVRational{1, 1000}, out);
     }
@@ -69,11 +71,13 @@ TEST(PicturePath, ConstantRateDropsRepeatsAndEndsAfterTheLastPicture) {
     encoder::EncoderOptions options;
     options.frameRate = AVRational{25, 1};
 
-    // 50 pictures a second become 25: every other one, in order, one per slot.
-    std::vector<Shown> halved = RunPictures(options, Every(20, 50));
+    // 50 pictures a second become 25: every other one, in order, one per slot, even where the
+    // source's picture size changes half-way; the encoder keeps the first size.
+    std::vector<Shown> halved = RunPictures(options, Every(20, 50), {1, 1}, 25);
     ASSERT_EQ(halved.size(), 25u);
     for (size_t i = 0; i < halved.size(); ++i) {
         EXPECT_EQ(halved[i].pts, static_cast<int64_t>(i));
+        EXPECT_EQ(halved[i].width, 64);
     }
     EXPECT_EQ(halved[0].luma, 0);
     EXPECT_EQ(halved[24].luma, 48 * 4);  // picture 48 of 0..49 holds the last slot
@@ -130,15 +134,16 @@ TEST(SoundPath, FixedFramesKeepTheirTimesAndSoundBeforeTheStartIsCut) {
         heard.push_back({frame->pts, frame->nb_samples});
     };
     // Ten frames of 4800 samples from -0.1 s, then a second of silence in the times, then ten
-    // more.
+    // more in another sample format: the frames stay whole across the change.
     for (int i = 0; i < 20; ++i) {
         media::FramePtr frame = media::MakeFrame();
-        frame->format = AV_SAMPLE_FMT_FLTP;
+        const AVSampleFormat format = i < 10 ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S16;
+        frame->format = format;
         frame->sample_rate = 48000;
         frame->nb_samples = 4800;
         av_channel_layout_default(&frame->ch_layout, 2);
         ASSERT_EQ(av_frame_get_buffer(frame.get(), 0), 0);
-        av_samples_set_silence(frame->extended_data, 0, 4800, 2, AV_SAMPLE_FMT_FLTP);
+        av_samples_set_silence(frame->extended_data, 0, 4800, 2, format);
         frame->pts = (i < 10 ? i * 4800 - 4800 : i * 4800 + 48000 - 4800);
         filter.Push(frame.get(), AVRational{1, 48000}, ready, out);
     }
