@@ -249,6 +249,8 @@ class MainWindow : public QWidget, private RunHost, private PreviewHost, private
     void MovePlayProgress(bool cutter, int position) override;
     int PlayBarPosition(bool cutter) const override;
     void SetPlayBarsEnabled(bool enabled) override;
+    bool RowHasPicture(int row) const override;
+    void ShowPreviewProblem(bool cutter, const QString& text) override;
 
     // CutterHost (main_window_preview.cpp)
     QRect CutterObjectRect(const QString& object) const override;

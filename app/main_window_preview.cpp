@@ -195,3 +195,19 @@ void MainWindow::SetPlayBarsEnabled(bool enabled) {
         }
     }
 }
+
+bool MainWindow::RowHasPicture(int row) const {
+    const JobRow* record = jobs_->Record(row);
+    return record && (record->IsDvd() || !record->source.VideoFormat.isEmpty());
+}
+
+void MainWindow::ShowPreviewProblem(bool cutter, const QString& text) {
+    if (cutter) {
+        SetCutterText(keys::kCutHintText, text);
+        return;
+    }
+    if (hint_) {
+        hint_->SetText(text);
+        hint_->Redraw();
+    }
+}

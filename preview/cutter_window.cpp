@@ -119,8 +119,12 @@ int CutterWindow::MarkableRow() {
         return -1;
     // A mark is the picture on screen: without a preview there is none, and
     // a sector made up would send the conversion elsewhere on the disc.
-    if (!state_.Previewing || player_->CurrentSector() < 0) {
+    if (!state_.Previewing) {
         ShowHint(QStringLiteral("Play the title first: a mark is set at the picture on screen."));
+        return -1;
+    }
+    if (!player_->PictureOnScreen()) {
+        ShowHint(QStringLiteral("Wait for the picture: a mark is set at the picture on screen."));
         return -1;
     }
     const JobRow* record = jobs_->Record(state_.SelectedRow);
@@ -146,20 +150,27 @@ void CutterWindow::SetMark(bool begin) {
     if (row < 0)
         return;
     JobRow* record = jobs_->Record(row);
-    const QString shown = host_->CutterText(kPlayTime);
-    const qint64 second = ParseClock(shown);
-    // A cut never runs backwards or has no length.
-    if (begin ? second >= record->dvd.EndSecond : second <= record->dvd.BeginSecond) {
+    // The second and the sector both come from the picture on screen, so
+    // that the length the conversion is given and the part it reads agree.
+    const int32_t second = player_->PreviewSeconds();
+    const int32_t sector = player_->CurrentSector();
+    if (sector < record->dvd.BeginSector || sector > record->dvd.EndSector) {
+        ShowHint(QStringLiteral("The picture on screen lies outside this title."));
+        return;
+    }
+    // A cut never runs backwards or has no length, in time or on the disc.
+    const bool inOrder =
+        begin ? second < record->dvd.EndSecond && sector < record->titleRef.EndSector
+              : second > record->dvd.BeginSecond && sector > record->titleRef.BeginSector;
+    if (!inOrder) {
         ShowHint(begin ? QStringLiteral("The start must come before the end (%1).")
                              .arg(FormatClock(record->dvd.EndSecond))
                        : QStringLiteral("The end must come after the start (%1).")
                              .arg(FormatClock(record->dvd.BeginSecond)));
         return;
     }
-    const int32_t sector = player_->CurrentSector();
-    if (sector < 0)
-        return;
-    (begin ? record->dvd.BeginSecond : record->dvd.EndSecond) = static_cast<int32_t>(second);
+    const QString shown = FormatClock(second);
+    (begin ? record->dvd.BeginSecond : record->dvd.EndSecond) = second;
     (begin ? record->titleRef.BeginSector : record->titleRef.EndSector) = sector;
     host_->SetCutterText(begin ? kBeginTime : kEndTime, shown);
     list_->topLevelItem(row)->setText(begin ? kBeginColumn : kEndColumn, shown);

@@ -26,6 +26,8 @@ class PreviewHost {
     virtual QString PreviewAddress(int row) const = 0;
     // The row's length in seconds.
     virtual int32_t RowDuration(int row) const = 0;
+    // False for a row known to hold no picture (a sound file).
+    virtual bool RowHasPicture(int row) const = 0;
     virtual void SetRowStatus(int row, const QString& text) = 0;
     virtual QString RowStatus(int row) const = 0;
 
@@ -43,4 +45,6 @@ class PreviewHost {
     virtual int PlayBarPosition(bool cutter) const = 0;
     // Both play bars at once.
     virtual void SetPlayBarsEnabled(bool enabled) = 0;
+    // Says on the hint line (the cutter's, with cutter set) why a preview ended unseen.
+    virtual void ShowPreviewProblem(bool cutter, const QString& text) = 0;
 };

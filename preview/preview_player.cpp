@@ -14,13 +14,16 @@
 namespace {
 constexpr int kBarScale = 10000;
 constexpr int32_t kStepSeconds = 30;
+// The displays show whole seconds; a quarter of a second keeps them at most
+// that far behind the picture.
+constexpr int kRefreshMs = 250;
 }  // namespace
 
 PreviewPlayer* PreviewPlayer::active_ = nullptr;
 
 PreviewPlayer::PreviewPlayer(PreviewHost* host, PreviewState& state, QObject* parent)
     : QObject(parent), host_(host), state_(state) {
-    timer_.setInterval(1000);
+    timer_.setInterval(kRefreshMs);
     connect(&timer_, &QTimer::timeout, this, &PreviewPlayer::Tick);
     active_ = this;
 }
@@ -56,13 +59,20 @@ bool PreviewPlayer::BeginPlayback(int row, QWidget* panel) {
     starting_ = true;
     WaitForWorker();
     starting_ = false;
+    ++run_;
     state_.Previewing = true;
+    state_.PreviewPaused = false;
     state_.SelectedRow = row;
-    previewSeconds_ = 0;
+    pictureShown_ = false;
+    seeking_ = false;
+    clock_.Hold(0);
     panel->show();
     library->InitPreviewWindow(static_cast<uintptr_t>(panel->winId()), panel->width(),
                                panel->height());
     library->SetEventFunction(&PreviewPlayer::PreviewStartedCallback);
+    // Watches the library from the start: a Play that ends before its first
+    // picture ends the preview too.
+    timer_.start();
     return true;
 }
 
@@ -84,9 +94,12 @@ void PreviewPlayer::StartPreview() {
         return;
     PreviewLibrary* library = host_->Library();
     const QString address = host_->PreviewAddress(row);
-    worker_.reset(QThread::create([library, address] {
+    const uint64_t run = run_;
+    worker_.reset(QThread::create([this, library, address, run] {
         library->Play(address);
         library->DestroyPreviewWindow();
+        QMetaObject::invokeMethod(
+            this, [this, run] { PlaybackEnded(run); }, Qt::QueuedConnection);
     }));
     worker_->start();
     host_->PreviewingChanged();
@@ -101,31 +114,45 @@ void PreviewPlayer::PlayInCutter(int row, QWidget* panel) {
         return;
     host_->PreviewingChanged();
     PreviewLibrary* library = host_->Library();
+    const uint64_t run = run_;
     QPointer<PreviewPlayer> self(this);
     library->Play(host_->PreviewAddress(row));
     library->DestroyPreviewWindow();
-    if (!self)
+    if (self)
+        PlaybackEnded(run);
+}
+
+void PreviewPlayer::PlaybackEnded(uint64_t run) {
+    if (run != run_ || !state_.Previewing)
+        return;  // that preview was already ended
+    const bool seen = pictureShown_;
+    EndPreview();
+    if (seen)
         return;
-    timer_.stop();
-    host_->SetPlayBar(true, 0);
-    host_->SetPlayTime(true, FormatClock(0));
-    const bool wasPreviewing = state_.Previewing;
-    state_.Previewing = false;
-    state_.PreviewPaused = false;
-    if (wasPreviewing)
-        host_->PreviewingChanged();
+    const bool cutter = state_.CutterOpen;
+    host_->ShowPreviewProblem(cutter, host_->RowHasPicture(state_.SelectedRow)
+                                          ? QStringLiteral("This source cannot be played.")
+                                          : QStringLiteral("This file has no picture to preview."));
 }
 
 void PreviewPlayer::StopPreview() {
+    EndPreview();
+}
+
+void PreviewPlayer::EndPreview() {
     if (state_.Previewing)
         if (PreviewLibrary* library = host_->Library())
             library->Stop();
     if (QWidget* panel = host_->MainPreviewPanel())
         panel->hide();
     timer_.stop();
-    host_->SetPlayBar(false, 0);
-    host_->SetPlayBar(true, 0);
-    host_->SetPlayTime(false, FormatClock(0));
+    clock_.Hold(0);
+    pictureShown_ = false;
+    seeking_ = false;
+    for (bool cutter : {false, true}) {
+        host_->SetPlayBar(cutter, 0);
+        host_->SetPlayTime(cutter, FormatClock(0));
+    }
     if (statusRow_ >= 0 && statusRow_ < host_->RowCount())
         host_->SetRowStatus(statusRow_, statusBefore_);
     statusRow_ = -1;
@@ -150,11 +177,14 @@ void PreviewPlayer::TogglePause() {
     }
     if (state_.PreviewPaused) {
         host_->SetRowStatus(state_.SelectedRow, QStringLiteral("Pause"));
-        timer_.stop();
+        clock_.Pause();
     } else {
         host_->SetRowStatus(state_.SelectedRow, QStringLiteral("Play"));
-        timer_.start();
+        // Before the picture a seek went to, the clock waits for it.
+        if (pictureShown_ && !seeking_)
+            clock_.Run();
     }
+    ShowClock();
 }
 
 void PreviewPlayer::PreviewStartedCallback() {
@@ -171,55 +201,73 @@ void PreviewPlayer::PreviewStartedCallback() {
 void PreviewPlayer::PreviewStarted() {
     if (!state_.Previewing)
         return;
+    pictureShown_ = true;
+    seeking_ = false;
     host_->SetPlayBarsEnabled(true);
     // A seek while paused shows its picture but the clock stays still.
     if (!state_.PreviewPaused)
-        timer_.start();
+        clock_.Run();
+    ShowClock();
 }
 
 void PreviewPlayer::Tick() {
-    ++previewSeconds_;
     PreviewLibrary* library = host_->Library();
-    if (!library || library->BeginSector() < 0) {
-        StopPreview();
+    // Once a picture was shown, a negative sector means the library's run is over.
+    if (!library || (pictureShown_ && library->BeginSector() < 0)) {
+        EndPreview();
         return;
     }
-    if (state_.BarDragging)
+    if (!pictureShown_)
         return;
-    const int32_t duration = Duration();
-    if (previewSeconds_ >= duration) {
-        StopPreview();
+    if (clock_.Seconds() >= Duration()) {
+        EndPreview();
         return;
     }
+    ShowClock();
+}
+
+void PreviewPlayer::ShowClock() {
+    // A bar being dragged shows where it would go, not the clock.
+    if (!state_.Previewing || state_.BarDragging)
+        return;
     const bool cutter = state_.CutterOpen;
-    host_->SetPlayTime(cutter, FormatClock(previewSeconds_));
-    host_->SetPlayBar(cutter, MulDiv(previewSeconds_, kBarScale, duration));
+    const int32_t seconds = clock_.Seconds();
+    const QString text = FormatClock(seconds);
+    const int position = std::clamp(MulDiv(seconds, kBarScale, Duration()), 0, kBarScale);
+    if (host_->PlayTimeText(cutter) != text)
+        host_->SetPlayTime(cutter, text);
+    if (host_->PlayBarPosition(cutter) != position)
+        host_->SetPlayBar(cutter, position);
 }
 
 void PreviewPlayer::SeekTo(int32_t seconds) {
-    previewSeconds_ = seconds;
-    timer_.stop();
     PreviewLibrary* library = host_->Library();
-    if (!library || library->Seek(previewSeconds_) < 0)
-        StopPreview();
+    if (!state_.Previewing || !library)
+        return;
+    // The clock stands at the second asked for until the library shows its picture.
+    clock_.Hold(seconds);
+    seeking_ = true;
+    ShowClock();
+    if (library->Seek(seconds) < 0)
+        EndPreview();
 }
 
-void PreviewPlayer::StepBack(bool cutter) {
+void PreviewPlayer::StepBack(bool) {
     if (!state_.Previewing)
         return;
-    const int64_t shown = ParseClock(host_->PlayTimeText(cutter));
+    const int32_t shown = clock_.Seconds();
     if (shown - kStepSeconds <= 0)
         return;
-    SeekTo(static_cast<int32_t>(shown - kStepSeconds));
+    SeekTo(shown - kStepSeconds);
 }
 
-void PreviewPlayer::StepForward(bool cutter) {
+void PreviewPlayer::StepForward(bool) {
     if (!state_.Previewing)
         return;
-    const int64_t shown = ParseClock(host_->PlayTimeText(cutter));
+    const int32_t shown = clock_.Seconds();
     if (shown + kStepSeconds >= Duration())
         return;
-    SeekTo(static_cast<int32_t>(shown + kStepSeconds));
+    SeekTo(shown + kStepSeconds);
 }
 
 void PreviewPlayer::BarPressed() {
@@ -236,16 +284,19 @@ void PreviewPlayer::BarTracked(bool cutter, int position) {
 }
 
 void PreviewPlayer::BarReleased(bool cutter) {
-    const bool seek = state_.Previewing && timer_.isActive();
     state_.BarDragging = false;
-    if (!seek)
+    // Before the first picture there is nowhere to seek from: the displays
+    // go back to the clock. Paused or not, a release goes where it was let go.
+    if (!state_.Previewing || !pictureShown_) {
+        host_->SetPlayTime(cutter, FormatClock(clock_.Seconds()));
+        host_->SetPlayBar(cutter, 0);
         return;
+    }
     barPosition_ = std::clamp(host_->PlayBarPosition(cutter), 0, kBarScale);
-    timer_.stop();
     const int32_t duration = Duration();
     const int32_t seconds = std::max(MulDiv(barPosition_, duration, kBarScale), 1);
     if (seconds > duration) {
-        StopPreview();
+        EndPreview();
         return;
     }
     SeekTo(seconds);

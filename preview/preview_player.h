@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "preview/preview_clock.h"
 #include "preview/preview_state.h"
 
 class PreviewHost;
@@ -15,8 +16,10 @@ class QWidget;
 
 // Plays a row of the job list through the preview library, in the main
 // window's panel (on a worker thread) or in the cutter's (on the window
-// thread), and keeps the time display and the play bars with a one-second
-// timer. Idle, playing and paused; every flag lives in the shared state.
+// thread), and keeps the time display and the play bars. Idle, playing and
+// paused; every flag lives in the shared state. The state follows what the
+// library did: a preview is over when its Play has returned, and the clock
+// runs only while a picture it was set to is on screen.
 class PreviewPlayer : public QObject {
     Q_OBJECT
   public:
@@ -45,15 +48,25 @@ class PreviewPlayer : public QObject {
     // Writes the picture on screen to path; false when that failed.
     bool CatchPicture(const QString& path);
 
-    bool TimerRunning() const { return timer_.isActive(); }
+    // A picture of the previewed row is on screen and it is the one the
+    // clock stands at: no seek is on its way.
+    bool PictureOnScreen() const { return state_.Previewing && pictureShown_ && !seeking_; }
+    bool ClockRunning() const { return clock_.Running(); }
     // The main panel's worker is still inside the library's Play.
     bool WorkerPlaying() const;
-    int32_t PreviewSeconds() const { return previewSeconds_; }
+    // Whole seconds from the start of the row's range to the picture on screen.
+    int32_t PreviewSeconds() const { return clock_.Seconds(); }
 
   private:
     static void PreviewStartedCallback();
     void PreviewStarted();
+    // The library's Play of run has returned.
+    void PlaybackEnded(uint64_t run);
+    // Every end of a preview, asked for or not, comes here.
+    void EndPreview();
     void Tick();
+    // Puts the clock on the displays of the window that plays.
+    void ShowClock();
     void SeekTo(int32_t seconds);
     bool BeginPlayback(int row, QWidget* panel);
     void WaitForWorker();
@@ -61,8 +74,11 @@ class PreviewPlayer : public QObject {
 
     PreviewHost* host_;
     PreviewState& state_;
-    QTimer timer_;
-    int32_t previewSeconds_ = 0;
+    PreviewClock clock_;
+    QTimer timer_;  // refreshes the displays and watches the library
+    uint64_t run_ = 0;
+    bool pictureShown_ = false;  // the library has shown a picture of this run
+    bool seeking_ = false;       // a seek waits for its picture
     int barPosition_ = 0;
     bool starting_ = false;
     int statusRow_ = -1;    // the row whose Status column shows "Pause"/"Play"

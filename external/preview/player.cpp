@@ -116,21 +116,27 @@ int32_t Player::Seek(int32_t seconds) {
     int epoch = 0;
     {
         std::lock_guard lock(mutex_);
-        if (!opened_ || finished_ || stop_ || seconds < 0 ||
-            (durationUs_ >= 0 && targetUs > durationUs_ + kSeekSlackUs)) {
+        if (finished_ || stop_ || seconds < 0 ||
+            (opened_ && durationUs_ >= 0 && targetUs > durationUs_ + kSeekSlackUs)) {
             return -1;
         }
-        // What is queued belongs to the old position; the new epoch drops it.
+        // What is queued belongs to the old position; the new epoch drops it. The queues
+        // change first: the showing thread must never see the new epoch beside the old
+        // epoch's end.
         epoch = epoch_ + 1;
-        epoch_ = epoch;
         work_.NewEpoch(epoch);
         pictures_.NewEpoch(epoch);
         sounds_.NewEpoch(epoch);
+        epoch_ = epoch;
         clock_.Reset();
         if (audio_) {
             audio_->Flush();
         }
-        request_ = SeekRequest{targetUs, epoch};
+        request_ = SeekRequest{targetUs, epoch, !opened_};
+        if (!opened_) {
+            changed_.notify_all();
+            return 0;  // taken up as soon as the source is open
+        }
     }
     changed_.notify_all();
     std::unique_lock lock(mutex_);
@@ -157,7 +163,7 @@ void Player::ReadLoop() {
         pictures.emplace(reader->TakePictureStream());
         pictureThread = std::thread([this, &pictures] { PictureLoop(*pictures); });
     } catch (const std::exception&) {
-        pictures_.Finish(0);  // nothing to play: the showing thread ends the run
+        Stop();  // nothing to play, whatever was asked of it meanwhile
         return;
     }
     {
@@ -193,7 +199,16 @@ void Player::ReadLoop() {
             break;
         }
         if (request) {
-            const std::optional<int64_t> from = reader->SeekTo(request->targetUs);
+            std::optional<int64_t> from;
+            if (durationUs_ < 0 || request->targetUs <= durationUs_ + kSeekSlackUs) {
+                from = reader->SeekTo(request->targetUs);
+            }
+            if (!from && request->beforeOpen) {
+                // Nobody heard the seek fail, and the pictures would not be where the caller
+                // believes them: the run ends instead.
+                Stop();
+                break;
+            }
             epoch = request->epoch;
             ended = false;
             {
@@ -274,6 +289,16 @@ void Player::WaitForPicture(int64_t microseconds, int epoch) {
                       [&] { return stop_ || epoch_ != epoch; });
 }
 
+bool Player::PlayedOut(int shownEpoch, int64_t shownEndUs) {
+    std::lock_guard lock(mutex_);
+    // The end: nothing more comes, and the last picture has had its time.
+    if (!pictures_.Drained() || (shownEpoch == epoch_ && clock_.NowUs() < shownEndUs)) {
+        return false;
+    }
+    finished_ = true;
+    return true;
+}
+
 void Player::PresentLoop() {
     int shownEpoch = -1;
     int64_t shownEndUs = 0;
@@ -282,8 +307,7 @@ void Player::PresentLoop() {
         if (!pending) {
             pending = pictures_.Pop(kSlice);
             if (!pending) {
-                // The end: nothing more comes, and the last picture has had its time.
-                if (pictures_.Drained() && (shownEpoch != epoch_ || clock_.NowUs() >= shownEndUs)) {
+                if (PlayedOut(shownEpoch, shownEndUs)) {
                     break;
                 }
                 continue;

@@ -48,7 +48,8 @@ class Player {
     void Stop();
     bool Stopping() const { return stop_; }
     void TogglePause();
-    // 0 when playback goes on at that second, negative when it cannot.
+    // 0 when playback goes on at that second, negative when it cannot. Before the source is
+    // open the seek is kept for it and 0 returned at once.
     int32_t Seek(int32_t seconds);
     // The sector of the picture on screen; negative once playback is over.
     int32_t Sector() const;
@@ -57,12 +58,16 @@ class Player {
     struct SeekRequest {
         int64_t targetUs;
         int epoch;
+        bool beforeOpen;  // asked before the source was open: nobody waits for the answer
     };
 
     void ReadLoop();
     void PictureLoop(PictureDecoder& decoder);
     void PresentLoop();
     void WaitForPicture(int64_t microseconds, int epoch);
+    // Nothing more to show: ends the run in the same step, so that a seek either came first
+    // (and gave the queue a new epoch) or finds the run over.
+    bool PlayedOut(int shownEpoch, int64_t shownEndUs);
     void Show(Picture picture, bool started);
     void MarkFinished();
 

@@ -7,7 +7,10 @@
  *
  * Calling order: InitPreviewWindow, SetEventFuntion, Play (blocks), meanwhile Pause, Seek,
  * GetBeginLBA, CatchPicture and Stop from the window thread, DestroyPreviewWindow after Play
- * has returned. Calls out of this order do nothing.
+ * has returned. Pause, Seek and Stop made after InitPreviewWindow but before Play has begun
+ * (Play is usually called from a worker thread, which may not have got there yet) are held
+ * for that Play: it starts paused, at the second asked, or returns at once. Other calls out
+ * of this order do nothing.
  */
 #ifndef VC_PREVIEW_H
 #define VC_PREVIEW_H

@@ -60,6 +60,7 @@ void PreviewSession::InitWindow(uintptr_t window, int32_t width, int32_t height)
         }
         serial = viewSerial_ = ++lastSerial_;
         panel_.Set(QSize(std::max(0, width), std::max(0, height)));
+        held_ = HeldRequests{.armed = true};
     }
     RunOnWindowThread([this, serial, window] { CreateView(serial, window); });
 }
@@ -90,6 +91,7 @@ void PreviewSession::DestroyWindow() {
     {
         std::lock_guard lock(mutex_);
         serial = std::exchange(viewSerial_, 0);
+        held_ = HeldRequests{};
         if (!player_) {
             shown_.reset();
         }
@@ -142,10 +144,15 @@ void PreviewSession::Play(const char* address) {
     static std::once_flag quietLibraries;
     std::call_once(quietLibraries, [] { av_log_set_level(AV_LOG_FATAL); });
     std::shared_ptr<Player> player;
+    HeldRequests held;
     {
         std::lock_guard lock(mutex_);
         if (player_) {
             return;  // one preview at a time
+        }
+        held = std::exchange(held_, HeldRequests{});
+        if (held.stop) {
+            return;  // stopped before it began
         }
         const uint64_t run = ++run_;
         auto show = [this, run](std::shared_ptr<const Picture> picture, bool started) {
@@ -154,6 +161,14 @@ void PreviewSession::Play(const char* address) {
         player = std::make_shared<Player>(address, std::move(show), panel_, audioDevice_);
         player_ = player;
         shown_.reset();
+        waitingImage_ = QImage();
+        startedPending_ = false;
+    }
+    if (held.pause) {
+        player->TogglePause();
+    }
+    if (held.seek) {
+        player->Seek(*held.seek);
     }
     player->Start();
     if (OnWindowThread()) {
@@ -219,19 +234,48 @@ void PreviewSession::DeliverPicture() {
 }
 
 void PreviewSession::Pause() {
-    if (auto player = Running()) {
+    std::shared_ptr<Player> player;
+    {
+        std::lock_guard lock(mutex_);
+        if (!player_ && held_.armed) {
+            held_.pause = !held_.pause;
+            return;
+        }
+        player = player_;
+    }
+    if (player) {
         player->TogglePause();
     }
 }
 
 void PreviewSession::Stop() {
-    if (auto player = Running()) {
+    std::shared_ptr<Player> player;
+    {
+        std::lock_guard lock(mutex_);
+        if (!player_ && held_.armed) {
+            held_.stop = true;
+            return;
+        }
+        player = player_;
+    }
+    if (player) {
         player->Stop();
     }
 }
 
 int32_t PreviewSession::Seek(int32_t seconds) {
-    auto player = Running();
+    std::shared_ptr<Player> player;
+    {
+        std::lock_guard lock(mutex_);
+        if (!player_ && held_.armed) {
+            if (seconds < 0) {
+                return -1;
+            }
+            held_.seek = seconds;
+            return 0;
+        }
+        player = player_;
+    }
     return player ? player->Seek(seconds) : -1;
 }
 

@@ -44,7 +44,17 @@ class PreviewSession {
     void RemoveView(int serial);
     PictureView* CurrentView();
 
+    // Requests made after InitPreviewWindow while the Play they are meant for is still on its
+    // way (the program calls Play from a worker thread): the Play takes them up.
+    struct HeldRequests {
+        bool armed = false;  // a window is made and its Play has not begun
+        bool stop = false;
+        bool pause = false;  // an odd number of Pause calls
+        std::optional<int32_t> seek;
+    };
+
     std::mutex mutex_;
+    HeldRequests held_;
     PreviewEventFunction callback_ = nullptr;
     std::shared_ptr<Player> player_;
     uint64_t run_ = 0;  // counts Play calls, so that a late picture of an old run is ignored

@@ -55,8 +55,14 @@ class CutterTest : public QObject {
     void marksAPartAndTheConversionTakesExactlyIt();
     void marksThatMakeNoSenseAreRefused();
     void snapshotsNeverOverwrite();
+    void stepsWhilePausedThenMarksConvertWhatWasShown();
+    void dragWhilePausedThenMarksConvertWhatWasShown();
+    void marksWaitForThePictureAndKeepTheSectorsInOrder();
 
   private:
+    // Converts the marked part of the only row into out and checks that it
+    // lasts from its begin to its end mark and starts at the begin's picture.
+    void CheckConvertedCut(MainWindow& w, const QTemporaryDir& out);
     TestProgramFolder folder_;
     QTemporaryDir disc_;
 };
@@ -89,7 +95,7 @@ void CutterTest::marksAPartAndTheConversionTakesExactlyIt() {
     // Play in the cutter holds the window thread until it ends, so the
     // marks are set from a timer meanwhile.
     Script script({
-        [&] { return w.Preview()->TimerRunning(); },
+        [&] { return w.Preview()->ClockRunning(); },
         [&] {
             DragBarTo(w, "cut_play_bar", 7, length);
             return true;
@@ -123,14 +129,7 @@ void CutterTest::marksAPartAndTheConversionTakesExactlyIt() {
     QCOMPARE(jobs.Text(0, JobList::kTime), QString("00:00:07"));
     QCOMPARE(jobs.Text(0, JobList::kOutputSize), w.RowEstimate(0));
 
-    w.StartConversion();
-    QTRY_VERIFY_WITH_TIMEOUT(!w.state.Converting, 300000);
-    QCOMPARE(jobs.Text(0, JobList::kStatus), QString("Finish"));
-    const QString output = out.filePath("Title_01" + w.Profile().OutputExtension());
-    const double duration = MediaDuration(output);
-    QVERIFY2(qAbs(duration - 7.0) <= 1.0, qPrintable(QString::number(duration)));
-    const int first = FirstSecondOf(output);
-    QVERIFY2(qAbs(first - 8) <= 1, qPrintable(QString::number(first)));
+    CheckConvertedCut(w, out);
 }
 
 void CutterTest::marksThatMakeNoSenseAreRefused() {
@@ -157,7 +156,7 @@ void CutterTest::marksThatMakeNoSenseAreRefused() {
     QVERIFY(SkinText(w, "cuthint", true).startsWith("Play the title first"));
     const int length = before.dvd.Duration;
     Script script({
-        [&] { return w.Preview()->TimerRunning(); },
+        [&] { return w.Preview()->ClockRunning(); },
         [&] {
             DragBarTo(w, "cut_play_bar", 3, length);
             return true;
@@ -194,7 +193,7 @@ void CutterTest::snapshotsNeverOverwrite() {
     const QString folder = out.filePath("shots/of/today");
     w.OutputEdit()->setText(folder);
     emit w.Button("bt_play")->Clicked();
-    QTRY_VERIFY_WITH_TIMEOUT(w.Preview()->TimerRunning(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.Preview()->ClockRunning(), 1000);
     QVERIFY(w.Button("bt_images")->isEnabled());
     for (int i = 0; i < 3; ++i)
         emit w.Button("bt_images")->Clicked();
@@ -232,10 +231,137 @@ void CutterTest::snapshotsNeverOverwrite() {
     QCOMPARE(w.Jobs().Text(2, JobList::kTitle), QString("  Chapter_02"));
     w.Jobs().SelectOnly(2);
     emit w.Button("bt_play")->Clicked();
-    QTRY_VERIFY_WITH_TIMEOUT(w.Preview()->TimerRunning(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.Preview()->ClockRunning(), 1000);
     emit w.Button("bt_images")->Clicked();
     QVERIFY(QFile::exists(QDir(folder).filePath("Chapter_02.bmp")));
     w.OnSkinClick("stop");
+}
+
+void CutterTest::CheckConvertedCut(MainWindow& w, const QTemporaryDir& out) {
+    const JobRow* record = w.Jobs().Record(0);
+    const int begin = record->dvd.BeginSecond;
+    const int end = record->dvd.EndSecond;
+    QVERIFY2(end > begin, qPrintable(QString("%1 to %2").arg(begin).arg(end)));
+    w.StartConversion();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state.Converting, 300000);
+    QCOMPARE(w.Jobs().Text(0, JobList::kStatus), QString("Finish"));
+    const QString output = out.filePath("Title_01" + w.Profile().OutputExtension());
+    const double duration = MediaDuration(output);
+    QVERIFY2(qAbs(duration - (end - begin)) <= 1.0,
+             qPrintable(QString("%1 s for %2 to %3").arg(duration).arg(begin).arg(end)));
+    const int first = FirstSecondOf(output);
+    QVERIFY2(qAbs(first - begin) <= 1,
+             qPrintable(QString("first picture %1, begin %2").arg(first).arg(begin)));
+}
+
+void CutterTest::stepsWhilePausedThenMarksConvertWhatWasShown() {
+    QTemporaryDir out;
+    auto s = Start(folder_);
+    MainWindow& w = *s->window;
+    w.OutputEdit()->setText(out.path());
+    AddDisc(w, disc_.path());
+    emit w.Button("bt_cut")->Clicked();
+    PreviewPlayer& player = *w.Preview();
+    Script script({
+        [&] { return player.PictureOnScreen(); },
+        [&] {
+            w.OnSkinClick("qian");  // to 00:00:30
+            return true;
+        },
+        [&] { return player.PictureOnScreen() && player.PreviewSeconds() >= 32; },
+        [&] {
+            w.OnSkinClick("pause");
+            w.OnSkinClick("hou");  // back 30 seconds, still paused
+            return true;
+        },
+        [&] { return player.PictureOnScreen(); },
+        [&] {
+            w.OnSkinClick("begin");
+            w.OnSkinClick("play");  // resumes
+            return true;
+        },
+        [&] { return player.PreviewSeconds() >= w.Jobs().Record(0)->dvd.BeginSecond + 3; },
+        [&] {
+            w.OnSkinClick("end");
+            w.OnSkinClick("cutclose");
+            return true;
+        },
+    });
+    w.OnSkinClick("play");
+    QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 20000);
+    QVERIFY(w.Jobs().Record(0)->dvd.BeginSecond <= 4);
+    CheckConvertedCut(w, out);
+}
+
+void CutterTest::dragWhilePausedThenMarksConvertWhatWasShown() {
+    QTemporaryDir out;
+    auto s = Start(folder_);
+    MainWindow& w = *s->window;
+    w.OutputEdit()->setText(out.path());
+    AddDisc(w, disc_.path());
+    const int length = w.Jobs().Record(0)->dvd.Duration;
+    emit w.Button("bt_cut")->Clicked();
+    PreviewPlayer& player = *w.Preview();
+    Script script({
+        [&] { return player.PictureOnScreen(); },
+        [&] {
+            w.OnSkinClick("pause");
+            DragBarTo(w, "cut_play_bar", 20, length);
+            return true;
+        },
+        [&] { return player.PictureOnScreen(); },
+        [&] {
+            w.OnSkinClick("begin");
+            w.OnSkinClick("play");
+            return true;
+        },
+        [&] { return player.PreviewSeconds() >= 23; },
+        [&] {
+            w.OnSkinClick("end");
+            w.OnSkinClick("cutclose");
+            return true;
+        },
+    });
+    w.OnSkinClick("play");
+    QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 20000);
+    QCOMPARE(w.Jobs().Record(0)->dvd.BeginSecond, 20);
+    CheckConvertedCut(w, out);
+}
+
+void CutterTest::marksWaitForThePictureAndKeepTheSectorsInOrder() {
+    auto s = Start(folder_);
+    MainWindow& w = *s->window;
+    AddDisc(w, disc_.path());
+    emit w.Button("bt_cut")->Clicked();
+    JobRow* record = w.Jobs().Record(0);
+    const JobRow before = *record;
+    PreviewPlayer& player = *w.Preview();
+    bool earlyRefused = false;
+    // Posted before the cutter's play begins, so it runs before any picture is shown.
+    QTimer::singleShot(0, &w, [&] {
+        earlyRefused = w.state.Previewing && !player.PictureOnScreen();
+        w.OnSkinClick("begin");
+        earlyRefused = earlyRefused &&
+                       record->titleRef.BeginSector == before.titleRef.BeginSector &&
+                       SkinText(w, "cuthint", true).startsWith("Wait for the picture");
+    });
+    Script script({
+        [&] { return player.PictureOnScreen() && player.PreviewSeconds() >= 2; },
+        [&] {
+            // An end mark that lies before this picture on the disc, though
+            // not in time: the start would come after it.
+            record->titleRef.EndSector = before.dvd.BeginSector + 1;
+            w.OnSkinClick("begin");
+            w.OnSkinClick("cutclose");
+            return true;
+        },
+    });
+    w.OnSkinClick("play");
+    QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 20000);
+    QVERIFY(earlyRefused);
+    QVERIFY(SkinText(w, "cuthint", true).startsWith("The start must come before the end"));
+    QCOMPARE(record->titleRef.BeginSector, before.titleRef.BeginSector);
+    QCOMPARE(record->dvd.BeginSecond, before.dvd.BeginSecond);
 }
 
 QTEST_MAIN(CutterTest)

@@ -13,7 +13,7 @@ namespace {
 
 // The grey a luma value of the disc's clock box becomes in RGB (video range).
 int SecondOfLuma(double luma) {
-    return static_cast<int>(std::lround((luma - 20.0) / 8.0));
+    return static_cast<int>(std::lround((luma - 20.0) / 5.0));
 }
 
 }  // namespace

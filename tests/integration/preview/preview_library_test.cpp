@@ -67,6 +67,8 @@ class PreviewLibraryTest : public QObject {
     void widePictureIsLetterboxed();
     void mediaFilePlaysAndBadSourcesReturn();
     void callsOutOfOrderDoNothing();
+    void requestsRightAfterPlayAreNeverLost();
+    void seekOnTheLastPictureKeepsPlaying();
 
   private:
     QByteArray Title1(const QString& subtitle = "0") const {
@@ -360,6 +362,8 @@ void PreviewLibraryTest::mediaFilePlaysAndBadSourcesReturn() {
 }
 
 void PreviewLibraryTest::callsOutOfOrderDoNothing() {
+    // Without a window nothing can be asked of a Play yet.
+    api_.destroyWindow();
     QVERIFY(api_.seek(1) < 0);
     QVERIFY(api_.Sector() < 0);
     api_.pause();
@@ -367,7 +371,9 @@ void PreviewLibraryTest::callsOutOfOrderDoNothing() {
     const QString path = temp_.filePath("early.bmp");
     QVERIFY(api_.catchPicture(path.toLocal8Bit().constData()) < 0);
     QVERIFY(!QFileInfo::exists(path));
+    InitWindow();
     InitWindow();  // a second window request keeps the first
+    QCoreApplication::processEvents();
     QCOMPARE(panel_->findChildren<QWidget*>().size(), qsizetype{1});
 
     api_.play(ShortChapter().constData());
@@ -379,6 +385,61 @@ void PreviewLibraryTest::callsOutOfOrderDoNothing() {
     api_.destroyWindow();
     QCoreApplication::processEvents();
     QVERIFY(panel_->findChildren<QWidget*>().isEmpty());
+}
+
+void PreviewLibraryTest::requestsRightAfterPlayAreNeverLost() {
+    // The program calls Play from a worker thread and may ask for a stop, a pause or a seek
+    // before that thread has got into Play. Each must reach the Play it was meant for.
+    for (int i = 0; i < 200; ++i) {
+        const QString round = QString::number(i);
+        startedCount = 0;
+        PlayOnWorker(Title1());
+        switch (i % 3) {
+            case 0: {
+                api_.stop();
+                QTRY_VERIFY2_WITH_TIMEOUT(returned_, qPrintable(round), 500);
+                break;
+            }
+            case 1: {
+                api_.pause();
+                QTRY_VERIFY2_WITH_TIMEOUT(startedCount > 0, qPrintable(round), 1000);
+                const int32_t held = api_.Sector();
+                QTest::qWait(150);
+                QVERIFY2(api_.Sector() == held, qPrintable(round));
+                api_.stop();
+                break;
+            }
+            case 2: {
+                QCOMPARE(api_.seek(5), 0);
+                QTRY_VERIFY2_WITH_TIMEOUT(startedCount > 0, qPrintable(round), 1000);
+                QVERIFY2(api_.Sector() >= title1_[2].firstSector, qPrintable(round));
+                api_.stop();
+                break;
+            }
+        }
+        QVERIFY(worker_->wait(1000));
+        worker_.reset();
+        api_.destroyWindow();
+        InitWindow();
+    }
+}
+
+void PreviewLibraryTest::seekOnTheLastPictureKeepsPlaying() {
+    PlayOnWorker(Title1());
+    QTRY_VERIFY_WITH_TIMEOUT(startedCount > 0, 1000);
+    api_.pause();
+    // Paused on the last second, with everything up to the end read and decoded: each seek
+    // there shows its picture again and the run goes on.
+    for (int i = 0; i < 20; ++i) {
+        startedCount = 0;
+        QCOMPARE(api_.seek(5), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(startedCount > 0, 1000);
+        QTest::qWait(i == 0 ? 300 : 20);
+        QVERIFY(!returned_);
+        QVERIFY(api_.Sector() >= title1_[2].firstSector);
+    }
+    api_.pause();
+    QTRY_VERIFY_WITH_TIMEOUT(returned_, 3000);
 }
 
 QTEST_MAIN(PreviewLibraryTest)
