@@ -275,6 +275,9 @@ int32_t PreviewSession::Seek(int32_t seconds) {
             return 0;
         }
         player = player_;
+        // A picture of the old place still waiting for the window thread must not say that
+        // the new one is shown.
+        startedPending_ = false;
     }
     return player ? player->Seek(seconds) : -1;
 }
