@@ -50,7 +50,8 @@ int FirstSecondOf(const QString& mediaFile) {
     const QByteArray y = p.readAllStandardOutput();
     if (y.size() < 64 * 48)
         return -1;
-    return SecondOfLuma(static_cast<unsigned char>(y[12 * 64 + 16]));
+    // ffmpeg gives full-range grey; the disc's luma is video range.
+    return SecondOfLuma(16.0 + static_cast<unsigned char>(y[12 * 64 + 16]) * 219.0 / 255.0);
 }
 
 void DragBarTo(MainWindow& w, const QString& bar, int second, int length) {

@@ -243,6 +243,8 @@ void PreviewLibraryTest::pauseHoldsThePicture() {
     QTRY_VERIFY_WITH_TIMEOUT(startedCount > 0, 1000);
     QTest::qWait(300);
     api_.pause();
+    // A picture already on its way to the window thread may still land.
+    QTest::qWait(100);
     const int32_t paused = api_.Sector();
     const QImage held = panel_->grab().toImage();
     QTest::qWait(700);
