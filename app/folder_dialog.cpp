@@ -62,8 +62,7 @@ QString FolderDialog::Choose(const QString& caption, const QString& startFolder)
         const QRect owner = parentWidget()->frameGeometry();
         move(owner.center() - rect().center());
     }
-    exec();
-    return chosenFolder_;
+    return exec() == QDialog::Accepted ? chosenFolder_ : QString();
 }
 
 void FolderDialog::SelectFolder(const QString& folder) {
@@ -95,6 +94,10 @@ void FolderDialog::ConfirmSelection() {
 }
 
 void FolderDialog::CancelChoice() {
-    chosenFolder_.clear();
     reject();
+}
+
+void FolderDialog::reject() {
+    chosenFolder_.clear();
+    QDialog::reject();
 }

@@ -8,8 +8,8 @@ class QLineEdit;
 // The folder chooser: a tree of the home folder and the file system, and a
 // box that shows the selected folder's path, where a path can also be typed
 // or pasted. OK takes the folder in the box and closes only when it is a
-// real folder; Cancel empties the choice; the close box keeps the earlier
-// choice.
+// real folder; Cancel, Escape and the close box empty the choice, so that a
+// command never acts on a folder chosen for an earlier one.
 class FolderDialog : public QDialog {
     Q_OBJECT
   public:
@@ -25,6 +25,8 @@ class FolderDialog : public QDialog {
     QString ShownFolder() const;
     void ConfirmSelection();  // the OK button
     void CancelChoice();      // the Cancel button
+    // Every way of closing without OK (Cancel, Escape, the close box) ends here.
+    void reject() override;
 
   private:
     FolderTree* tree_;

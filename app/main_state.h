@@ -12,7 +12,6 @@ struct MainState : PreviewState {
     QString ProgramFolder;  // folder of the program, no trailing separator
     QString EncoderPath;    // ProgramFolder + "/register.dat"
     bool Converting = false;
-    bool TitleView = true;
     int CurrentCategory = -1;
     int CurrentProfile = -1;
     QString OutputFolder;

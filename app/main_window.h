@@ -25,6 +25,7 @@ class JobList;
 class DvdCatalogue;
 class IfoLibrary;
 struct DvdListing;
+struct DvdRow;
 enum class DvdListingProblem;
 class ProbeSource;
 class PreviewLibrary;
@@ -225,6 +226,7 @@ class MainWindow : public QWidget, private RunHost, private PreviewHost, private
     bool DvdCommandRefused(bool previewFirst);
     void ShowListingProblem(DvdListingProblem problem);
     void AppendDvdRows(const DvdListing& listing);
+    void InsertDvdRow(int row, const DvdRow& r);
     void SelectLongestRow();
     void FillStreamCombos(int row);
     void ConnectStreamCombos();
@@ -284,6 +286,9 @@ class MainWindow : public QWidget, private RunHost, private PreviewHost, private
     void SaveSettings();
     void ChooseOutputFolder();
     void OpenOutputFolder();
+    // Takes the output folder box's text as the output folder, made absolute;
+    // false (and says so) when the box is empty.
+    bool SettleOutputFolder();
     void ShowSettingsDialog();
 
     MainWindowContext context_;

@@ -14,6 +14,7 @@
 #include "keys/ui_keys.h"
 #include "preview/cutter_window.h"
 #include "preview/preview_player.h"
+#include "sources/job_list.h"
 
 namespace {
 
@@ -237,7 +238,7 @@ bool MainWindow::CutCommandRefused() {
         refusal = Message::RefusedDuringPreview;
     else if (state.Converting)
         refusal = Message::RefusedDuringConversion;
-    else if (!state.TitleView)
+    else if (!jobs_->DiscView.titles)
         refusal = Message::CutNeedsTitleView;
     if (refusal)
         context_.prompts->Warning(this, MessageText(*refusal));

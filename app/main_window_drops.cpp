@@ -12,6 +12,7 @@
 
 #include "app/editions.h"
 #include "app/main_window.h"
+#include "app/user_prompts.h"
 #include "sources/source_names.h"
 
 namespace {
@@ -24,6 +25,17 @@ QStringList LocalPaths(const QMimeData* mime) {
         if (url.isLocalFile())
             paths << QDir::cleanPath(url.toLocalFile());
     return paths;
+}
+
+// Told once the adding is over, so that nothing dropped goes without a word.
+QString SkippedDropsText(int skipped) {
+    return skipped == 1 ? QStringLiteral(
+                              "1 dropped file was skipped: it is not a video file the program "
+                              "can add.")
+                        : QStringLiteral(
+                              "%1 dropped files were skipped: they are not video files the "
+                              "program can add.")
+                              .arg(skipped);
 }
 
 }  // namespace
@@ -58,6 +70,7 @@ void MainWindow::AddDroppedSources(const QStringList& paths) {
         return;
     const bool dvdEdition = Editions::IsDvdEdition(state.EditionName);
     QStringList ifoFiles;  // listed together, as one choice of Add IFO
+    int skipped = 0;
     {
         AddingScope scope(this);
         for (const QString& path : paths) {
@@ -73,10 +86,14 @@ void MainWindow::AddDroppedSources(const QStringList& paths) {
             } else if (info.isFile() && IsSupportedVideoName(info.fileName())) {
                 jobView_->show();
                 AddSourceFile(path);
+            } else {
+                ++skipped;
             }
         }
     }
     if (!ifoFiles.isEmpty())
         ListIfoFiles(ifoFiles);
     FinishAdding();
+    if (skipped > 0)
+        context_.prompts->Information(this, SkippedDropsText(skipped));
 }

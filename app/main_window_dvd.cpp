@@ -48,20 +48,23 @@ void MainWindow::ShowListingProblem(DvdListingProblem problem) {
         context_.prompts->Information(this, MessageText(Message::NoIfoRows));
 }
 
+void MainWindow::InsertDvdRow(int row, const DvdRow& r) {
+    const QString duration = FormatClock(r.Convert.Duration);
+    JobRow record;
+    record.source.FrameSize = r.FrameSize;
+    record.source.DurationText = duration;
+    record.source.VideoFormat = r.VideoFormat;
+    record.source.AudioFormat = r.AudioFormat;
+    record.dvd = r.Convert;
+    record.titleRef = r.Ref;
+    jobs_->InsertRow(row, r.Caption, r.FrameSize, duration, QString(), r.Status, true,
+                     std::move(record));
+    jobs_->SetText(row, JobList::kOutputSize, RowEstimate(row));
+}
+
 void MainWindow::AppendDvdRows(const DvdListing& listing) {
-    for (const DvdRow& r : listing.rows) {
-        const QString duration = FormatClock(r.Convert.Duration);
-        JobRow record;
-        record.source.FrameSize = r.FrameSize;
-        record.source.DurationText = duration;
-        record.source.VideoFormat = r.VideoFormat;
-        record.source.AudioFormat = r.AudioFormat;
-        record.dvd = r.Convert;
-        record.titleRef = r.Ref;
-        const int row = jobs_->AppendRow(r.Caption, r.FrameSize, duration, QString(), r.Status,
-                                         true, std::move(record));
-        jobs_->SetText(row, JobList::kOutputSize, RowEstimate(row));
-    }
+    for (const DvdRow& r : listing.rows)
+        InsertDvdRow(jobs_->RowCount(), r);
     for (int row = 0; row < jobs_->RowCount() && row < static_cast<int>(listing.checks.size());
          ++row)
         jobs_->SetChecked(row, listing.checks[row] != 0);
@@ -107,8 +110,7 @@ void MainWindow::ListDvdFolder(const QString& folder) {
 
     jobView_->setEnabled(false);
     const DvdListing listing = dvd_->ScanDvdFolder(
-        folder, [] { QCoreApplication::processEvents(); }, jobs_->TitleChecks,
-        jobs_->ChapterChecks);
+        folder, [] { QCoreApplication::processEvents(); }, jobs_->DiscView);
     jobView_->setEnabled(true);
     if (listing.refused)
         return;
@@ -137,8 +139,7 @@ void MainWindow::ListIfoFiles(const QStringList& files) {
     if (jobs_->RowCount() == 0)
         jobs_->Clear();
     jobView_->show();
-    const DvdListing listing =
-        dvd_->ListIfoFiles(files, jobs_->RowCount(), jobs_->TitleChecks, jobs_->ChapterChecks);
+    const DvdListing listing = dvd_->ListIfoFiles(files, jobs_->RowCount(), jobs_->DiscView);
     if (!listing.refused) {
         AppendDvdRows(listing);
         ShowListingProblem(listing.problem);
@@ -151,20 +152,31 @@ void MainWindow::ToggleTitleChapter() {
     if (adding_ || DvdCommandRefused(true))
         return;
     if (!dvd_) {
-        // Nothing listed yet: only the mode changes.
-        state.TitleView = !state.TitleView;
+        // No disc listed yet: only the view changes, and the next disc lists in it.
+        jobs_->DiscView.titles = !jobs_->DiscView.titles;
         return;
     }
     std::vector<uint8_t> shown(jobs_->RowCount());
-    for (int row = 0; row < jobs_->RowCount(); ++row)
+    std::vector<int> fileRows;
+    for (int row = 0; row < jobs_->RowCount(); ++row) {
         shown[row] = jobs_->IsChecked(row);
-    const DvdListing listing =
-        dvd_->ToggleTitleChapter(shown, jobs_->TitleChecks, jobs_->ChapterChecks);
+        if (const JobRow* record = jobs_->Record(row); record && !record->IsDvd())
+            fileRows.push_back(row);
+    }
+    const DvdListing listing = dvd_->ToggleTitleChapter(shown, fileRows, jobs_->DiscView);
     if (listing.refused)
         return;
-    state.TitleView = dvd_->TitleView();
-    jobs_->Clear();
-    AppendDvdRows(listing);
+    // The file rows stay as they are; the disc rows of each IFO file take the
+    // places the catalogue gives them, with the marks of the new view.
+    jobs_->RemoveDiscRows();
+    auto next = listing.rows.begin();
+    for (const IfoEntry& entry : dvd_->IfoList()) {
+        for (int row = entry.FirstRow; row < entry.EndRow && next != listing.rows.end(); ++row) {
+            InsertDvdRow(row, *next++);
+            if (row < static_cast<int>(listing.checks.size()))
+                jobs_->SetChecked(row, listing.checks[row] != 0);
+        }
+    }
     SelectLongestRow();
     UpdateCommandStates();
 }

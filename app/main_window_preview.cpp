@@ -41,7 +41,8 @@ void MainWindow::SaveSnapshot() {
     if (!state.Previewing)
         return;
     // The same folder the conversion writes to, made with its parents.
-    state.OutputFolder = OutputFolderOf(outputEdit_->text());
+    if (!SettleOutputFolder())
+        return;
     if (!QDir().mkpath(state.OutputFolder)) {
         context_.prompts->Warning(
             this, QStringLiteral("The folder %1 cannot be made, so the picture was not saved.")

@@ -43,6 +43,8 @@ void MainWindow::SelectProfile(int n) {
     context.optionFilePath = state.ProgramFolder + QLatin1Char('/') + keys::kProfileOptionFile;
     context.dvdEdition = Editions::IsDvdEdition(state.EditionName);
     context.store = &store;
+    if (jobs_->RowCount() > 0)
+        context.source = SourceValuesOf(qMax(jobs_->FirstSelectedRow(), 0));
     QString error;
     if (!::SelectProfile(profile_, n, context, &error)) {
         ShowInstallationFault(error);

@@ -41,6 +41,8 @@ void MainWindow::StartConversion() {
         context_.prompts->Warning(this, MessageText(Message::RefusedDuringConversion));
         return;
     }
+    if (RowCount() > 0 && !SettleOutputFolder())
+        return;
     run_->Start();
 }
 
@@ -115,15 +117,15 @@ JobTemplate MainWindow::BuildJob(int row) {
     JobInputs in;
     in.profile = &profile_;
     in.dvdEdition = Editions::IsDvdEdition(state.EditionName);
-    in.outputFolderText = outputEdit_->text();
+    // The folder settled when the run started: every job of the run, its
+    // free-name check and its encoder write to that one absolute folder.
+    in.outputFolderText = state.OutputFolder;
     in.caption = jobs_->Text(row, JobList::kTitle);
     if (const JobRow* record = jobs_->Record(row)) {
         in.source = record->source;
         in.convertInfo = record->dvd;
         in.titleRef = record->titleRef;
     }
-    // The box's text becomes the output folder the run writes to.
-    state.OutputFolder = OutputFolderOf(in.outputFolderText);
     // A row from a disc reads its range of the disc, whatever the edition.
     const bool discRow = !in.convertInfo.IfoPath.isEmpty();
     return discRow ? BuildDvdJob(in, state.EncoderPath, state.ProgramFolder)

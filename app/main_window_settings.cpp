@@ -9,6 +9,8 @@
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "app/settings_dialog.h"
+#include "app/user_prompts.h"
+#include "convert/job_template.h"
 #include "profiles/profile_table.h"
 
 void MainWindow::LoadSettings() {
@@ -59,4 +61,15 @@ void MainWindow::ShowSettingsDialog() {
         return;
     state.FinishAction = settingsDialog_->SelectedAction();
     emit SizeEstimatesNeeded();
+}
+
+bool MainWindow::SettleOutputFolder() {
+    if (outputEdit_->text().trimmed().isEmpty()) {
+        context_.prompts->Information(this, QStringLiteral("Please enter an output folder first."));
+        return false;
+    }
+    state.OutputFolder = OutputFolderOf(outputEdit_->text());
+    // The box shows the folder that is really written to.
+    outputEdit_->setText(QDir::toNativeSeparators(state.OutputFolder));
+    return true;
 }

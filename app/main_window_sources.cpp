@@ -176,8 +176,7 @@ void MainWindow::CheckAllRows(bool checked, bool alsoViewChecks) {
     jobs_->SetAllChecked(checked);
     if (!alsoViewChecks)
         return;
-    std::vector<uint8_t>& checks = state.TitleView ? jobs_->TitleChecks : jobs_->ChapterChecks;
-    checks.assign(jobs_->RowCount(), checked ? 1 : 0);
+    jobs_->DiscView.Checks().assign(jobs_->RowCount(), checked ? 1 : 0);
 }
 
 void MainWindow::OnJobClicked() {
@@ -196,7 +195,7 @@ void MainWindow::OnJobClicked() {
     state.SelectedRow = row;
     UpdateCommandStates();
     if (Editions::IsDvdEdition(state.EditionName)) {
-        std::vector<uint8_t>& checks = state.TitleView ? jobs_->TitleChecks : jobs_->ChapterChecks;
+        std::vector<uint8_t>& checks = jobs_->DiscView.Checks();
         checks.resize(jobs_->RowCount());
         for (int i = 0; i < jobs_->RowCount(); ++i)
             checks[i] = jobs_->IsChecked(i) ? 1 : 0;

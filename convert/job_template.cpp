@@ -145,6 +145,13 @@ QString FormatOption(const JobInputs& in) {
 
 QString OutputFolderOf(const QString& folderText) {
     QString folder = QDir::fromNativeSeparators(folderText.trimmed());
+    // "~" stands for the home folder, as in a shell; any other relative
+    // folder is taken from there too. Never from the working folder: the
+    // encoder runs in the program folder, and the free-name check has to look
+    // where the encoder will write.
+    if (folder == QLatin1String("~") || folder.startsWith(QLatin1String("~/")))
+        folder = QDir::homePath() + folder.mid(1);
+    folder = QDir::cleanPath(QDir(QDir::homePath()).absoluteFilePath(folder));
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;

@@ -32,7 +32,7 @@ struct JobTemplate {
 struct JobInputs {
     const ProfileState* profile = nullptr;
     bool dvdEdition = false;
-    QString outputFolderText;  // the output folder box
+    QString outputFolderText;  // the output folder of the run
     QString caption;           // the row's title
     SourceInfo source;
     ConvertInfo convertInfo;  // DVD rows
@@ -61,7 +61,9 @@ QString AudioRateOption(const JobInputs& in);
 QString SampleRateOption(const QString& audioRateOption, const QString& extension);
 QString ChannelOption(const JobInputs& in);
 QString FormatOption(const JobInputs& in);
-// Output folder text with a separator at its end.
+// The output folder a folder text names, absolute (a relative text, or one
+// starting with "~", is taken from the home folder) and with a separator at
+// its end. An empty text names the home folder: callers refuse it first.
 QString OutputFolderOf(const QString& folderText);
 // First candidate base + extension, then base_1, base_2, ... while taken.
 QString FreeOutputName(const QString& folder, const QString& caption, const QString& extension);

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "keys/ui_keys.h"
+#include "profiles/estimates.h"
 #include "profiles/profile_table.h"
 
 namespace {
@@ -95,16 +96,29 @@ void RememberChoices(ChoiceStore& store, int profile, const QualityChoices& choi
 }
 
 void RestoreChoices(const ChoiceStore& store, int profile, bool dvdEdition,
-                    QualityChoices& choices) {
+                    const std::optional<SourceValues>& source, QualityChoices& choices) {
     const QString section = QString::number(profile);
     const ChoiceDefaults d = DefaultChoicesOf(profile, dvdEdition);
     // Fillers have no choices of their own; they behave like audio-only
     // profiles here so that the size and video lists keep "No Video".
     const bool audioOnly = IsAudioOnlyProfile(profile) || d.size < 0;
+    // Index 5 is the source-value entry. Where the list has none, selecting
+    // past its end would land on the worst quality, the opposite of keeping
+    // the source's: take the step nearest the source's rate instead.
+    constexpr int kSourceValueIndex = 5;
+    auto lacksSourceEntry = [](int index, const ChoiceList& list) {
+        return index == kSourceValueIndex && list.items.size() <= kSourceValueIndex;
+    };
     if (!audioOnly) {
         choices.size.Select(store.ReadInteger(section, keys::kSizeChoiceKey, d.size));
-        choices.video.Select(store.ReadInteger(section, keys::kVideoQualityChoiceKey, d.video));
+        int video = d.video;
+        if (lacksSourceEntry(video, choices.video))
+            video = source ? NearestVideoQuality(profile, choices.size.ShownText(), *source) : 2;
+        choices.video.Select(store.ReadInteger(section, keys::kVideoQualityChoiceKey, video));
     }
-    choices.audio.Select(store.ReadInteger(section, keys::kAudioQualityChoiceKey, d.audio));
+    int audio = d.audio;
+    if (lacksSourceEntry(audio, choices.audio))
+        audio = source ? NearestAudioQuality(*source) : 2;
+    choices.audio.Select(store.ReadInteger(section, keys::kAudioQualityChoiceKey, audio));
     choices.channel.Select(store.ReadInteger(section, keys::kChannelChoiceKey, d.channel));
 }

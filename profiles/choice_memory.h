@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "profiles/quality_choices.h"
+#include "profiles/source_values.h"
 
 // Where the per-profile choices live ("pro <EditionTitle>.ini" in the
 // program; its keys are in keys/ui_keys.h). The application implements it
@@ -30,6 +32,9 @@ ChoiceDefaults DefaultChoicesOf(int profile, bool dvdEdition);
 // the other audio-only profiles write only the audio and channel keys.
 void RememberChoices(ChoiceStore& store, int profile, const QualityChoices& choices);
 
-// Reads profile's section with the defaults and selects the entries.
+// Reads profile's section with the defaults and selects the entries. A
+// default that means the source's own quality, in a list without that entry
+// (".mp4" profiles), becomes the quality step nearest the source's rate, or
+// "Normal" without a source.
 void RestoreChoices(const ChoiceStore& store, int profile, bool dvdEdition,
-                    QualityChoices& choices);
+                    const std::optional<SourceValues>& source, QualityChoices& choices);

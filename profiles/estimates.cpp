@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <optional>
 
 #include "profiles/profile_table.h"
@@ -146,6 +148,37 @@ double AmrTableKbit(int index) {
 
 double HeightFactor(int n, int index) {
     return InQualityRange(index) ? FactorRow(n)[index] / 100.0 : 0.0;
+}
+
+namespace {
+
+constexpr int kNormalQuality = 2;
+
+// The step 0..3 whose rate is nearest target; the better one of two as near.
+int NearestStep(long long target, const std::function<long long(int)>& rateOf) {
+    int best = 0;
+    for (int q = 1; q < 4; ++q)
+        if (std::llabs(rateOf(q) - target) < std::llabs(rateOf(best) - target))
+            best = q;
+    return best;
+}
+
+}  // namespace
+
+int NearestVideoQuality(int n, const QString& sizeText, const SourceValues& source) {
+    const auto rate = ParseWhole(source.videoBitrate);
+    const auto height = SourceHeight(sizeText);
+    if (!rate || !height)
+        return kNormalQuality;
+    const int* factors = FactorRow(n);
+    return NearestStep(*rate, [&](int q) { return ScaleHeight(*height, factors[q]); });
+}
+
+int NearestAudioQuality(const SourceValues& source) {
+    const auto rate = ParseWhole(source.audioBitrate);
+    if (!rate)
+        return kNormalQuality;
+    return NearestStep(*rate, [](int q) { return static_cast<long long>(kAudioKbit[q]); });
 }
 
 long long RoundHalfEven(double value) {

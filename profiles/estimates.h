@@ -3,14 +3,7 @@
 #include <QString>
 
 #include "profiles/profile_selection.h"
-
-// The source values of a job row that stand behind the three source-value
-// entries ("The original width and height" and the two original qualities).
-struct SourceValues {
-    QString frameSize = QStringLiteral("320x240");  // "WxH"
-    QString videoBitrate = QStringLiteral("768");   // kbit/s
-    QString audioBitrate = QStringLiteral("128");   // kbit/s
-};
+#include "profiles/source_values.h"
 
 // Audio kbit/s of quality index 0..4 (320 .. 32); -1 outside.
 int AudioTableKbit(int index);
@@ -20,6 +13,14 @@ double AmrTableKbit(int index);
 // Kbit/s per line of frame height for profile n at video quality index 0..4;
 // 0 outside.
 double HeightFactor(int n, int index);
+
+// The quality step (0..3) whose rate comes nearest the source's own, for a
+// list that cannot offer the source's quality itself: the video step at the
+// frame height of sizeText for general video profile n, the audio step of the
+// audio table. The worst step (4) is never the answer: a default has no
+// business picking it. "Normal" (2) when a rate cannot be read.
+int NearestVideoQuality(int n, const QString& sizeText, const SourceValues& source);
+int NearestAudioQuality(const SourceValues& source);
 
 // Rounds to the nearest integer, halves to the even neighbour.
 long long RoundHalfEven(double value);

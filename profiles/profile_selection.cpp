@@ -122,9 +122,9 @@ bool SelectProfile(ProfileState& state, int n, const SelectionContext& context, 
         state.encoderOptions = *block.encoderOptions;
     }
     if (context.store) {
-        RestoreChoices(*context.store, n, context.dvdEdition, state.choices);
+        RestoreChoices(*context.store, n, context.dvdEdition, context.source, state.choices);
     } else {
-        RestoreChoices(DefaultsOnlyStore(), n, context.dvdEdition, state.choices);
+        RestoreChoices(DefaultsOnlyStore(), n, context.dvdEdition, context.source, state.choices);
     }
     state.selectedProfile = n;
     return true;

@@ -2,9 +2,11 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 
 #include "profiles/choice_memory.h"
 #include "profiles/quality_choices.h"
+#include "profiles/source_values.h"
 
 // Everything a profile selection leaves behind for the estimates and the
 // command line.
@@ -22,6 +24,9 @@ struct SelectionContext {
     QString optionFilePath;  // "profiles.pop" in the program folder
     bool dvdEdition = false;
     ChoiceStore* store = nullptr;
+    // The row whose quality a "keep the source's quality" default stands
+    // for, when the list has one.
+    std::optional<SourceValues> source;
 };
 
 // Makes profile n current: takes its name, remembers the previous profile's

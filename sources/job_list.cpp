@@ -39,6 +39,14 @@ QTreeWidgetItem* JobList::Item(int row) const {
 int JobList::AppendRow(const QString& caption, const QString& frameSize, const QString& time,
                        const QString& outputSize, const QString& status, bool checked,
                        JobRow record) {
+    return InsertRow(RowCount(), caption, frameSize, time, outputSize, status, checked,
+                     std::move(record));
+}
+
+int JobList::InsertRow(int row, const QString& caption, const QString& frameSize,
+                       const QString& time, const QString& outputSize, const QString& status,
+                       bool checked, JobRow record) {
+    row = qBound(0, row, RowCount());
     auto* item =
         new JobItem(QStringList{caption, frameSize, time, outputSize, status}, std::move(record));
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
@@ -46,8 +54,8 @@ int JobList::AppendRow(const QString& caption, const QString& frameSize, const Q
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(kTitle, checked ? Qt::Checked : Qt::Unchecked);
     }
-    view_->addTopLevelItem(item);
-    return RowCount() - 1;
+    view_->insertTopLevelItem(row, item);
+    return row;
 }
 
 JobRow* JobList::Record(int row) {
@@ -130,9 +138,14 @@ void JobList::Clear() {
     view_->clear();
 }
 
+void JobList::RemoveDiscRows() {
+    for (int row = RowCount() - 1; row >= 0; --row)
+        if (const JobRow* record = Record(row); record && record->IsDvd())
+            delete view_->takeTopLevelItem(row);
+}
+
 void JobList::ForgetViewChecks() {
-    TitleChecks.clear();
-    ChapterChecks.clear();
+    DiscView.ForgetChecks();
 }
 
 int JobList::LongestRow() const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "sources/dvd/dvd_view.h"
 #include "sources/job_row.h"
 
 class QTreeWidget;
@@ -29,6 +30,10 @@ class JobList {
     int AppendRow(const QString& caption, const QString& frameSize, const QString& time,
                   const QString& outputSize, const QString& status, bool checked,
                   JobRow record = {});
+    // The same at a place in the list (the rows from there on move down).
+    int InsertRow(int row, const QString& caption, const QString& frameSize, const QString& time,
+                  const QString& outputSize, const QString& status, bool checked,
+                  JobRow record = {});
 
     // The record of a row; nullptr for an index outside the list.
     JobRow* Record(int row);
@@ -51,14 +56,15 @@ class JobList {
     int RemoveSelected();
     // Deletes every row with its record.
     void Clear();
+    // Deletes the rows of discs with their records; file rows stay in order.
+    void RemoveDiscRows();
     // Forgets the check marks both DVD views remember (a list cleared by the
     // user has nothing left to remember them for).
     void ForgetViewChecks();
 
-    // The check mark of every row, as each DVD view (titles, chapters) last
-    // left it; they outlive a switch between the views.
-    std::vector<uint8_t> TitleChecks;
-    std::vector<uint8_t> ChapterChecks;
+    // Titles or chapters, and the check marks each view last left; they
+    // outlive a switch between the views.
+    DvdView DiscView;
 
   private:
     QTreeWidget* view_;

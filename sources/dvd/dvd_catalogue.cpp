@@ -35,9 +35,9 @@ void Append(std::vector<DvdRow>& rows, std::vector<DvdRow>&& more) {
 
 DvdCatalogue::DvdCatalogue(IfoReader& reader) : reader_(reader) {}
 
-std::vector<DvdRow> DvdCatalogue::ListEntry(IfoEntry& entry, int firstRow) {
-    return titleView_ ? ListIfoTitles(reader_, entry, firstRow)
-                      : ListIfoChapters(reader_, entry, firstRow);
+std::vector<DvdRow> DvdCatalogue::ListEntry(IfoEntry& entry, int firstRow, bool titles) {
+    return titles ? ListIfoTitles(reader_, entry, firstRow)
+                  : ListIfoChapters(reader_, entry, firstRow);
 }
 
 void DvdCatalogue::ForgetEverything() {
@@ -52,22 +52,15 @@ void DvdCatalogue::Forget() {
     }
 }
 
-std::vector<uint8_t>& DvdCatalogue::CurrentChecks(std::vector<uint8_t>& titleChecks,
-                                                  std::vector<uint8_t>& chapterChecks) {
-    return titleView_ ? titleChecks : chapterChecks;
-}
-
 DvdListing DvdCatalogue::ScanDvdFolder(const QString& folder, const std::function<void()>& pump,
-                                       std::vector<uint8_t>& titleChecks,
-                                       std::vector<uint8_t>& chapterChecks) {
+                                       DvdView& view) {
     if (busy_) {
         return Refused();
     }
     BusyScope scope(busy_);
     ForgetEverything();
-    // A new disc: the marks either mode kept belong to the old one.
-    titleChecks.clear();
-    chapterChecks.clear();
+    // A new disc: the marks either view kept belong to the old one.
+    view.ForgetChecks();
     DvdListing listing;
     const QStringList paths = FindTitleSetIfos(folder, pump);
     if (paths.isEmpty()) {
@@ -77,20 +70,17 @@ DvdListing DvdCatalogue::ScanDvdFolder(const QString& folder, const std::functio
     for (const QString& path : paths) {
         IfoEntry entry;
         entry.IfoPath = path;
-        Append(listing.rows, ListEntry(entry, static_cast<int>(listing.rows.size())));
+        Append(listing.rows, ListEntry(entry, static_cast<int>(listing.rows.size()), view.titles));
         ifoList_.push_back(entry);
     }
     if (!listing.rows.empty()) {
-        std::vector<uint8_t>& checks = CurrentChecks(titleChecks, chapterChecks);
-        checks.assign(listing.rows.size(), 1);
-        listing.checks = checks;
+        view.Checks().assign(listing.rows.size(), 1);
+        listing.checks = view.Checks();
     }
     return listing;
 }
 
-DvdListing DvdCatalogue::ListIfoFiles(const QStringList& paths, int rowCount,
-                                      std::vector<uint8_t>& titleChecks,
-                                      std::vector<uint8_t>& chapterChecks) {
+DvdListing DvdCatalogue::ListIfoFiles(const QStringList& paths, int rowCount, DvdView& view) {
     if (busy_) {
         return Refused();
     }
@@ -98,52 +88,53 @@ DvdListing DvdCatalogue::ListIfoFiles(const QStringList& paths, int rowCount,
     rowCount = std::max(rowCount, 0);
     if (rowCount == 0) {
         ForgetEverything();
-        titleChecks.clear();
-        chapterChecks.clear();
+        view.ForgetChecks();
     }
     DvdListing listing;
     for (const QString& path : paths) {
         IfoEntry entry;
         entry.IfoPath = path;
         const int firstRow = rowCount + static_cast<int>(listing.rows.size());
-        Append(listing.rows, ListEntry(entry, firstRow));
+        Append(listing.rows, ListEntry(entry, firstRow, view.titles));
         ifoList_.push_back(entry);
         const size_t total = rowCount + listing.rows.size();
         if (total == 0) {
             listing.problem = DvdListingProblem::NoRows;
             break;
         }
-        std::vector<uint8_t>& checks = CurrentChecks(titleChecks, chapterChecks);
-        checks.assign(total, 1);
-        listing.checks = checks;
+        view.Checks().assign(total, 1);
+        listing.checks = view.Checks();
     }
     return listing;
 }
 
 DvdListing DvdCatalogue::ToggleTitleChapter(const std::vector<uint8_t>& shownChecks,
-                                            std::vector<uint8_t>& titleChecks,
-                                            std::vector<uint8_t>& chapterChecks) {
+                                            const std::vector<int>& fileRows, DvdView& view) {
     if (busy_) {
         return Refused();
     }
     BusyScope scope(busy_);
     if (!shownChecks.empty()) {
-        CurrentChecks(titleChecks, chapterChecks) = shownChecks;
+        view.Checks() = shownChecks;
     }
-    titleView_ = !titleView_;
+    view.titles = !view.titles;
 
+    // The IFO files stand in the list in the order they were listed; the
+    // file rows before each one's first row stay before its new rows.
     DvdListing listing;
     for (IfoEntry& entry : ifoList_) {
-        Append(listing.rows, ListEntry(entry, static_cast<int>(listing.rows.size())));
+        const auto filesBefore =
+            std::lower_bound(fileRows.begin(), fileRows.end(), entry.FirstRow) - fileRows.begin();
+        const int firstRow = static_cast<int>(filesBefore + listing.rows.size());
+        Append(listing.rows, ListEntry(entry, firstRow, view.titles));
     }
     if (listing.rows.empty()) {
         return listing;
     }
-    std::vector<uint8_t>& checks = CurrentChecks(titleChecks, chapterChecks);
-    // The first visit of a mode checks everything; rows the array does not
+    // The first visit of a view checks everything; rows the array does not
     // reach (the list grew meanwhile) come checked as well.
-    checks.resize(listing.rows.size(), 1);
-    listing.checks = checks;
+    view.Checks().resize(listing.rows.size() + fileRows.size(), 1);
+    listing.checks = view.Checks();
     return listing;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sources/dvd/dvd_lister.h"
+#include "sources/dvd/dvd_view.h"
 
 class IfoReader;
 
@@ -39,42 +40,41 @@ struct StreamChoices {
     int subtitlePosition = 0;
 };
 
-// The DVD side of the job list: the IFO files listed, title or chapter mode,
-// the streams each row can choose from, and the check marks each mode keeps. It opens no
-// dialog; the window shows the messages and fills the list from the results.
-// The check arrays are the window's (one entry per row, 1 = checked) and are
-// passed in so that list commands such as Select All can keep writing them.
+// The DVD side of the job list: the IFO files listed and the streams each
+// row can choose from. It opens no dialog; the window shows the messages and
+// fills the list from the results. The view (titles or chapters) and its
+// check marks are the job list's and are passed in, so that the window, list
+// commands such as Select All and the catalogue all work on the one copy.
 class DvdCatalogue {
   public:
     explicit DvdCatalogue(IfoReader& reader);
 
-    bool TitleView() const { return titleView_; }
     const std::vector<IfoEntry>& IfoList() const { return ifoList_; }
 
     // Add DVD, after the drive has answered and the window has cleared the
-    // list: forgets the IFO files, stream choices and both modes' check marks,
-    // lists every title-set IFO below folder in the current mode and checks
+    // list: forgets the IFO files, stream choices and both views' check marks,
+    // lists every title-set IFO below folder in the view shown and checks
     // every row. NoTitleSet when folder holds no title-set IFO at all.
     DvdListing ScanDvdFolder(const QString& folder, const std::function<void()>& pump,
-                             std::vector<uint8_t>& titleChecks,
-                             std::vector<uint8_t>& chapterChecks);
+                             DvdView& view);
 
     // Add IFO: lists the files in order after rowCount rows. Into an empty
     // list it first forgets the IFO files, the stream choices and both check
     // arrays (the window empties its per-row arrays too). When the list is
     // still empty after a file: NoRows, and the later files are not read.
-    DvdListing ListIfoFiles(const QStringList& paths, int rowCount,
-                            std::vector<uint8_t>& titleChecks, std::vector<uint8_t>& chapterChecks);
+    DvdListing ListIfoFiles(const QStringList& paths, int rowCount, DvdView& view);
 
     // The title/chapter switch: remembers shownChecks (the marks of the rows
-    // now shown) for the current mode, switches mode and lists every IFO file
-    // again. The result holds all rows of the new list (the window clears the
-    // list first) with the marks the new mode had, or all checked the first
-    // time. The stream choices go back to the first audio stream and no
-    // subtitle, as the new rows' codes do.
+    // now shown) for the view shown, switches the view and lists every IFO
+    // file again. Rows that are no disc's (fileRows, ascending indices of the
+    // list now shown) stay where they stand among the disc rows: each IFO
+    // file's new rows take the place of its old ones, and IfoList() gives the
+    // new places. The result holds the new disc rows in order, and the marks
+    // the new view had for the whole list, or all checked the first time. The
+    // stream choices go back to the first audio stream and no subtitle, as
+    // the new rows' codes do.
     DvdListing ToggleTitleChapter(const std::vector<uint8_t>& shownChecks,
-                                  std::vector<uint8_t>& titleChecks,
-                                  std::vector<uint8_t>& chapterChecks);
+                                  const std::vector<int>& fileRows, DvdView& view);
 
     // The combo contents for a row at the positions the row chose, or nothing
     // when no listed IFO holds it (the combos then stay as they are).
@@ -95,13 +95,10 @@ class DvdCatalogue {
     void Forget();
 
   private:
-    std::vector<DvdRow> ListEntry(IfoEntry& entry, int firstRow);
+    std::vector<DvdRow> ListEntry(IfoEntry& entry, int firstRow, bool titles);
     void ForgetEverything();
-    std::vector<uint8_t>& CurrentChecks(std::vector<uint8_t>& titleChecks,
-                                        std::vector<uint8_t>& chapterChecks);
 
     IfoReader& reader_;
-    bool titleView_ = true;
     bool busy_ = false;
     std::vector<IfoEntry> ifoList_;
     QStringList shownAudioDescs_;

@@ -18,6 +18,7 @@
 #include "app/message_catalogue.h"
 #include "app/settings_dialog.h"
 #include "app/skin_surface.h"
+#include "sources/job_list.h"
 #include "tests/gui/support/environment_guard.h"
 #include "tests/gui/support/test_program_folder.h"
 #include "tests/gui/support/window_session.h"
@@ -308,7 +309,7 @@ void MainWindowTest::cutCommandRefusals() {
     MainWindow& w = *s->window;
     w.OnSkinClick("cutter");
     QVERIFY(s->prompts.shown.isEmpty());  // nothing refuses, nothing happens
-    w.state.TitleView = false;
+    w.Jobs().DiscView.titles = false;
     w.OnSkinClick("cutter");
     w.state.Converting = true;
     w.OnSkinClick("cutter");

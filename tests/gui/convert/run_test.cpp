@@ -15,6 +15,7 @@
 #include "app/message_catalogue.h"
 #include "convert/run_control.h"
 #include "sources/job_list.h"
+#include "tests/gui/support/environment_guard.h"
 #include "tests/gui/support/test_program_folder.h"
 #include "tests/gui/support/window_session.h"
 
@@ -72,6 +73,7 @@ class RunTest : public QObject {
     void stopMarksTheRowAndLeavesNoEncoder();
     void finishActionsGoThroughTheDesktop();
     void startRefusals();
+    void aRelativeOutputFolderIsTakenFromHome();
 
   private:
     void Add(MainWindow& w, RecordingPrompts& prompts, const QStringList& files);
@@ -260,6 +262,42 @@ void RunTest::startRefusals() {
     const MessageCatalogue catalogue(folder_.File("language.info"));
     QCOMPARE(s->prompts.shown.last(), "warning: " + catalogue.Line(26));
     w.StopConversion();
+}
+
+void RunTest::aRelativeOutputFolderIsTakenFromHome() {
+    QTemporaryDir home, work;
+    const EnvironmentGuard homeGuard("HOME", home.path().toLocal8Bit());
+    // Neither the working folder nor the program folder is where "out/" is.
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work.path()));
+    const QStringList existing = {folder_.File("out/clip.avi"), home.filePath("out/clip.avi")};
+    for (const QString& path : existing) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("a user's file");
+    }
+    auto s = Start(folder_, "out/");
+    MainWindow& w = *s->window;
+    Add(w, s->prompts, {media_.filePath("clip.avi")});
+    w.StartConversion();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state.Converting, 60000);
+    QDir::setCurrent(before);
+    QCOMPARE(Status(w, 0), QString("Finish"));
+    for (const QString& path : existing) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("a user's file"));
+    }
+    QCOMPARE(w.OutputEdit()->text(), home.filePath("out/"));
+    QCOMPARE(Ffprobe(home.filePath("out/clip_1.avi")).codecs, (QStringList{"video", "audio"}));
+    QVERIFY(QDir(folder_.File("out")).removeRecursively());
+
+    // An empty folder text starts nothing.
+    w.OutputEdit()->setText("  ");
+    w.StartConversion();
+    QVERIFY(!w.state.Converting);
+    QCOMPARE(s->prompts.shown, QStringList{"info: Please enter an output folder first."});
 }
 
 QTEST_MAIN(RunTest)

@@ -9,8 +9,10 @@
 #include <memory>
 
 #include "app/folder_dialog.h"
+#include "app/image_button.h"
 #include "app/main_window.h"
 #include "app/message_catalogue.h"
+#include "preview/cutter_window.h"
 #include "sources/job_list.h"
 #include "tests/gui/support/test_program_folder.h"
 #include "tests/gui/support/window_session.h"
@@ -64,6 +66,8 @@ class DvdWindowTest : public QObject {
     void foldersWithoutTitleSetsAndUnreadableIfoFiles();
     void droppedDiscFoldersAndIfoFilesAreListed();
     void clearedAndRemovedDiscRowsLeaveFileRowsTheirOwnSources();
+    void theViewChosenBeforeAnyDiscIsTheOneListed();
+    void fileRowsStayAcrossTheTitleChapterSwitch();
 
   private:
     void AddDisc(MainWindow& w, const QString& folder);
@@ -155,7 +159,7 @@ void DvdWindowTest::chapterViewAndBackKeepsTheCheckMarks() {
     JobList& jobs = w.Jobs();
     jobs.SetChecked(2, false);
     w.OnSkinClick("chapter");
-    QVERIFY(!w.state.TitleView);
+    QVERIFY(!w.Jobs().DiscView.titles);
     const QStringList captions = Column(jobs, JobList::kTitle);
     QCOMPARE(captions.first(), QString("Title_01"));
     QVERIFY(captions.contains("  Chapter_02"));
@@ -166,7 +170,7 @@ void DvdWindowTest::chapterViewAndBackKeepsTheCheckMarks() {
     QCOMPARE(s->prompts.shown.last(), "warning: " + catalogue.Line(28));
 
     w.OnSkinClick("chapter");
-    QVERIFY(w.state.TitleView);
+    QVERIFY(w.Jobs().DiscView.titles);
     QCOMPARE(Column(jobs, JobList::kTitle),
              (QStringList{"Title_01", "Title_02", "Title_03", "Title_04"}));
     QCOMPARE(Checks(jobs), (QList<bool>{true, true, false, true}));
@@ -256,4 +260,66 @@ void DvdWindowTest::clearedAndRemovedDiscRowsLeaveFileRowsTheirOwnSources() {
     QCOMPARE(w.BuildJob(1).SourceArg, secondTitle);
     QCOMPARE(w.BuildJob(titles).SourceArg, other);
     QCOMPARE(jobs.Record(titles + 1), nullptr);
+}
+
+void DvdWindowTest::theViewChosenBeforeAnyDiscIsTheOneListed() {
+    auto s = Start(folder_);
+    QVERIFY(s);
+    MainWindow& w = *s->window;
+    JobList& jobs = w.Jobs();
+    w.OnSkinClick("chapter");
+    s->prompts.filesToChoose = {disc_.filePath("VIDEO_TS/VTS_01_0.IFO")};
+    w.OnSkinClick("ifoopen");
+    QVERIFY2(Column(jobs, JobList::kTitle).contains("  Chapter_02"),
+             qPrintable(Column(jobs, JobList::kTitle).join('|')));
+    // A mark set on a chapter row is kept as a chapter mark.
+    jobs.SetChecked(1, false);
+    jobs.SelectOnly(0);
+    QCOMPARE(jobs.DiscView.chapterChecks.at(1), uint8_t(0));
+    QVERIFY(jobs.DiscView.titleChecks.empty());
+
+    w.OnSkinClick("chapter");
+    QVERIFY(!Column(jobs, JobList::kTitle).join('|').contains("Chapter"));
+    QCOMPARE(Checks(jobs), QList<bool>(jobs.RowCount(), true));
+    emit w.Button("bt_cut")->Clicked();  // titles now: the cutter opens
+    QVERIFY(s->prompts.shown.isEmpty());
+    QVERIFY(w.Cutter()->isVisible());
+    w.Cutter()->close();
+    w.OnSkinClick("chapter");
+    QVERIFY(!jobs.IsChecked(1));
+}
+
+void DvdWindowTest::fileRowsStayAcrossTheTitleChapterSwitch() {
+    auto s = Start(folder_, "video-converter");
+    QVERIFY(s);
+    MainWindow& w = *s->window;
+    JobList& jobs = w.Jobs();
+    const QString clip = media_.filePath("clip.avi");
+    const QString other = media_.filePath("clip.mp4");
+    s->prompts.filesToChoose = {clip};
+    w.OnSkinClick("openfiles");
+    s->prompts.filesToChoose = {disc_.filePath("VIDEO_TS/VTS_01_0.IFO")};
+    w.OnSkinClick("ifoopen");
+    s->prompts.filesToChoose = {other};
+    w.OnSkinClick("openfiles");
+    jobs.SetText(0, JobList::kTitle, "renamed");
+    jobs.SetChecked(0, false);
+    const QStringList titles = Column(jobs, JobList::kTitle);
+    const QList<bool> checks = Checks(jobs);
+    const int last = jobs.RowCount() - 1;
+    const QString firstTitle = w.BuildJob(1).SourceArg;
+
+    w.OnSkinClick("chapter");
+    QVERIFY(Column(jobs, JobList::kTitle).contains("  Chapter_02"));
+    QCOMPARE(jobs.Text(0, JobList::kTitle), QString("renamed"));
+    QCOMPARE(w.BuildJob(0).SourceArg, clip);
+    QCOMPARE(w.BuildJob(jobs.RowCount() - 1).SourceArg, other);
+    QVERIFY(w.BuildJob(1).SourceArg.startsWith("vts://01*"));
+
+    w.OnSkinClick("chapter");
+    QCOMPARE(Column(jobs, JobList::kTitle), titles);
+    QCOMPARE(Checks(jobs), checks);
+    QCOMPARE(w.BuildJob(0).SourceArg, clip);
+    QCOMPARE(w.BuildJob(1).SourceArg, firstTitle);
+    QCOMPARE(w.BuildJob(last).SourceArg, other);
 }

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "app/folder_dialog.h"
@@ -47,13 +48,14 @@ class JobListTest : public QObject {
     void badFilesAreSkippedSilentlyAndTheRestAdded();
     void awkwardNamesAreProbedLikeAnyOther();
     void folderAddsItsVideosButNotSubfolders();
+    void aFolderChooserLeftWithoutOkChangesNothing();
     void removeShiftsTheArraysWithTheRows();
     void clearAsksFirst();
     void renameToEmptyKeepsTheTitle();
     void propertiesShowTheFirstSelectedRow();
     void commandsWaitWhileAProbeRuns();
     void refusalsDuringARun();
-    void droppedFilesAreFilteredAndProbed();
+    void droppedFilesAreFilteredProbedAndTheSkippedCounted();
     void aDroppedFolderGivesItsVideos();
     void dropsAreRefusedLikeTheButtons();
 
@@ -150,6 +152,42 @@ void JobListTest::folderAddsItsVideosButNotSubfolders() {
     w.OnSkinClick("openfolder");
     QCOMPARE(Captions(w.Jobs()), QStringList{"Clip"});
     QCOMPARE(w.Jobs().FirstSelectedRow(), 0);
+}
+
+void JobListTest::aFolderChooserLeftWithoutOkChangesNothing() {
+    QTemporaryDir dir, out;
+    QVERIFY(Copy(media_.filePath("clip.avi"), dir.filePath("one.avi")));
+    QVERIFY(Copy(media_.filePath("clip.mp4"), dir.filePath("two.mp4")));
+    auto s = Start(folder_);
+    MainWindow& w = *s->window;
+    FolderDialog* chooser = w.FolderChooser();
+    auto choose = [&](const QString& folder, const char* command) {
+        QTimer::singleShot(0, this, [chooser, folder] {
+            chooser->SelectFolder(folder);
+            chooser->ConfirmSelection();
+        });
+        w.OnSkinClick(command);
+    };
+    choose(out.path(), "browse");
+    choose(dir.path(), "openfolder");
+    const QStringList listed = Captions(w.Jobs());
+    QCOMPARE(listed.size(), 2);
+
+    // Escape and the close box, in Add Folder, Browse and Add DVD: each of
+    // them after a folder was chosen for another command.
+    const std::function<void()> leaveWays[] = {
+        [chooser] { QTest::keyClick(chooser, Qt::Key_Escape); }, [chooser] { chooser->close(); }};
+    for (const auto& leave : leaveWays) {
+        for (const char* command : {"openfolder", "browse", "dvdopen"}) {
+            QTimer::singleShot(0, this, leave);
+            w.OnSkinClick(command);
+            QVERIFY2(!chooser->isVisible(), command);
+            QCOMPARE(Captions(w.Jobs()), listed);
+            QCOMPARE(w.state.OutputFolder, out.path() + "/");
+            QCOMPARE(w.OutputEdit()->text(), out.path() + "/");
+        }
+    }
+    QVERIFY(s->prompts.shown.isEmpty());
 }
 
 void JobListTest::removeShiftsTheArraysWithTheRows() {
@@ -301,12 +339,12 @@ void JobListTest::refusalsDuringARun() {
     QCOMPARE(w.Jobs().RowCount(), 1);
 }
 
-void JobListTest::droppedFilesAreFilteredAndProbed() {
+void JobListTest::droppedFilesAreFilteredProbedAndTheSkippedCounted() {
     QTemporaryDir dir;
     const QStringList names = {"first.avi", "say \"$(touch INJECTED)\".mp4", "Third.MOV",
-                               "notes.txt"};
+                               "notes.txt", "clip.mkv.bak"};
     QStringList paths;
-    // All of them real videos: the text file is left out by its name alone.
+    // All of them real videos: the last two are left out by their names alone, and said so.
     for (const QString& name : names) {
         QVERIFY(Copy(media_.filePath("clip.avi"), dir.filePath(name)));
         paths << dir.filePath(name);
@@ -321,7 +359,9 @@ void JobListTest::droppedFilesAreFilteredAndProbed() {
     QVERIFY(w.JobView()->isVisible());
     QCOMPARE(w.Jobs().FirstSelectedRow(), 0);
     QVERIFY(!QFile::exists(dir.filePath("INJECTED")));
-    QVERIFY(s->prompts.shown.isEmpty());
+    QCOMPARE(s->prompts.shown,
+             QStringList{"info: 2 dropped files were skipped: they are not video files the "
+                         "program can add."});
 }
 
 void JobListTest::aDroppedFolderGivesItsVideos() {

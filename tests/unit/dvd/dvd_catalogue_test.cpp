@@ -48,14 +48,14 @@ class CatalogueTest : public ::testing::Test {
 
     DvdListing AddDvd(const QString& folder) {
         return catalogue.ScanDvdFolder(
-            folder, [this] { ++pumps; }, titleChecks, chapterChecks);
+            folder, [this] { ++pumps; }, view);
     }
 
     QTemporaryDir dir;
     QString videoTs, first, second;
     FakeIfoReader reader;
     DvdCatalogue catalogue{reader};
-    std::vector<uint8_t> titleChecks, chapterChecks;
+    DvdView view;
     int pumps = 0;
 };
 
@@ -66,7 +66,7 @@ TEST_F(CatalogueTest, DriveRootListsEveryTitleSetOfItsVideoTsFolder) {
               QStringList({"Title_01", "Title_02", "Title_03", "Title_04"}));
     EXPECT_EQ(listing.rows[2].Convert.IfoPath, second);
     EXPECT_EQ(listing.checks, std::vector<uint8_t>(4, 1));
-    EXPECT_EQ(titleChecks, std::vector<uint8_t>(4, 1));
+    EXPECT_EQ(view.titleChecks, std::vector<uint8_t>(4, 1));
     ASSERT_EQ(catalogue.IfoList().size(), 2u);
     EXPECT_EQ(catalogue.IfoList()[1].FirstRow, 2);
     EXPECT_EQ(catalogue.IfoList()[1].EndRow, 4);
@@ -100,23 +100,21 @@ TEST_F(CatalogueTest, ScanIgnoresOtherFoldersAndSurvivesLinkLoops) {
 }
 
 TEST_F(CatalogueTest, AddIfoAppendsAfterExistingRowsAndStopsAtAnEmptyList) {
-    DvdListing listing = catalogue.ListIfoFiles({first}, 0, titleChecks, chapterChecks);
+    DvdListing listing = catalogue.ListIfoFiles({first}, 0, view);
     EXPECT_EQ(Captions(listing.rows), QStringList({"Title_01", "Title_02"}));
-    listing =
-        catalogue.ListIfoFiles({videoTs + "/missing_0.IFO", second}, 2, titleChecks, chapterChecks);
+    listing = catalogue.ListIfoFiles({videoTs + "/missing_0.IFO", second}, 2, view);
     EXPECT_EQ(listing.problem, DvdListingProblem::None);
     EXPECT_EQ(Captions(listing.rows), QStringList({"Title_03", "Title_04"}));
-    EXPECT_EQ(titleChecks, std::vector<uint8_t>(4, 1));
+    EXPECT_EQ(view.titleChecks, std::vector<uint8_t>(4, 1));
     EXPECT_EQ(catalogue.IfoList().size(), 3u);
 
     // Into an empty list, a file without rows stops the rest.
     reader.opened.clear();
-    listing =
-        catalogue.ListIfoFiles({videoTs + "/missing_0.IFO", second}, 0, titleChecks, chapterChecks);
+    listing = catalogue.ListIfoFiles({videoTs + "/missing_0.IFO", second}, 0, view);
     EXPECT_EQ(listing.problem, DvdListingProblem::NoRows);
     EXPECT_TRUE(listing.rows.empty());
     EXPECT_EQ(reader.opened.size(), 1u);
-    EXPECT_TRUE(titleChecks.empty());
+    EXPECT_TRUE(view.titleChecks.empty());
     EXPECT_EQ(catalogue.IfoList().size(), 1u);
 }
 
@@ -124,8 +122,8 @@ TEST_F(CatalogueTest, ToggleListsChaptersAndKeepsEachModesCheckMarks) {
     AddDvd(dir.path());
     // The user unchecks Title_02 before switching.
     const std::vector<uint8_t> shownTitles = {1, 0, 1, 1};
-    DvdListing chapters = catalogue.ToggleTitleChapter(shownTitles, titleChecks, chapterChecks);
-    EXPECT_FALSE(catalogue.TitleView());
+    DvdListing chapters = catalogue.ToggleTitleChapter(shownTitles, {}, view);
+    EXPECT_FALSE(view.titles);
     EXPECT_EQ(
         Captions(chapters.rows),
         QStringList({"Title_01", "  Chapter_01", "  Chapter_02", "  Chapter_03", "Title_05",
@@ -134,25 +132,23 @@ TEST_F(CatalogueTest, ToggleListsChaptersAndKeepsEachModesCheckMarks) {
 
     std::vector<uint8_t> shownChapters(10, 1);
     shownChapters[2] = 0;
-    const DvdListing titles =
-        catalogue.ToggleTitleChapter(shownChapters, titleChecks, chapterChecks);
-    EXPECT_TRUE(catalogue.TitleView());
+    const DvdListing titles = catalogue.ToggleTitleChapter(shownChapters, {}, view);
+    EXPECT_TRUE(view.titles);
     EXPECT_EQ(Captions(titles.rows), QStringList({"Title_01", "Title_02", "Title_03", "Title_04"}));
     EXPECT_EQ(titles.checks, shownTitles);
     EXPECT_EQ(titles.rows[1].Convert.BeginSector, 4801);
 
-    chapters = catalogue.ToggleTitleChapter(titles.checks, titleChecks, chapterChecks);
+    chapters = catalogue.ToggleTitleChapter(titles.checks, {}, view);
     EXPECT_EQ(chapters.checks, shownChapters);
     EXPECT_EQ(reader.openHandles, 0);
 }
 
 TEST_F(CatalogueTest, NewDiscForgetsTheMarksOfTheOldOne) {
     AddDvd(dir.path());
-    catalogue.ToggleTitleChapter({1, 1, 1, 1}, titleChecks, chapterChecks);
-    catalogue.ToggleTitleChapter(std::vector<uint8_t>(10, 0), titleChecks, chapterChecks);
+    catalogue.ToggleTitleChapter({1, 1, 1, 1}, {}, view);
+    catalogue.ToggleTitleChapter(std::vector<uint8_t>(10, 0), {}, view);
     AddDvd(dir.path());
-    const DvdListing chapters =
-        catalogue.ToggleTitleChapter({1, 1, 1, 1}, titleChecks, chapterChecks);
+    const DvdListing chapters = catalogue.ToggleTitleChapter({1, 1, 1, 1}, {}, view);
     EXPECT_EQ(chapters.checks, std::vector<uint8_t>(10, 1));
 }
 
@@ -187,7 +183,7 @@ TEST_F(CatalogueTest, StreamChoicesFollowTheRowsIfo) {
 }
 
 TEST_F(CatalogueTest, AnIfoWithoutRowsDoesNotClaimRowZero) {
-    catalogue.ListIfoFiles({first, videoTs + "/missing_0.IFO"}, 0, titleChecks, chapterChecks);
+    catalogue.ListIfoFiles({first, videoTs + "/missing_0.IFO"}, 0, view);
     const auto choices = catalogue.StreamChoicesForRow(0, 0, 0);
     ASSERT_TRUE(choices.has_value());
     EXPECT_EQ(choices->audioItems.size(), 2);
@@ -208,7 +204,7 @@ TEST_F(CatalogueTest, RemovedRowsTakeTheirRangesAlongAndAClearedListHoldsNoDvdRo
 
     catalogue.Forget();
     EXPECT_FALSE(catalogue.StreamChoicesForRow(0, 0, 0).has_value());
-    EXPECT_TRUE(catalogue.ToggleTitleChapter({}, titleChecks, chapterChecks).rows.empty());
+    EXPECT_TRUE(catalogue.ToggleTitleChapter({}, {}, view).rows.empty());
 }
 
 TEST_F(CatalogueTest, ListingEnteredAgainFromThePumpIsRefused) {
@@ -219,10 +215,10 @@ TEST_F(CatalogueTest, ListingEnteredAgainFromThePumpIsRefused) {
         [&] {
             if (!entered) {
                 entered = true;
-                inner = catalogue.ListIfoFiles({first}, 0, titleChecks, chapterChecks);
+                inner = catalogue.ListIfoFiles({first}, 0, view);
             }
         },
-        titleChecks, chapterChecks);
+        view);
     EXPECT_TRUE(inner.refused);
     EXPECT_TRUE(inner.rows.empty());
     EXPECT_FALSE(outer.refused);

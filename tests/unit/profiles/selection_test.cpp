@@ -80,11 +80,29 @@ TEST_F(SelectionTest, Mp4ProfilesKeepExactlyTheFiveQualitySteps) {
     EXPECT_TRUE(state_.choices.video.EndsWith(kOriginalVideo));
 }
 
-TEST_F(SelectionTest, IndexBeyondTheListSelectsTheLastEntry) {
-    // Profile 4 defaults to video and audio index 5, which ".mp4" lists lack.
-    ASSERT_TRUE(Select(4));
-    EXPECT_EQ(state_.choices.video.ShownText(), "Lower Quality");
-    EXPECT_EQ(state_.choices.audio.ShownText(), "Lower Quality");
+TEST_F(SelectionTest, Mp4DefaultsTakeTheStepNearestTheSourceAndStoredIndexesClamp) {
+    // Profile 4 defaults to video and audio index 5, "keep the source's
+    // quality", which ".mp4" lists lack; its default size is 1280x720.
+    auto selectFresh = [&](std::optional<SourceValues> source) {
+        ProfileState state;
+        MapStore store;
+        QString error;
+        SelectionContext context{path_, false, &store, source};
+        EXPECT_TRUE(SelectProfile(state, 4, context, &error));
+        return QStringList{state.choices.size.ShownText(), state.choices.video.ShownText(),
+                           state.choices.audio.ShownText()};
+    };
+    EXPECT_EQ(selectFresh(std::nullopt), (QStringList{"1280x720", "Normal", "Normal"}));
+    // 720 lines give 4500, 2995, 2398, 1534 and 1087 kbit/s.
+    EXPECT_EQ(selectFresh(SourceValues{"1280x720", "3100", "200"}),
+              (QStringList{"1280x720", "High Quality", "High Quality"}));
+    EXPECT_EQ(selectFresh(SourceValues{"320x240", "90000", "900"}),
+              (QStringList{"1280x720", "Higher Quality", "Higher Quality"}));
+    // A poor source comes nearest the worst step, but a default never takes it.
+    EXPECT_EQ(selectFresh(SourceValues{"320x240", "200", "16"}),
+              (QStringList{"1280x720", "Low Quality", "Low Quality"}));
+
+    // Stored indexes beyond a list select its last entry, negative ones its first.
     store_.WriteInteger("27", keys::kSizeChoiceKey, 9);
     store_.WriteInteger("27", keys::kChannelChoiceKey, -3);
     ASSERT_TRUE(Select(27));

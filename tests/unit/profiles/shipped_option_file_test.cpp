@@ -54,8 +54,8 @@ TEST(ShippedOptionFile, HoldsAllBlocksWithFragmentsOfKnownOptions) {
 
 // Every default index of the defaults table must point at an entry of the
 // lists a selection builds, in both edition kinds; only the ".mp4" video and
-// audio lists, which never carry the sixth entry, rely on falling back to
-// the last step, and the disabled lists of the disc profiles are not used.
+// audio lists, which never carry the sixth entry, rely on the step nearest
+// the source instead, and the disabled lists of the disc profiles are not used.
 TEST(ShippedOptionFile, EveryDefaultIndexPointsAtAnEntry) {
     static const QRegularExpression sizePattern(QStringLiteral("^\\d+x\\d+$"));
     for (bool dvd : {false, true}) {
