@@ -38,9 +38,9 @@ qint64 SectorsOf(const QString& file) {
 class DvdListingTest : public DvdFixture {
   protected:
     DvdListing AddDvd(DvdCatalogue& catalogue, const QString& folder) {
-        return catalogue.ScanDvdFolder(folder, {}, titleChecks, chapterChecks);
+        return catalogue.ScanDvdFolder(folder, {}, view);
     }
-    std::vector<uint8_t> titleChecks, chapterChecks;
+    DvdView view;
 };
 
 TEST_F(DvdListingTest, TitleModeListsTwoTitlesOfEachTitleSet) {
@@ -160,16 +160,14 @@ TEST_F(DvdListingTest, ChapterModeNumbersTitlesByRowAndChaptersByCell) {
 
 TEST_F(DvdListingTest, AddIfoNumbersAcrossFilesAndToggleRestoresMarks) {
     DvdCatalogue catalogue(Library());
-    const DvdListing added =
-        catalogue.ListIfoFiles({Ifo(1), Ifo(2)}, 0, titleChecks, chapterChecks);
+    const DvdListing added = catalogue.ListIfoFiles({Ifo(1), Ifo(2)}, 0, view);
     EXPECT_EQ(Captions(added.rows), QStringList({"Title_01", "Title_02", "Title_03", "Title_04"}));
     EXPECT_EQ(added.problem, DvdListingProblem::None);
 
     const std::vector<uint8_t> marks = {0, 1, 1, 0};
-    const DvdListing chapters = catalogue.ToggleTitleChapter(marks, titleChecks, chapterChecks);
+    const DvdListing chapters = catalogue.ToggleTitleChapter(marks, {}, view);
     EXPECT_EQ(chapters.rows.size(), 11u);
-    const DvdListing titles =
-        catalogue.ToggleTitleChapter(chapters.checks, titleChecks, chapterChecks);
+    const DvdListing titles = catalogue.ToggleTitleChapter(chapters.checks, {}, view);
     EXPECT_EQ(Captions(titles.rows), Captions(added.rows));
     EXPECT_EQ(titles.checks, marks);
     for (size_t i = 0; i < titles.rows.size(); ++i) {
@@ -187,8 +185,7 @@ TEST_F(DvdListingTest, FolderWithoutTitleSetIfoAndFilesWithoutRows) {
     EXPECT_EQ(AddDvd(catalogue, dir.path()).problem, DvdListingProblem::NoTitleSet);
 
     // The menu IFO opened on its own is no title set.
-    const DvdListing menu = catalogue.ListIfoFiles({VideoTs() + "/VIDEO_TS.IFO", Ifo(1)}, 0,
-                                                   titleChecks, chapterChecks);
+    const DvdListing menu = catalogue.ListIfoFiles({VideoTs() + "/VIDEO_TS.IFO", Ifo(1)}, 0, view);
     EXPECT_EQ(menu.problem, DvdListingProblem::NoRows);
     EXPECT_TRUE(menu.rows.empty());
 }

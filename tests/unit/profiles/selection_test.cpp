@@ -22,7 +22,7 @@ class SelectionTest : public ::testing::Test {
     }
     bool Select(int n, bool dvd = false) {
         QString error;
-        return SelectProfile(state_, n, SelectionContext{path_, dvd, &store_}, &error);
+        return SelectProfile(state_, n, SelectionContext{path_, dvd, &store_, {}}, &error);
     }
     QTemporaryDir dir_;
     QString path_;
@@ -61,7 +61,7 @@ TEST_F(SelectionTest, GeneralProfileAppendsSourceValueEntriesOnceOutsideDvdEditi
     ProfileState dvd;
     MapStore dvdStore;  // each edition has its own choice file
     QString error;
-    ASSERT_TRUE(SelectProfile(dvd, 2, SelectionContext{path_, true, &dvdStore}, &error));
+    ASSERT_TRUE(SelectProfile(dvd, 2, SelectionContext{path_, true, &dvdStore, {}}, &error));
     EXPECT_EQ(dvd.choices.video.items, QualityStepNames());
     EXPECT_EQ(dvd.choices.video.ShownText(), "Normal");
 }
@@ -144,7 +144,7 @@ TEST_F(SelectionTest, UnreadableFileLeavesListsAndSelectionAsTheyWere) {
     const QualityChoices before = state_.choices;
     QString error;
     const QString missing = dir_.filePath("gone.pop");
-    EXPECT_FALSE(SelectProfile(state_, 27, SelectionContext{missing, false, &store_}, &error));
+    EXPECT_FALSE(SelectProfile(state_, 27, SelectionContext{missing, false, &store_, {}}, &error));
     EXPECT_TRUE(error.contains(missing));
     EXPECT_EQ(state_.selectedProfile, 2);
     EXPECT_EQ(state_.choices.size.items, before.size.items);

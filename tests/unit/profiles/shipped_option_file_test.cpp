@@ -62,7 +62,8 @@ TEST(ShippedOptionFile, EveryDefaultIndexPointsAtAnEntry) {
         for (int n : NamedProfileNumbers()) {
             ProfileState state;
             QString error;
-            ASSERT_TRUE(SelectProfile(state, n, SelectionContext{kShipped, dvd, nullptr}, &error))
+            ASSERT_TRUE(
+                SelectProfile(state, n, SelectionContext{kShipped, dvd, nullptr, {}}, &error))
                 << error.toStdString();
             const ChoiceDefaults d = DefaultChoicesOf(n, dvd);
             const QualityChoices& c = state.choices;
