@@ -7,6 +7,9 @@
 // writing), and is renamed without replacing anything when done. Every step works relative
 // to the folder opened once, and a part file is removed only while it is still the file
 // created here (same device and inode), never a path swapped in since.
+//
+// This is the platform layer for such files and is Linux's (renameat2, O_PATH, getrandom);
+// elsewhere the same holds with an exclusive create and a rename that refuses to replace.
 #pragma once
 
 #include <sys/types.h>
