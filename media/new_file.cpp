@@ -75,10 +75,11 @@ void NewFile::Create(const std::string& tag) {
         // O_EXCL: a name that exists in any form, a link included, is never opened.
         fd_ = openat(folder_, partName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                      0666);
-        if (fd_ < 0 && errno != EEXIST) {
+        const int error = errno;
+        if (fd_ < 0 && error != EEXIST) {
             throw MediaError(
                 "cannot write " + finalPath_ + ": " +
-                (errno == ENAMETOOLONG ? "the name is too long" : std::strerror(errno)));
+                (error == ENAMETOOLONG ? "the name is too long" : std::strerror(error)));
         }
     }
     if (fd_ < 0) {
