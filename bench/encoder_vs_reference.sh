@@ -103,7 +103,8 @@ for src in "${sources[@]}"; do
         ours_t=(); ref_t=(); ours_m=(); ref_m=(); ours_c=(); ref_c=(); single_t=()
         stage_runs=()
         for ((i = 0; i < runs; i++)); do
-            rm -f "$stage_file"
+            # register.dat never replaces an output.
+            rm -f "$stage_file" "$work/ours.$ext"
             # shellcheck disable=SC2086
             read -r t m c < <(VC_STAGE_TIMES="$stage_file" measure "$tool" -y -i "$source" \
                               $common $opts -sn "$work/ours.$ext")
@@ -116,6 +117,7 @@ for src in "${sources[@]}"; do
                 esac
             done <"$stage_file"
             if [ "$chunked" = yes ]; then
+                rm -f "$work/ours.$ext"
                 # shellcheck disable=SC2086
                 read -r t m c < <(measure "$tool" -y -i "$source" $common $opts -chunks off \
                                   -sn "$work/ours.$ext")

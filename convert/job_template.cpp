@@ -1,5 +1,7 @@
 #include "job_template.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -167,8 +169,19 @@ QString FreeOutputName(const QString& folder, const QString& caption, const QStr
 
 QString EncoderPartFile(const QString& target, qint64 processId) {
     const QFileInfo info(target);
-    return info.dir().filePath(QLatin1Char('.') + info.fileName() + QLatin1Char('.') +
-                               QString::number(processId) + QStringLiteral(".part"));
+    // ".NAME.PID.RANDOM.part": the random part keeps others from planting the name.
+    const QRegularExpression name(
+        QStringLiteral("^\\.%1\\.%2\\.[A-Za-z0-9]{8}\\.part$")
+            .arg(QRegularExpression::escape(info.fileName()), QString::number(processId)));
+    const QDir folder = info.dir();
+    for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QFileInfo part(folder.filePath(entry));
+        // Only a file of the user's own, never a link or another user's file of that name.
+        if (name.match(entry).hasMatch() && !part.isSymLink() && part.isFile() &&
+            part.ownerId() == ::geteuid())
+            return part.filePath();
+    }
+    return {};
 }
 
 JobTemplate BuildFileJob(const JobInputs& in, const QString& encoderPath,

@@ -68,5 +68,6 @@ QString OutputFolderOf(const QString& folderText);
 // First candidate base + extension, then base_1, base_2, ... while taken.
 QString FreeOutputName(const QString& folder, const QString& caption, const QString& extension);
 // The hidden file an encoder with this process id writes the target to until
-// the output is complete: ".NAME.PID.part" beside the target.
+// the output is complete (".NAME.PID.RANDOM.part" beside the target); empty
+// when there is none.
 QString EncoderPartFile(const QString& target, qint64 processId);

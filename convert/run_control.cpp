@@ -87,7 +87,9 @@ void RunControl::StartRunner() {
     connect(runner_.get(), &ProcessRunner::Line, this, &RunControl::ProgressLine);
     connect(runner_.get(), &ProcessRunner::Ended, this, &RunControl::JobEnded);
     if (runner_->Start(job_.EncoderPath, ArgumentList(job_), job_.ProgramFolder))
-        runner_->SetLeftoverFile(EncoderPartFile(job_.TargetFile, runner_->ProcessId()));
+        runner_->SetLeftoverFinder([target = job_.TargetFile, pid = runner_->ProcessId()] {
+            return EncoderPartFile(target, pid);
+        });
 }
 
 void RunControl::ProgressLine(const QString& line) {

@@ -20,6 +20,8 @@ struct VideoSize {
 };
 
 struct EncoderOptions {
+    // -y. The program always gives it; even so the output never replaces a file (the program
+    // chooses a free name, and whatever stands there by the end is someone else's).
     bool overwrite = false;
     std::string input;
     std::string output;  // empty: print the report of the input and stop

@@ -1,43 +1,40 @@
-// The output is written under a temporary name beside the final one and renamed when it is
+// The output is written to a hidden part file beside the final name and renamed when it is
 // complete, so that a failed or stopped run never leaves a partial file under the final
-// name, and with -y an existing file is replaced only by a finished one.
+// name. The output never replaces anything: what stands at the final name when the run
+// starts, or appears there while it runs, is left as it is and the run fails.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "media/ff_ptr.h"
+#include "media/new_file.h"
 
 namespace encoder {
 
 class OutputFile {
   public:
-    // Throws media::MediaError when the final name exists and overwrite is not allowed.
-    OutputFile(const std::string& finalPath, bool overwrite);
+    // Throws media::MediaError when something stands at the final name.
+    explicit OutputFile(const std::string& finalPath);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Creates the temporary file; throws when the folder cannot be written.
-    // The caller owns the context and closes it with CloseOutputIo.
-    AVIOContext* Open(const AVIOInterruptCB* interrupt);
-    // Gives the finished file its final name.
-    void Commit();
-    // Removes the temporary file if this run created it.
+    // Creates the part file and has output write into it; throws when the folder cannot be
+    // written. The file must outlive output.
+    void Attach(AVFormatContext* output);
+    // Writes what output still holds and gives the finished file its final name; throws
+    // when a write failed or the final name has been taken meanwhile.
+    void Commit(AVFormatContext* output);
+    // Removes the part file if this run created it.
     void Discard();
 
-    const std::string& TempPath() const { return tempPath_; }
-
-    // For a signal handler: removes the temporary file using only async-signal-safe calls.
+    // For a signal handler: removes the part file using only async-signal-safe calls.
     static void EmergencyRemove();
 
   private:
     std::string finalPath_;
-    std::string tempPath_;
-    bool created_ = false;
-    bool committed_ = false;
+    std::unique_ptr<media::NewFile> file_;
 };
-
-// Closes an AVIOContext opened by OutputFile::Open, reporting a failed final write.
-void CloseOutputIo(AVIOContext*& io);
 
 }  // namespace encoder

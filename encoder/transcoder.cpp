@@ -75,7 +75,7 @@ int RunConversion(const EncoderOptions& options, StopFlags& stop, Console& conso
     std::unique_ptr<media::MediaInput> input;
     StreamPlan plan;
     try {
-        file.emplace(options.output, options.overwrite);
+        file.emplace(options.output);
     } catch (const std::exception& error) {
         console.Write(std::string(error.what()) + "\n");
         return kExitFailed;
@@ -106,7 +106,7 @@ int RunConversion(const EncoderOptions& options, StopFlags& stop, Console& conso
         if (!options.strict.empty()) {
             av_opt_set(output.get(), "strict", options.strict.c_str(), 0);
         }
-        output->pb = file->Open(&output->interrupt_callback);
+        file->Attach(output.get());
     } catch (const std::exception& error) {
         console.Write(std::string(error.what()) + "\n");
         output.reset();
@@ -170,8 +170,7 @@ int RunConversion(const EncoderOptions& options, StopFlags& stop, Console& conso
     std::string message = status.Message();
     if (ok) {
         try {
-            CloseOutputIo(output->pb);
-            file->Commit();
+            file->Commit(output.get());
         } catch (const std::exception& error) {
             ok = false;
             message = error.what();

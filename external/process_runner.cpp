@@ -58,7 +58,7 @@ bool ProcessRunner::Start(const QString& program, const QStringList& arguments,
                           const QString& workingFolder) {
     ended_ = false;
     paused_ = false;
-    leftoverFile_.clear();
+    findLeftover_ = nullptr;
     lines_ = ConsoleLineAssembler();
     process_.setWorkingDirectory(workingFolder);
     process_.setProgram(program);
@@ -129,7 +129,10 @@ void ProcessRunner::Finish(int exitCode, bool normalExit, bool started) {
 }
 
 void ProcessRunner::RemoveLeftoverFile() {
-    if (!leftoverFile_.isEmpty())
-        QFile::remove(leftoverFile_);
-    leftoverFile_.clear();
+    if (findLeftover_) {
+        const QString leftover = findLeftover_();
+        if (!leftover.isEmpty())
+            QFile::remove(leftover);
+    }
+    findLeftover_ = nullptr;
 }

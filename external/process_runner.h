@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "external/console_lines.h"
 
@@ -25,10 +26,10 @@ class ProcessRunner : public QObject {
     bool IsRunning() const;
     bool IsPaused() const { return paused_; }
     qint64 ProcessId() const;
-    // A file the child removes itself when it ends or is asked to (its
-    // unfinished output). When the child is killed or crashes instead, the
-    // runner removes it, and only it.
-    void SetLeftoverFile(const QString& path) { leftoverFile_ = path; }
+    // Finds the file the child removes itself when it ends or is asked to
+    // (its unfinished output, whose name the child chooses). When the child
+    // is killed or crashes instead, the runner removes that file, and only it.
+    void SetLeftoverFinder(std::function<QString()> find) { findLeftover_ = std::move(find); }
 
     void Pause();     // SIGSTOP
     void Continue();  // SIGCONT
@@ -54,5 +55,5 @@ class ProcessRunner : public QObject {
     ConsoleLineAssembler lines_;
     bool paused_ = false;
     bool ended_ = true;
-    QString leftoverFile_;
+    std::function<QString()> findLeftover_;
 };

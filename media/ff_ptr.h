@@ -19,10 +19,15 @@ struct InputFormatDeleter {
 };
 using InputFormatPtr = std::unique_ptr<AVFormatContext, InputFormatDeleter>;
 
-// An output context owns its AVIOContext only when the muxer does not (AVFMT_NOFILE).
+// An output context owns its AVIOContext only when the muxer does not (AVFMT_NOFILE). A
+// custom one (AVFMT_FLAG_CUSTOM_IO) goes with its buffer; what its opaque points to stays the
+// caller's.
 struct OutputFormatDeleter {
     void operator()(AVFormatContext* ctx) const {
-        if (ctx->oformat && !(ctx->oformat->flags & AVFMT_NOFILE)) {
+        if (ctx->pb && (ctx->flags & AVFMT_FLAG_CUSTOM_IO)) {
+            av_freep(&ctx->pb->buffer);
+            avio_context_free(&ctx->pb);
+        } else if (ctx->oformat && !(ctx->oformat->flags & AVFMT_NOFILE)) {
             avio_closep(&ctx->pb);
         }
         avformat_free_context(ctx);

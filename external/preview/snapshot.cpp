@@ -1,11 +1,34 @@
 #include "external/preview/snapshot.h"
 
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
-#include <QSaveFile>
+#include <cerrno>
+#include <exception>
 
 #include "external/preview/picture_scaler.h"
+#include "media/new_file.h"
 
 namespace preview {
+
+namespace {
+
+bool WriteAll(int fd, const QByteArray& data) {
+    qsizetype written = 0;
+    while (written < data.size()) {
+        const ssize_t n =
+            write(fd, data.constData() + written, static_cast<size_t>(data.size() - written));
+        if (n < 0 && errno != EINTR) {
+            return false;
+        }
+        written += n > 0 ? n : 0;
+    }
+    return true;
+}
+
+}  // namespace
 
 int32_t WriteSnapshot(const Picture& picture, const QString& path) {
     if (!picture.frame) {
@@ -16,17 +39,24 @@ int32_t WriteSnapshot(const Picture& picture, const QString& path) {
     if (image.isNull()) {
         return kSnapshotNoPicture;
     }
-    // A temporary beside the target, renamed over it once complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, "bmp").write(image)) {
         return kSnapshotWriteFailed;
     }
-    QImageWriter writer(&file, "bmp");
-    if (!writer.write(image)) {
-        file.cancelWriting();
+    // The output folder may be shared: the file is made under a name nobody can plant, and
+    // named without replacing (or writing through) anything that stands at the path.
+    try {
+        media::NewFile file(QFile::encodeName(path).toStdString(), "");
+        if (!WriteAll(file.Descriptor(), bmp)) {
+            return kSnapshotWriteFailed;
+        }
+        file.Publish();
+        return 0;
+    } catch (const std::exception&) {
         return kSnapshotWriteFailed;
     }
-    return file.commit() ? 0 : kSnapshotWriteFailed;
 }
 
 }  // namespace preview

@@ -13,7 +13,8 @@ constexpr int32_t kSnapshotNoPicture = -1;
 constexpr int32_t kSnapshotWriteFailed = -2;
 
 // The picture, subpicture included, as a 24-bit BMP at its display size. The file appears
-// complete or not at all.
+// complete or not at all, and only where nothing stands at the path (a link there is not
+// followed).
 int32_t WriteSnapshot(const Picture& picture, const QString& path);
 
 }  // namespace preview

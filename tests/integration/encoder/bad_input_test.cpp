@@ -115,6 +115,7 @@ TEST_F(BadInput, ClockJumpsDoNotBecomeHoursOfVideo) {
     for (const bool onlyOne : {false, true}) {
         const std::string source = Source(onlyOne ? "spike.flv" : "restart.flv",
                                           ShiftFlvClock(flv, 60, threeHours, onlyOne));
+        fs::remove(*out_ / "out.avi");
         const ProcessResult run = Convert(source);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_LT(run.seconds, 20);

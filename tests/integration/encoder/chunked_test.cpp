@@ -141,6 +141,7 @@ TEST(ChunkedEncodingRun, TenMinutesTakeNoMoreMemoryThanTwentySeconds) {
     for (int i = 0; i < 2; ++i) {
         const std::string source =
             SyntheticSource("long" + std::to_string(seconds[i]) + ".mkv", "128x96", seconds[i]);
+        fs::remove(out / "out.flv");
         peak[i] = PeakKilobytes({EncoderPath(), "-y", "-i", source, "-vcodec", "flv", "-ar",
                                  "22050", "-chunks", "2", out / "out.flv"},
                                 out / "time.log");

@@ -401,23 +401,25 @@ TEST(Convert, DurationLimitCutsBothStreams) {
     }
 }
 
-TEST(Convert, ExistingOutputNeedsOverwritePermission) {
+TEST(Convert, AnExistingOutputIsNeverReplaced) {
     TempDir out;
     const std::string target = out / "taken.avi";
     { std::ofstream(target) << "keep me"; }
-    const ProcessResult refused =
-        RunCommand({EncoderPath(), "-i", MediaFixture("clip.avi"), "-vcodec", "mpeg4", target}, 30);
-    EXPECT_NE(refused.exitCode, 0);
-    EXPECT_NE(refused.output.find("already exists"), std::string::npos) << refused.output;
-    std::ifstream kept(target);
-    std::string content((std::istreambuf_iterator<char>(kept)), {});
-    EXPECT_EQ(content, "keep me");
-
-    const ProcessResult replaced = RunCommand(
-        {EncoderPath(), "-y", "-i", MediaFixture("clip.avi"), "-vcodec", "mpeg4", target}, 30);
-    ASSERT_EQ(replaced.exitCode, 0) << replaced.output;
-    EXPECT_EQ(Probe(target).Stream(0, "codec_name"), "mpeg4");
-    EXPECT_EQ(ListFolder(out.Path().string()), std::vector<std::string>{"taken.avi"});
+    // -y, which the program always gives, does not make it replaceable either.
+    for (const bool overwrite : {false, true}) {
+        std::vector<std::string> args = {EncoderPath(), "-i",    MediaFixture("clip.avi"),
+                                         "-vcodec",     "mpeg4", target};
+        if (overwrite) {
+            args.insert(args.begin() + 1, "-y");
+        }
+        const ProcessResult refused = RunCommand(args, 30);
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(refused.output, target + " already exists\n");
+        std::ifstream kept(target);
+        std::string content((std::istreambuf_iterator<char>(kept)), {});
+        EXPECT_EQ(content, "keep me");
+        EXPECT_EQ(ListFolder(out.Path().string()), std::vector<std::string>{"taken.avi"});
+    }
 }
 
 TEST(Convert, NamesWithSpacesAndNoExtensionFormat) {

@@ -30,6 +30,7 @@ TEST(DvdRange, ConvertsToTheLengthOfTheRange) {
     for (const Range& r :
          {Range{0, 0, 2, 6}, Range{1, 0, 1, 4}, Range{0, 1, 1, 2}, Range{1, 1, 1, 2}}) {
         const std::string target = out / "range.avi";
+        fs::remove(target);
         const std::string address =
             VtsRange(disc, 1, r.programChain, r.firstCell, r.lastCell, "0x80", "0");
         const ProcessResult run = Convert(address, target);
@@ -84,6 +85,7 @@ TEST(DvdRange, ConvertsTheChosenAudioStream) {
     for (const Choice& c : {Choice{0, "0x80", 440}, Choice{0, "0x81", 1500},
                             Choice{1, "0x81", 2000}, Choice{1, "0x80", 660}}) {
         const std::string target = out / "tone.avi";
+        fs::remove(target);
         const auto cells = TitleCells(disc, 1, c.programChain);
         const ProcessResult run = Convert(
             VtsRange(disc, 1, c.programChain, 0, static_cast<int>(cells.size()) - 1, c.code, "0"),

@@ -66,17 +66,17 @@ TEST(RunControl, ProgressLinesAreRewrittenInPlaceTwiceASecond) {
 
 TEST(RunControl, StopSignalRemovesThePartialOutput) {
     TempDir out;
-    const std::string target = out / "stopped.mp4";
-    { std::ofstream(target) << "an older file"; }
-    Child child(SlowConversion(target));
+    const std::string older = out / "older.mp4";
+    { std::ofstream(older) << "an older file"; }
+    Child child(SlowConversion(out / "stopped.mp4"));
     ASSERT_TRUE(WaitForProgress(child, 20));
     kill(child.Pid(), SIGTERM);
     const ProcessResult run = child.Wait(10);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 128 + SIGTERM);
     // The file that was there before stays as it was; no temporary file is left.
-    EXPECT_EQ(ListFolder(out.Path().string()), std::vector<std::string>{"stopped.mp4"});
-    std::ifstream kept(target);
+    EXPECT_EQ(ListFolder(out.Path().string()), std::vector<std::string>{"older.mp4"});
+    std::ifstream kept(older);
     std::string content((std::istreambuf_iterator<char>(kept)), {});
     EXPECT_EQ(content, "an older file");
 }

@@ -32,7 +32,7 @@ std::string RequireEnv(const char* name) {
 
 }  // namespace
 
-Child::Child(const std::vector<std::string>& argv) {
+Child::Child(const std::vector<std::string>& argv, bool stopped) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe failed");
@@ -49,10 +49,17 @@ Child::Child(const std::vector<std::string>& argv) {
             args.push_back(const_cast<char*>(a.c_str()));
         }
         args.push_back(nullptr);
+        if (stopped) {
+            raise(SIGSTOP);
+        }
         execvp(args[0], args.data());
         _exit(127);
     }
     close(fds[1]);
+    if (stopped) {
+        int status = 0;
+        waitpid(pid_, &status, WUNTRACED);
+    }
     readFd_ = fds[0];
     reader_ = std::thread([this] {
         char buffer[4096];

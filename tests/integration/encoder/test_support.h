@@ -27,7 +27,9 @@ struct ProcessResult {
 // A child process whose output is collected while it runs.
 class Child {
   public:
-    explicit Child(const std::vector<std::string>& argv);
+    // With stopped, the process is held just before it runs the program (its id is known
+    // then) until it is sent SIGCONT.
+    explicit Child(const std::vector<std::string>& argv, bool stopped = false);
     ~Child();
     pid_t Pid() const { return pid_; }
     std::string OutputSoFar();

@@ -64,6 +64,7 @@ class PreviewLibraryTest : public QObject {
     void playOnWindowThreadKeepsEventsFlowing();
     void pauseHoldsThePicture();
     void catchPictureWritesTheShownPictureAtDisplaySize();
+    void catchPictureNeverWritesThroughALink();
     void widePictureIsLetterboxed();
     void mediaFilePlaysAndBadSourcesReturn();
     void callsOutOfOrderDoNothing();
@@ -302,6 +303,36 @@ void PreviewLibraryTest::catchPictureWritesTheShownPictureAtDisplaySize() {
     QVERIFY(api_.catchPicture(nowhere.toLocal8Bit().constData()) < 0);
     QVERIFY(!QFileInfo::exists(nowhere));
     QCOMPARE(QDir(temp_.path()).entryList(QDir::Files), QStringList{"shot.bmp"});
+}
+
+void PreviewLibraryTest::catchPictureNeverWritesThroughALink() {
+    // In a folder others can write to, links stand at the names the program chose as free:
+    // one to a file of the user's, one to a file that does not exist yet.
+    QTemporaryDir shared;
+    const QString victim = temp_.filePath("victim.txt");
+    QFile file(victim);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("the user's own");
+    file.close();
+    const QString missing = temp_.filePath("made-through-a-link.bmp");
+    QVERIFY(QFile::link(victim, shared.filePath("taken.bmp")));
+    QVERIFY(QFile::link(missing, shared.filePath("dangling.bmp")));
+    PlayOnWorker(Title1());
+    QTRY_VERIFY_WITH_TIMEOUT(startedCount > 0, 1000);
+
+    for (const char* name : {"taken.bmp", "dangling.bmp"})
+        QVERIFY(api_.catchPicture(shared.filePath(name).toLocal8Bit().constData()) < 0);
+    QCOMPARE(api_.catchPicture(shared.filePath("free.bmp").toLocal8Bit().constData()), 0);
+
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("the user's own"));
+    QVERIFY(!QFileInfo::exists(missing));
+    QCOMPARE(QFileInfo(shared.filePath("taken.bmp")).symLinkTarget(), victim);
+    QVERIFY(!QFileInfo(shared.filePath("free.bmp")).isSymLink());
+    QCOMPARE(QDir(shared.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             (QStringList{"dangling.bmp", "free.bmp", "taken.bmp"}));
+    QVERIFY(QFile::remove(victim));
 }
 
 void PreviewLibraryTest::widePictureIsLetterboxed() {

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "convert/job_template.h"
 #include "tests/integration/run_lifetime/single_job_host.h"
 
 int main(int argc, char** argv) {
@@ -27,10 +28,7 @@ int main(int argc, char** argv) {
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         const qint64 pid = run.EncoderProcessId();
-        const QFileInfo target(args[3]);
-        const QString part =
-            target.dir().filePath(QString(".%1.%2.part").arg(target.fileName()).arg(pid));
-        if (!told && pid > 0 && (!pause || QFileInfo::exists(part))) {
+        if (!told && pid > 0 && (!pause || !EncoderPartFile(args[3], pid).isEmpty())) {
             if (pause)
                 run.PauseOrContinue();
             std::printf("encoder %lld\n", static_cast<long long>(pid));

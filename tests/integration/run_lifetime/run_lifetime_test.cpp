@@ -90,7 +90,8 @@ void RunLifetimeTest::anEncoderDiesWithItsProgram() {
     });
     // Let it get going: its hidden part file appears.
     QTRY_VERIFY_WITH_TIMEOUT(!Entries(out.path()).isEmpty(), 20000);
-    QCOMPARE(Entries(out.path()).first(), QString(".long.mp4.%1.part").arg(encoderPid));
+    QCOMPARE(out.filePath(Entries(out.path()).first()),
+             EncoderPartFile(out.filePath("long.mp4"), encoderPid));
     if (paused)
         QTRY_COMPARE_WITH_TIMEOUT(ProcessState(encoderPid), QByteArray("T"), 2000);
 
@@ -114,13 +115,13 @@ void RunLifetimeTest::aKilledEncodersPartFileIsRemovedAndNothingElse() {
                         "#!/bin/sh\n"
                         "trap '' TERM\n"
                         "for last; do :; done\n"
-                        "part=\"$(dirname \"$last\")/.$(basename \"$last\").$$.part\"\n"
+                        "part=\"$(dirname \"$last\")/.$(basename \"$last\").$$.Ab12Cd34.part\"\n"
                         "echo partial > \"$part\"\n"
                         "while :; do sleep 0.1; done\n"));
     const QString out = work.filePath("out");
     QVERIFY(QDir().mkpath(out));
     // Another run's part file and the user's own file beside it stay.
-    const QStringList others = {".film.avi.1.part", "film.avi"};
+    const QStringList others = {".film.avi.1.Ab12Cd34.part", "film.avi"};
     for (const QString& name : others)
         QVERIFY(WriteScript(out + "/" + name, "keep"));
 
@@ -129,8 +130,8 @@ void RunLifetimeTest::aKilledEncodersPartFileIsRemovedAndNothingElse() {
     QVERIFY(run.Start());
     const qint64 pid = run.EncoderProcessId();
     QVERIFY(pid > 0);
-    const QString part = EncoderPartFile(out + "/film.avi", pid);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(part), 5000);
+    QString part;
+    QTRY_VERIFY_WITH_TIMEOUT(!(part = EncoderPartFile(out + "/film.avi", pid)).isEmpty(), 5000);
     run.Stop();
     QTRY_VERIFY_WITH_TIMEOUT(ProcessGone(pid), ProcessRunner::kStopGraceMs + 3000);
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(part), 1000);
