@@ -38,11 +38,14 @@ void Mirror(QComboBox* combo, const ChoiceList& list) {
 void MainWindow::SelectProfile(int n) {
     state.CurrentProfile = n;
     ShowProfileName(n);
-    IniChoiceStore store(choicesIni_.get());
+    // Another window of the edition may have changed this profile's choices.
+    if (choicesIni_)
+        choicesIni_->Reload();
+    IniChoiceStore unsaved(nullptr);
     SelectionContext context;
     context.optionFilePath = state.ProgramFolder + QLatin1Char('/') + keys::kProfileOptionFile;
     context.dvdEdition = Editions::IsDvdEdition(state.EditionName);
-    context.store = &store;
+    context.store = choiceStore_ ? static_cast<ChoiceStore*>(choiceStore_.get()) : &unsaved;
     QString error;
     if (!::SelectProfile(profile_, n, context, &error)) {
         ShowInstallationFault(error);
@@ -50,6 +53,7 @@ void MainWindow::SelectProfile(int n) {
     }
     MirrorChoices();
     UpdateSizeEstimates();
+    ScheduleSettingsSave();
 }
 
 void MainWindow::ShowProfileName(int n) {
@@ -78,6 +82,7 @@ void MainWindow::ConnectChoiceLists() {
         connect(combos_[combo], &QComboBox::currentIndexChanged, this,
                 [this, list, estimate](int index) {
                     (profile_.choices.*list).selected = index;
+                    ScheduleSettingsSave();
                     if (estimate)
                         UpdateSizeEstimates();
                 });

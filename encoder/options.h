@@ -22,7 +22,8 @@ struct VideoSize {
 struct EncoderOptions {
     bool overwrite = false;
     std::string input;
-    std::string output;  // empty: print the report of the input and stop
+    std::string output;           // empty: print the report of the input and stop
+    bool reportVideoEnd = false;  // -videoend: the report also tells where the picture ends
 
     // Video.
     bool noVideo = false;
