@@ -1,9 +1,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSessionManager>
 
 #include "app/desktop_actions.h"
 #include "app/main_window.h"
+#include "app/quit_signals.h"
 #include "app/user_prompts.h"
 
 int main(int argc, char* argv[]) {
@@ -23,6 +25,16 @@ int main(int argc, char* argv[]) {
     MainWindow window(context);
     if (!window.StartUp())
         return 1;
+    // Settings are kept however the program ends: a logout asks first, a
+    // signal gives no chance to close the window.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                     [&window](QSessionManager&) { window.SaveSettings(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, &MainWindow::EndSession);
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::Received, &window, [&window] {
+        window.EndSession();
+        QCoreApplication::quit();
+    });
     window.show();
     return app.exec();
 }

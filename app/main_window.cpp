@@ -16,6 +16,7 @@
 #include "app/editions.h"
 #include "app/folder_dialog.h"
 #include "app/image_button.h"
+#include "app/ini_choice_store.h"
 #include "app/ini_file.h"
 #include "app/settings_dialog.h"
 #include "app/skin_surface.h"
@@ -184,6 +185,16 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // Closing would end the encoder and lose the part done: the user decides.
+    if (run_ && run_->Running()) {
+        if (!context_.prompts->Confirm(this, QStringLiteral("A conversion is running. "
+                                                            "Stop it and quit?"))) {
+            event->ignore();
+            return;
+        }
+        // The encoder removes its unfinished output when it is asked to end.
+        run_->Stop();
+    }
     if (state.Previewing)
         preview_->StopPreview();
     if (adding_) {
@@ -210,7 +221,7 @@ MainWindow::AddingScope::~AddingScope() {
 }
 
 void MainWindow::SaveOnClose() {
-    // Closing never refuses; it keeps the settings for the next start.
+    // Closing keeps the settings for the next start.
     if (startedUp_)
         SaveSettings();
 }

@@ -12,6 +12,7 @@
 #include "app/main_state.h"
 #include "app/message_catalogue.h"
 #include "app/message_ids.h"
+#include "app/settings.h"
 #include "app/skin_progress_bar.h"
 #include "convert/run_control.h"
 #include "preview/cutter_host.h"
@@ -21,6 +22,8 @@
 
 class DesktopActions;
 class IniFile;
+class IniChoiceStore;
+class QTimer;
 class JobList;
 class DvdCatalogue;
 class IfoLibrary;
@@ -80,6 +83,15 @@ class MainWindow : public QWidget, private RunHost, private PreviewHost, private
     // Shows a hover text, or the resting text, in the hint line.
     void ShowHint(Message message);
     void UpdateCommandStates();
+    // Keeps the settings now: writes the keys this window changed since it
+    // read or last wrote them, and the choices of the profile in use.
+    void SaveSettings();
+    // Saves the settings shortly after the last of several quick changes.
+    void ScheduleSettingsSave();
+    // The session or the program is ending without a close: a run stops as
+    // Stop does (its encoder removes the unfinished output) and the settings
+    // are kept.
+    void EndSession();
     void SetConvertBar(int value);
     void SetPlayProgress(int value);
     void SetCutProgress(int value);
@@ -241,6 +253,7 @@ class MainWindow : public QWidget, private RunHost, private PreviewHost, private
     QString PreviewAddress(int row) const override;
     int32_t RowDuration(int row) const override;
     QString RowStatus(int row) const override;
+    void SetRowStatus(int row, const QString& text) override;
     bool Converting() const override;
     void RefuseDuringConversion() override;
     void PreviewingChanged() override;
@@ -265,7 +278,8 @@ class MainWindow : public QWidget, private RunHost, private PreviewHost, private
     // RunHost
     int RowCount() const override;
     bool RowChecked(int row) const override;
-    void SetRowStatus(int row, const QString& text) override;
+    uint64_t RowKey(int row) const override;
+    void SetStatusOfRow(uint64_t rowKey, const QString& text) override;
     void ShowProgress(int value, const QString& statusLine) override;
     void ConvertingChanged(bool converting) override;
     void PausedChanged(bool paused) override;
@@ -283,7 +297,6 @@ class MainWindow : public QWidget, private RunHost, private PreviewHost, private
 
     // Settings (main_window_settings.cpp)
     void LoadSettings();
-    void SaveSettings();
     void ChooseOutputFolder();
     void OpenOutputFolder();
     // Takes the output folder box's text as the output folder, made absolute;
@@ -343,6 +356,9 @@ class MainWindow : public QWidget, private RunHost, private PreviewHost, private
 
     std::unique_ptr<IniFile> settingsIni_;
     std::unique_ptr<IniFile> choicesIni_;
+    std::unique_ptr<IniChoiceStore> choiceStore_;
+    AppSettings savedSettings_;  // as this window read or last wrote them
+    QTimer* settingsSaveTimer_ = nullptr;
     int flyoutOffset_ = 6;
     int panelLeft_ = 6;
     int panelTop_ = 6;

@@ -18,12 +18,21 @@ class MainChooserHost : public ChooserHost {
     int CurrentProfile() const override { return w_->state.CurrentProfile; }
     void SetCurrentProfile(int n) override { w_->state.CurrentProfile = n; }
     int CurrentCategory() const override { return w_->state.CurrentCategory; }
-    void SetCurrentCategory(int category) override { w_->state.CurrentCategory = category; }
+    void SetCurrentCategory(int category) override {
+        w_->state.CurrentCategory = category;
+        w_->ScheduleSettingsSave();
+    }
     int SelectedProfile() const override { return w_->Profile().selectedProfile; }
     bool PlaneVideo() const override { return w_->state.PlaneVideo; }
-    void SetPlaneVideo(bool firstPage) override { w_->state.PlaneVideo = firstPage; }
+    void SetPlaneVideo(bool firstPage) override {
+        w_->state.PlaneVideo = firstPage;
+        w_->ScheduleSettingsSave();
+    }
     bool PlaneAudio() const override { return w_->state.PlaneAudio; }
-    void SetPlaneAudio(bool firstPage) override { w_->state.PlaneAudio = firstPage; }
+    void SetPlaneAudio(bool firstPage) override {
+        w_->state.PlaneAudio = firstPage;
+        w_->ScheduleSettingsSave();
+    }
     bool Converting() const override { return w_->state.Converting; }
     bool Previewing() const override { return w_->state.Previewing; }
     QString EditionName() const override { return w_->state.EditionName; }

@@ -137,6 +137,10 @@ QString MainWindow::RowStatus(int row) const {
     return jobs_->Text(row, JobList::kStatus);
 }
 
+void MainWindow::SetRowStatus(int row, const QString& text) {
+    jobs_->SetText(row, JobList::kStatus, text);
+}
+
 bool MainWindow::Converting() const {
     return state.Converting;
 }

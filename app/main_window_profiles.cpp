@@ -38,11 +38,14 @@ void Mirror(QComboBox* combo, const ChoiceList& list) {
 void MainWindow::SelectProfile(int n) {
     state.CurrentProfile = n;
     ShowProfileName(n);
-    IniChoiceStore store(choicesIni_.get());
+    // Another window of the edition may have changed this profile's choices.
+    if (choicesIni_)
+        choicesIni_->Reload();
+    IniChoiceStore unsaved(nullptr);
     SelectionContext context;
     context.optionFilePath = state.ProgramFolder + QLatin1Char('/') + keys::kProfileOptionFile;
     context.dvdEdition = Editions::IsDvdEdition(state.EditionName);
-    context.store = &store;
+    context.store = choiceStore_ ? static_cast<ChoiceStore*>(choiceStore_.get()) : &unsaved;
     if (jobs_->RowCount() > 0)
         context.source = SourceValuesOf(qMax(jobs_->FirstSelectedRow(), 0));
     QString error;
@@ -52,6 +55,7 @@ void MainWindow::SelectProfile(int n) {
     }
     MirrorChoices();
     UpdateSizeEstimates();
+    ScheduleSettingsSave();
 }
 
 void MainWindow::ShowProfileName(int n) {
@@ -80,6 +84,7 @@ void MainWindow::ConnectChoiceLists() {
         connect(combos_[combo], &QComboBox::currentIndexChanged, this,
                 [this, list, estimate](int index) {
                     (profile_.choices.*list).selected = index;
+                    ScheduleSettingsSave();
                     if (estimate)
                         UpdateSizeEstimates();
                 });

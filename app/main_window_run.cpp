@@ -109,8 +109,15 @@ bool MainWindow::RowChecked(int row) const {
     return jobs_->IsChecked(row);
 }
 
-void MainWindow::SetRowStatus(int row, const QString& text) {
-    jobs_->SetText(row, JobList::kStatus, text);
+uint64_t MainWindow::RowKey(int row) const {
+    const JobRow* record = jobs_->Record(row);
+    return record ? record->Key : 0;
+}
+
+void MainWindow::SetStatusOfRow(uint64_t rowKey, const QString& text) {
+    const int row = rowKey != 0 ? jobs_->RowOfKey(rowKey) : -1;
+    if (row >= 0)
+        jobs_->SetText(row, JobList::kStatus, text);
 }
 
 JobTemplate MainWindow::BuildJob(int row) {
@@ -149,6 +156,8 @@ void MainWindow::PausedChanged(bool paused) {
 
 void MainWindow::RunCompleted() {
     TellRunEnd();
+    // Shutting down ends the program without a close: keep the settings first.
+    SaveSettings();
     switch (state.FinishAction) {
         case RunEndAction::OpenOutputFolder:
             context_.desktop->OpenFolder(state.OutputFolder);

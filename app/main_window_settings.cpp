@@ -1,10 +1,12 @@
-// Settings of the main window: loading at start, saving at close, and the
-// commands that change them.
+// Settings of the main window: loading at start, saving soon after every
+// change and when the program ends, and the commands that change them.
 #include <QDir>
 #include <QLineEdit>
+#include <QTimer>
 
 #include "app/desktop_actions.h"
 #include "app/folder_dialog.h"
+#include "app/ini_choice_store.h"
 #include "app/ini_file.h"
 #include "app/main_window.h"
 #include "app/settings.h"
@@ -17,8 +19,10 @@ void MainWindow::LoadSettings() {
     const QString folder = SettingsFolder();
     choicesIni_ = std::make_unique<IniFile>(folder + '/' + ProfileChoicesFileName(EditionTitle()));
     settingsIni_ = std::make_unique<IniFile>(folder + '/' + MainSettingsFileName(EditionTitle()));
+    choiceStore_ = std::make_unique<IniChoiceStore>(choicesIni_.get());
 
     const AppSettings s = ReadSettings(*settingsIni_, EditionDefaultProfile(state.EditionName));
+    savedSettings_ = s;
     state.PlaneVideo = s.planeVideo;
     state.PlaneAudio = s.planeAudio;
     state.OutputFolder = s.outputFolder;
@@ -29,7 +33,27 @@ void MainWindow::LoadSettings() {
     SelectProfile(state.CurrentProfile);
 }
 
+namespace {
+// Long enough to gather the steps of one change (a profile brings its four
+// choices), short enough that a crash right after it loses nothing.
+constexpr int kSettingsSaveDelayMs = 300;
+}  // namespace
+
+void MainWindow::ScheduleSettingsSave() {
+    if (!settingsIni_)
+        return;
+    if (!settingsSaveTimer_) {
+        settingsSaveTimer_ = new QTimer(this);
+        settingsSaveTimer_->setSingleShot(true);
+        settingsSaveTimer_->setInterval(kSettingsSaveDelayMs);
+        connect(settingsSaveTimer_, &QTimer::timeout, this, &MainWindow::SaveSettings);
+    }
+    settingsSaveTimer_->start();
+}
+
 void MainWindow::SaveSettings() {
+    if (settingsSaveTimer_)
+        settingsSaveTimer_->stop();
     if (!settingsIni_)
         return;
     AppSettings s;
@@ -39,7 +63,16 @@ void MainWindow::SaveSettings() {
     s.finishAction = state.FinishAction;
     s.planeVideo = state.PlaneVideo;
     s.planeAudio = state.PlaneAudio;
-    WriteSettings(*settingsIni_, s);
+    WriteChangedSettings(*settingsIni_, savedSettings_, s);
+    savedSettings_ = s;
+    RememberChoices(*choiceStore_, profile_.selectedProfile, profile_.choices);
+}
+
+void MainWindow::EndSession() {
+    if (run_ && run_->Running())
+        run_->Stop();
+    if (startedUp_)
+        SaveSettings();
 }
 
 void MainWindow::ChooseOutputFolder() {
@@ -49,6 +82,7 @@ void MainWindow::ChooseOutputFolder() {
         return;
     state.OutputFolder = chosen.endsWith('/') ? chosen : chosen + '/';
     outputEdit_->setText(QDir::toNativeSeparators(state.OutputFolder));
+    ScheduleSettingsSave();
 }
 
 void MainWindow::OpenOutputFolder() {
@@ -60,6 +94,7 @@ void MainWindow::ShowSettingsDialog() {
     if (settingsDialog_->exec() != QDialog::Accepted)
         return;
     state.FinishAction = settingsDialog_->SelectedAction();
+    ScheduleSettingsSave();
     emit SizeEstimatesNeeded();
 }
 
@@ -71,5 +106,6 @@ bool MainWindow::SettleOutputFolder() {
     state.OutputFolder = OutputFolderOf(outputEdit_->text());
     // The box shows the folder that is really written to.
     outputEdit_->setText(QDir::toNativeSeparators(state.OutputFolder));
+    ScheduleSettingsSave();
     return true;
 }

@@ -54,3 +54,29 @@ void WriteSettings(IniFile& ini, const AppSettings& s) {
     ini.WriteBool(keys::kPlaneSection, keys::kPlaneVideoKey, s.planeVideo);
     ini.WriteBool(keys::kPlaneSection, keys::kPlaneAudioKey, s.planeAudio);
 }
+
+void WriteChangedSettings(IniFile& ini, const AppSettings& before, const AppSettings& now) {
+    const bool outputChanged = now.outputFolder != before.outputFolder;
+    const bool profileChanged = now.profile != before.profile;
+    const bool categoryChanged = now.category != before.category;
+    const bool actionChanged = now.finishAction != before.finishAction;
+    const bool videoPlaneChanged = now.planeVideo != before.planeVideo;
+    const bool audioPlaneChanged = now.planeAudio != before.planeAudio;
+    if (!outputChanged && !profileChanged && !categoryChanged && !actionChanged &&
+        !videoPlaneChanged && !audioPlaneChanged)
+        return;
+    ini.Reload();
+    if (outputChanged)
+        ini.WriteString(keys::kOutputSection, keys::kOutputFolderKey, now.outputFolder);
+    if (profileChanged)
+        ini.WriteInteger(keys::kProfilesSection, keys::kProfileKey, now.profile);
+    if (categoryChanged)
+        ini.WriteInteger(keys::kProfilesSection, keys::kCategoryKey, now.category);
+    if (actionChanged)
+        ini.WriteInteger(keys::kProfilesSection, keys::kFinishActionKey,
+                         static_cast<int>(now.finishAction));
+    if (videoPlaneChanged)
+        ini.WriteBool(keys::kPlaneSection, keys::kPlaneVideoKey, now.planeVideo);
+    if (audioPlaneChanged)
+        ini.WriteBool(keys::kPlaneSection, keys::kPlaneAudioKey, now.planeAudio);
+}

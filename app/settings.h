@@ -31,3 +31,8 @@ QString DefaultOutputFolder();
 AppSettings ReadSettings(const IniFile& ini, int defaultProfile);
 // Writes every key, whether or not anything changed.
 void WriteSettings(IniFile& ini, const AppSettings& settings);
+// Writes the keys whose value differs between before and now into the file
+// as it is on disk at this moment, leaving every other key as another window
+// of the same edition may have written it. Nothing is written when nothing
+// changed.
+void WriteChangedSettings(IniFile& ini, const AppSettings& before, const AppSettings& now);

@@ -51,6 +51,15 @@ QString OutputShortfall(const ProbeReport& output, const OutputExpectation& expe
             return QStringLiteral("the output lasts %1 s, less than the %2 s expected")
                 .arg(seconds)
                 .arg(expected.minimumSeconds);
+        // The container's length is that of its longest stream: a picture
+        // that stops early behind sound that runs on is seen only here. A
+        // report that cannot tell where the picture ends is not held against
+        // the output.
+        const double pictureSeconds = ReportSeconds(output.VideoEndExact);
+        if (expected.video && pictureSeconds >= 0 && pictureSeconds < expected.minimumSeconds)
+            return QStringLiteral("the picture stops after %1 s, less than the %2 s expected")
+                .arg(pictureSeconds)
+                .arg(expected.minimumSeconds);
     }
     return QString();
 }

@@ -1,7 +1,6 @@
 #include "run_control.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "convert/output_check.h"
 #include "convert/progress.h"
@@ -37,12 +36,7 @@ bool RunControl::Start() {
         host_->ShowInformation(QStringLiteral("Please select one file."));
         return false;
     }
-    // Outputs of a stopped run that were still to be checked stay as they are.
-    unchecked_.clear();
-    if (outputProbe_.Running()) {
-        probeOfEarlierRun_ = true;
-        outputProbe_.Cancel();
-    }
+    ++runNumber_;
     jobsOver_ = false;
     currentRow_ = 0;
     finishedRows_ = 0;
@@ -62,6 +56,8 @@ void RunControl::StartJob() {
         EndRunOnceChecked();
         return;
     }
+    currentRowKey_ = host_->RowKey(currentRow_);
+    lastJobOfRow_[currentRowKey_] = ++jobSerial_;
     job_ = host_->BuildJob(currentRow_);
     if (dvdEdition_) {
         lastStatusLine_.clear();
@@ -101,7 +97,7 @@ void RunControl::ProgressLine(const QString& line) {
     if (job_.DurationSeconds <= 0) {
         // Without a duration there is no percentage: show the time reached.
         host_->ShowProgress(static_cast<int>(startTicks_), lastStatusLine_);
-        host_->SetRowStatus(currentRow_, FormatClock(seconds));
+        host_->SetStatusOfRow(currentRowKey_, FormatClock(seconds));
         return;
     }
     ShowProgress(ScaledProgress(seconds, startTicks_, job_.DurationSeconds));
@@ -111,8 +107,7 @@ void RunControl::ShowProgress(qint64 value) {
     if (!startPhaseTimer_.isActive())
         value += startTicks_;
     host_->ShowProgress(static_cast<int>(std::clamp<qint64>(value, 0, 1000000)), lastStatusLine_);
-    if (currentRow_ >= 0 && currentRow_ < host_->RowCount())
-        host_->SetRowStatus(currentRow_, ProgressStatusText(value));
+    host_->SetStatusOfRow(currentRowKey_, ProgressStatusText(value));
 }
 
 void RunControl::StartTick() {
@@ -129,11 +124,12 @@ void RunControl::JobEnded(int exitCode, bool normalExit, bool started) {
     if (started && normalExit && exitCode == 0) {
         // The encoder says it is done; its output has to say so too. The
         // check runs beside the next job, which need not wait for it.
-        unchecked_.push_back({currentRow_, job_});
+        unchecked_.push_back({currentRowKey_, runNumber_, jobSerial_, job_});
         CheckNextOutput();
     } else {
-        MarkRow(currentRow_, false);
+        MarkRow(currentRowKey_, false, true);
     }
+    currentRowKey_ = 0;
     ++currentRow_;
     if (currentRow_ < host_->RowCount())
         StartJob();
@@ -144,30 +140,32 @@ void RunControl::JobEnded(int exitCode, bool normalExit, bool started) {
 void RunControl::CheckNextOutput() {
     if (outputProbe_.Running() || unchecked_.empty())
         return;
-    const JobTemplate& job = unchecked_.front().job;
-    outputProbe_.Start(job.EncoderPath, job.ProgramFolder, job.TargetFile);
+    const JobTemplate& job = unchecked_.front().jobTemplate;
+    outputProbe_.Start(job.EncoderPath, job.ProgramFolder, job.TargetFile, true);
 }
 
 void RunControl::OutputProbed() {
-    // The probe of an earlier run, ended when this one started.
-    if (std::exchange(probeOfEarlierRun_, false) || unchecked_.empty()) {
-        CheckNextOutput();
+    if (unchecked_.empty())
         return;
-    }
     const UncheckedOutput output = unchecked_.front();
     unchecked_.pop_front();
-    const QString shortfall = OutputShortfall(outputProbe_.Report(), ExpectedOutput(output.job));
+    const QString shortfall =
+        OutputShortfall(outputProbe_.Report(), ExpectedOutput(output.jobTemplate));
     if (!shortfall.isEmpty())
-        qWarning("%s: %s", qUtf8Printable(output.job.TargetFile), qUtf8Printable(shortfall));
-    MarkRow(output.row, shortfall.isEmpty());
+        qWarning("%s: %s", qUtf8Printable(output.jobTemplate.TargetFile),
+                 qUtf8Printable(shortfall));
+    // A row converted again meanwhile shows its new job instead.
+    if (lastJobOfRow_.value(output.rowKey) == output.serial)
+        MarkRow(output.rowKey, shortfall.isEmpty(), output.run == runNumber_);
     CheckNextOutput();
     if (running_ && jobsOver_ && unchecked_.empty())
         EndRun();
 }
 
-void RunControl::MarkRow(int row, bool done) {
-    host_->SetRowStatus(row, done ? kFinish : kFailed);
-    ++(done ? finishedRows_ : failedRows_);
+void RunControl::MarkRow(uint64_t rowKey, bool done, bool ofThisRun) {
+    host_->SetStatusOfRow(rowKey, done ? kFinish : kFailed);
+    if (ofThisRun)
+        ++(done ? finishedRows_ : failedRows_);
 }
 
 void RunControl::EndRunOnceChecked() {
@@ -191,8 +189,8 @@ void RunControl::Stop() {
     running_ = false;
     if (runner_)
         runner_->Stop();
-    if (currentRow_ >= 0 && currentRow_ < host_->RowCount())
-        host_->SetRowStatus(currentRow_, kStop);
+    host_->SetStatusOfRow(currentRowKey_, kStop);
+    currentRowKey_ = 0;
     encoderActive_ = true;
     host_->PausedChanged(false);
     lastStatusLine_.clear();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <cstdint>
 #include <deque>
 #include <memory>
 
@@ -17,7 +19,11 @@ class RunHost {
     virtual ~RunHost() = default;
     virtual int RowCount() const = 0;
     virtual bool RowChecked(int row) const = 0;
-    virtual void SetRowStatus(int row, const QString& text) = 0;
+    // What names a row while it is in the list, whatever rows are removed
+    // or added around it; a key is never given to another row.
+    virtual uint64_t RowKey(int row) const = 0;
+    // Writes the Status column of the row with that key, if it is still there.
+    virtual void SetStatusOfRow(uint64_t rowKey, const QString& text) = 0;
     // The job of a row, ready to start.
     virtual JobTemplate BuildJob(int row) = 0;
     // The conversion bar (0..10000) and the status line under it.
@@ -65,7 +71,7 @@ class RunControl : public QObject {
     void JobEnded(int exitCode, bool normalExit, bool started);
     void CheckNextOutput();
     void OutputProbed();
-    void MarkRow(int row, bool done);
+    void MarkRow(uint64_t rowKey, bool done, bool ofThisRun);
     // Ends the run now, or once the last outputs are checked.
     void EndRunOnceChecked();
     void EndRun();
@@ -75,6 +81,11 @@ class RunControl : public QObject {
     bool running_ = false;
     bool encoderActive_ = true;
     int currentRow_ = 0;
+    uint64_t currentRowKey_ = 0;  // the row of the running job; 0 when none
+    int runNumber_ = 0;
+    int jobSerial_ = 0;
+    // The last job started for each row: only its word counts on the row.
+    QHash<uint64_t, int> lastJobOfRow_;
     int finishedRows_ = 0;
     int failedRows_ = 0;
     qint64 startTicks_ = 0;
@@ -83,13 +94,15 @@ class RunControl : public QObject {
     JobTemplate job_;
     std::unique_ptr<ProcessRunner> runner_;
     // Jobs whose encoder is done and whose output is still to be checked,
-    // oldest first.
+    // oldest first. A stop or a new run does not drop them: their rows get
+    // their word, if the rows are still there.
     struct UncheckedOutput {
-        int row;
-        JobTemplate job;
+        uint64_t rowKey;
+        int run;
+        int serial;  // of the job
+        JobTemplate jobTemplate;
     };
     std::deque<UncheckedOutput> unchecked_;
     ProbeSource outputProbe_;
-    bool probeOfEarlierRun_ = false;
     bool jobsOver_ = false;  // every job of the run has ended
 };

@@ -47,7 +47,10 @@ int main(int argc, char** argv) {
     const char* logLevel = std::getenv("REGISTER_DAT_LOGLEVEL");
     media::InstallLibraryLog(logLevel ? std::atoi(logLevel) : -1);
     InstallSignalHandlers();
-    encoder::WatchParent([] { OnStopSignal(SIGTERM); });
+    if (!encoder::WatchParent([] { OnStopSignal(SIGTERM); })) {
+        // Started for a program that is gone already: nothing to write for it.
+        return encoder::kExitSignalBase + SIGTERM;
+    }
 
     encoder::Console console;
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -253,6 +253,7 @@ const std::vector<OptionDef>& Definitions() {
              return {};
          }},
         {"sn", false, FlagSetter(&EncoderOptions::noSubtitles)},
+        {"videoend", false, FlagSetter(&EncoderOptions::reportVideoEnd)},
         {"vcodec", true,
          [](const std::string& v, EncoderOptions& o) {
              return ParseCodec(v, AVMEDIA_TYPE_VIDEO, o.videoCodec);

@@ -24,7 +24,8 @@ struct EncoderOptions {
     // chooses a free name, and whatever stands there by the end is someone else's).
     bool overwrite = false;
     std::string input;
-    std::string output;  // empty: print the report of the input and stop
+    std::string output;           // empty: print the report of the input and stop
+    bool reportVideoEnd = false;  // -videoend: the report also tells where the picture ends
 
     // Video.
     bool noVideo = false;

@@ -1,5 +1,6 @@
 #include "encoder/report.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -97,14 +98,25 @@ std::string AudioLine(const AVStream* st, int64_t totalRate) {
 
 }  // namespace
 
+namespace {
+// "HH:MM:SS.ff"; cut, not rounded: the program reads whole seconds and must not get one
+// too many.
+std::string ClockText(int64_t us) {
+    const int64_t secs = us / AV_TIME_BASE;
+    const int64_t hundredths = (us % AV_TIME_BASE) * 100 / AV_TIME_BASE;
+    return Printf("%02" PRId64 ":%02" PRId64 ":%02" PRId64 ".%02" PRId64, secs / 3600,
+                  (secs / 60) % 60, secs % 60, hundredths);
+}
+}  // namespace
+
+std::string FormatVideoEndLine(int64_t endUs) {
+    return "    Video ends: " + ClockText(std::max<int64_t>(endUs, 0));
+}
+
 std::string FormatDurationLine(int64_t durationUs, int64_t startUs, int64_t bitRate) {
     std::string line = "  Duration: ";
     if (durationUs >= 0) {
-        // Cut, not rounded: the program reads whole seconds and must not get one too many.
-        const int64_t secs = durationUs / AV_TIME_BASE;
-        const int64_t hundredths = (durationUs % AV_TIME_BASE) * 100 / AV_TIME_BASE;
-        line += Printf("%02" PRId64 ":%02" PRId64 ":%02" PRId64 ".%02" PRId64, secs / 3600,
-                       (secs / 60) % 60, secs % 60, hundredths);
+        line += ClockText(durationUs);
     } else {
         line += "N/A";
     }

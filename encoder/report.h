@@ -15,6 +15,9 @@ namespace encoder {
 // means unknown; a bit rate of zero or less is printed as unknown.
 std::string FormatDurationLine(int64_t durationUs, int64_t startUs, int64_t bitRate);
 
+// "    Video ends: 00:01:23.40": where the picture stream ends, in microseconds from the start.
+std::string FormatVideoEndLine(int64_t endUs);
+
 // "    Stream #0.N: Video: ..." / "Audio: ..." / "Subtitle: ..."; empty for other kinds.
 // totalRate (bit/s, 0 when unknown) bounds the stream rates worth printing.
 std::string FormatStreamLine(const AVFormatContext* format, unsigned index, int64_t totalRate);

@@ -62,7 +62,13 @@ int RunReport(const EncoderOptions& options, StopFlags& stop, Console& console) 
             // Raw streams state no length; without one the program would not take the file.
             scanned = media::ScanDuration(input->Format(), kDurationScanBudget).value_or(-1);
         }
-        console.Write(FormatReport(input->Format(), input->SizeBytes(), scanned));
+        std::string report = FormatReport(input->Format(), input->SizeBytes(), scanned);
+        if (options.reportVideoEnd) {
+            if (const auto end = media::VideoStreamEnd(input->Format(), kDurationScanBudget)) {
+                report += FormatVideoEndLine(*end) + "\r\n";
+            }
+        }
+        console.Write(report);
         return kExitOk;
     } catch (const std::exception& error) {
         console.Write(std::string(error.what()) + "\r\n");

@@ -25,6 +25,11 @@ ProcessRunner::ProcessRunner(QObject* parent) : QObject(parent) {
     process_.setProcessChannelMode(QProcess::MergedChannels);
     const pid_t self = ::getpid();
     process_.setChildProcessModifier([self] { EndWithParent(self); });
+    // The child learns who its parent must be before it can be adopted by
+    // another: a death during its start-up then cannot go unnoticed.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("REGISTER_DAT_PARENT"), QString::number(self));
+    process_.setProcessEnvironment(environment);
     connect(&process_, &QProcess::readyRead, this, &ProcessRunner::ReadAvailable);
     connect(&process_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
         Finish(code, status == QProcess::NormalExit, true);

@@ -7,6 +7,7 @@
 struct ProbeReport {
     QString DurationText;   // "HH:MM:SS"
     QString DurationExact;  // "HH:MM:SS.ff" as printed
+    QString VideoEndExact;  // "HH:MM:SS.ff" where the picture ends, when asked and known
     QString TotalBitrate;
     QString VideoBitrate;
     QString AudioBitrate;

@@ -12,12 +12,15 @@ ProbeSource::ProbeSource(QObject* parent) : QObject(parent) {
 }
 
 void ProbeSource::Start(const QString& encoderPath, const QString& workingFolder,
-                        const QString& path) {
+                        const QString& path, bool videoEnd) {
     report_ = ProbeReport{};
     buffer_.Clear();
     running_ = true;
     // The path is one argument: no quoting, no shell, whatever its characters.
-    runner_.Start(encoderPath, {QStringLiteral("-i"), path}, workingFolder);
+    QStringList arguments{QStringLiteral("-i"), path};
+    if (videoEnd)
+        arguments << QStringLiteral("-videoend");
+    runner_.Start(encoderPath, arguments, workingFolder);
 }
 
 void ProbeSource::Cancel() {

@@ -16,7 +16,9 @@ class ProbeSource : public QObject {
 
     // Starts the probe and returns at once with Running() set. Every value
     // of the report is emptied first, so nothing of an earlier file remains.
-    void Start(const QString& encoderPath, const QString& workingFolder, const QString& path);
+    // With videoEnd the report also tells where the picture ends.
+    void Start(const QString& encoderPath, const QString& workingFolder, const QString& path,
+               bool videoEnd = false);
     bool Running() const { return running_; }
     // Ends a running probe at once (the report is then incomplete).
     void Cancel();

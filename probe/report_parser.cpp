@@ -85,6 +85,9 @@ void ParseReport(const QString& b, ProbeReport& r) {
         r.DurationText = b.mid(duration + 10, 8);
         r.DurationExact = b.mid(duration + 10, 11);
     }
+    const int videoEnd = b.indexOf(QLatin1String("Video ends: "));
+    if (videoEnd >= 0)
+        r.VideoEndExact = b.mid(videoEnd + 12, 11);
 
     if (FindReportLine(b, QStringLiteral("bitrate:")))
         r.TotalBitrate = NumberBeforeKbs(b, QStringLiteral("bitrate:"));

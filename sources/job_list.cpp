@@ -47,6 +47,7 @@ int JobList::InsertRow(int row, const QString& caption, const QString& frameSize
                        const QString& time, const QString& outputSize, const QString& status,
                        bool checked, JobRow record) {
     row = qBound(0, row, RowCount());
+    record.Key = ++lastKey_;
     auto* item =
         new JobItem(QStringList{caption, frameSize, time, outputSize, status}, std::move(record));
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
@@ -66,6 +67,15 @@ JobRow* JobList::Record(int row) {
 const JobRow* JobList::Record(int row) const {
     const JobItem* item = AsJobItem(Item(row));
     return item ? &item->record : nullptr;
+}
+
+int JobList::RowOfKey(uint64_t key) const {
+    for (int row = 0; row < RowCount(); ++row) {
+        const JobRow* record = Record(row);
+        if (record && record->Key == key)
+            return row;
+    }
+    return -1;
 }
 
 QString JobList::Text(int row, Column column) const {

@@ -38,6 +38,8 @@ class JobList {
     // The record of a row; nullptr for an index outside the list.
     JobRow* Record(int row);
     const JobRow* Record(int row) const;
+    // The row whose record carries key; -1 when that row is gone.
+    int RowOfKey(uint64_t key) const;
 
     QString Text(int row, Column column) const;
     void SetText(int row, Column column, const QString& text);
@@ -68,6 +70,7 @@ class JobList {
 
   private:
     QTreeWidget* view_;
+    uint64_t lastKey_ = 0;
 };
 
 // The title of a file row: the file name without folder and extension.

@@ -1,11 +1,17 @@
 #pragma once
 
+#include <cstdint>
+
 #include "probe/probe_report.h"
 #include "sources/row_records.h"
 
 // Everything the program knows about one row of the job list. The row owns
 // it: removing or clearing rows takes their records along.
 struct JobRow {
+    // Names the row for as long as it is in the list and is never given to
+    // another row, so that a late answer about a removed row finds nothing
+    // instead of whichever row took its place. The list sets it.
+    uint64_t Key = 0;
     SourceInfo source;       // media information: from the probe, or from the disc
     ConvertInfo dvd;         // a DVD row's range, streams and cut seconds; empty for files
     TitleRef titleRef;       // the sectors the conversion reads (the cutter narrows them)

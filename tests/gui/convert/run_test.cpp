@@ -71,6 +71,8 @@ class RunTest : public QObject {
     void anOutputMissingWhatTheJobPromisedFails();
     void pauseHoldsTheEncoderAndContinueResumes();
     void stopMarksTheRowAndLeavesNoEncoder();
+    void lateOutputChecksMarkOnlyTheirOwnRows();
+    void closingDuringARunAsksFirst();
     void finishActionsGoThroughTheDesktop();
     void startRefusals();
     void aRelativeOutputFolderIsTakenFromHome();
@@ -150,25 +152,35 @@ void RunTest::aBrokenSourceFailsAndTheRunGoesOn() {
 
 void RunTest::anOutputMissingWhatTheJobPromisedFails() {
     // An encoder that exits 0 all the same: probes go to the real one, a
-    // "short" source is cut after one second and a "silent" one loses its sound.
+    // "short" source is cut after one second, a "silent" one loses its sound,
+    // and the picture of a "halfpicture" one stops after one of its two
+    // seconds while the sound runs on (in an AVI, whose streams state their
+    // lengths, and in a Matroska file, whose streams do not).
     TestProgramFolder folder;
     QVERIFY(folder.IsValid());
     QVERIFY(QFile::rename(folder.File("register.dat"), folder.File("real-register.dat")));
-    QVERIFY(folder.WriteText("register.dat",
-                             "#!/bin/bash\n"
-                             "real=\"$(dirname \"$0\")/real-register.dat\"\n"
-                             "[ $# -eq 2 ] && exec \"$real\" \"$@\"\n"
-                             "args=(\"$@\"); target=\"${args[-1]}\"; unset 'args[-1]'\n"
-                             "case \"${args[2]}\" in\n"
-                             "  *short*) exec \"$real\" \"${args[@]}\" -t 1 \"$target\";;\n"
-                             "  *silent*) exec \"$real\" \"${args[@]}\" -an \"$target\";;\n"
-                             "esac\n"
-                             "exec \"$real\" \"$@\"\n"));
+    QVERIFY(
+        folder.WriteText("register.dat",
+                         "#!/bin/bash\n"
+                         "real=\"$(dirname \"$0\")/real-register.dat\"\n"
+                         "[ \"$1\" = -i ] && exec \"$real\" \"$@\"\n"
+                         "args=(\"$@\"); target=\"${args[-1]}\"; unset 'args[-1]'\n"
+                         "half() { exec ffmpeg -v error -y -i \"${args[2]}\" -filter_complex "
+                         "'[0:v]trim=duration=1[v]' -map '[v]' -map 0:a -c:v mpeg4 -c:a libmp3lame "
+                         "-f \"$1\" \"$target\"; }\n"
+                         "case \"${args[2]}\" in\n"
+                         "  *short*) exec \"$real\" \"${args[@]}\" -t 1 \"$target\";;\n"
+                         "  *silent*) exec \"$real\" \"${args[@]}\" -an \"$target\";;\n"
+                         "  *halfpicture*) half avi;;\n"
+                         "  *halfmkv*) half matroska;;\n"
+                         "esac\n"
+                         "exec \"$real\" \"$@\"\n"));
     QVERIFY(QFile::setPermissions(folder.File("register.dat"),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QTemporaryDir out, work;
     QStringList sources;
-    for (const QString& name : QStringList{"clip.avi", "short.avi", "silent.avi"}) {
+    for (const QString& name :
+         QStringList{"clip.avi", "short.avi", "silent.avi", "halfpicture.avi", "halfmkv.avi"}) {
         QVERIFY(QFile::copy(media_.filePath("clip.avi"), work.filePath(name)));
         sources << work.filePath(name);
     }
@@ -181,8 +193,11 @@ void RunTest::anOutputMissingWhatTheJobPromisedFails() {
     QCOMPARE(Status(w, 0), QString("Finish"));
     QCOMPARE(Status(w, 1), QString("Failed"));
     QCOMPARE(Status(w, 2), QString("Failed"));
+    QCOMPARE(Status(w, 3), QString("Failed"));
+    QCOMPARE(Status(w, 4), QString("Failed"));
     // The faults are real: ffprobe sees them too.
     QVERIFY(Ffprobe(out.filePath("short.avi")).duration < 1.5);
+    QVERIFY(Ffprobe(out.filePath("halfpicture.avi")).duration > 1.8);
     QCOMPARE(Ffprobe(out.filePath("silent.avi")).codecs, QStringList{"video"});
 }
 
@@ -227,6 +242,78 @@ void RunTest::stopMarksTheRowAndLeavesNoEncoder() {
     QVERIFY(s->desktop.calls.isEmpty());        // no finish action after a stop
     QVERIFY(s->desktop.notices.isEmpty());      // the user stopped it: nothing to tell
     QVERIFY(QDir(out.path()).entryList(QDir::Files).isEmpty());
+}
+
+void RunTest::lateOutputChecksMarkOnlyTheirOwnRows() {
+    // Checking an output takes two seconds here, so that the user acts
+    // while the last checks are still running.
+    TestProgramFolder folder;
+    QVERIFY(folder.IsValid());
+    QVERIFY(QFile::rename(folder.File("register.dat"), folder.File("real-register.dat")));
+    QVERIFY(folder.WriteText("register.dat",
+                             "#!/bin/bash\n"
+                             "[ \"$3\" = -videoend ] && sleep 2\n"
+                             "exec \"$(dirname \"$0\")/real-register.dat\" \"$@\"\n"));
+    QVERIFY(QFile::setPermissions(folder.File("register.dat"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QTemporaryDir out;
+    auto s = Start(folder, out.path());
+    QVERIFY(s);
+    MainWindow& w = *s->window;
+    const QStringList clips{media_.filePath("clip.avi"), media_.filePath("clip.mp4")};
+    // Every job has ended; their outputs wait for their checks.
+    auto checksPending = [&w] { return w.state.Converting && w.Run()->EncoderProcessId() == 0; };
+    auto statuses = [&w] {
+        QStringList all;
+        for (int row = 0; row < w.Jobs().RowCount(); ++row)
+            all << Status(w, row);
+        return all;
+    };
+
+    // Stop, then a new list: the old checks find their rows gone.
+    Add(w, s->prompts, clips);
+    w.StartConversion();
+    QTRY_VERIFY_WITH_TIMEOUT(checksPending(), 30000);
+    w.StopConversion();
+    w.ClearList();
+    Add(w, s->prompts, clips);
+    QTest::qWait(5000);
+    QCOMPARE(statuses(), (QStringList{"Status", "Status"}));
+
+    // Stop, start again and stop at once: the checks of the first run still
+    // give its rows their word, except the row the second run stopped on.
+    w.StartConversion();
+    QTRY_VERIFY_WITH_TIMEOUT(checksPending(), 30000);
+    w.StopConversion();
+    w.StartConversion();
+    w.StopConversion();
+    QTest::qWait(5000);
+    QCOMPARE(statuses(), (QStringList{"Stop", "Finish"}));
+}
+
+void RunTest::closingDuringARunAsksFirst() {
+    QTemporaryDir out;
+    auto s = Start(folder_, out.path());
+    MainWindow& w = *s->window;
+    Add(w, s->prompts, {media_.filePath("long/clip_wide.mp4")});
+    w.StartConversion();
+    QTRY_VERIFY_WITH_TIMEOUT(Status(w, 0).endsWith('%'), 20000);
+    const qint64 pid = w.Run()->EncoderProcessId();
+    const QString asked = "confirm: A conversion is running. Stop it and quit?";
+
+    s->prompts.confirmAnswer = false;
+    QVERIFY(!w.close());
+    QCOMPARE(s->prompts.shown, QStringList{asked});
+    QVERIFY(w.state.Converting);
+    const QString before = Status(w, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(Status(w, 0) != before, 10000);  // still converting
+    QVERIFY(ProcessExists(pid));
+
+    s->prompts.confirmAnswer = true;
+    QVERIFY(w.close());
+    QVERIFY(!w.state.Converting);
+    QTRY_VERIFY_WITH_TIMEOUT(!ProcessExists(pid), 10000);
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void RunTest::finishActionsGoThroughTheDesktop() {

@@ -1,8 +1,9 @@
 // A program that converts one file through the run control and does nothing
 // else: the test kills it in the middle and watches what its encoder does.
-//   conversion_child ENCODER SOURCE TARGET OPTIONS [pause]
+//   conversion_child ENCODER SOURCE TARGET OPTIONS [pause|started]
 // Prints "encoder PID" once the encoder runs; with "pause", once it has begun
-// its hidden part file, and pauses the run first, as the Pause button does.
+// its hidden part file, and pauses the run first, as the Pause button does;
+// with "started", as soon as the encoder process exists.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -15,9 +16,11 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const bool pause = args.size() == 6 && args[5] == "pause";
-    if (args.size() != 5 && !pause) {
-        std::fprintf(stderr, "usage: conversion_child ENCODER SOURCE TARGET OPTIONS [pause]\n");
+    const QString mode = args.size() == 6 ? args[5] : QString();
+    const bool pause = mode == "pause";
+    if (args.size() != 5 && !pause && mode != "started") {
+        std::fprintf(stderr,
+                     "usage: conversion_child ENCODER SOURCE TARGET OPTIONS [pause|started]\n");
         return 2;
     }
     SingleJobHost host(OneJob(args[1], args[2], args[3], args[4]));
@@ -25,6 +28,11 @@ int main(int argc, char** argv) {
     if (!run.Start())
         return 1;
     bool told = false;
+    if (mode == "started" && run.EncoderProcessId() > 0) {
+        std::printf("encoder %lld\n", static_cast<long long>(run.EncoderProcessId()));
+        std::fflush(stdout);
+        told = true;
+    }
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         const qint64 pid = run.EncoderProcessId();

@@ -57,6 +57,7 @@ class RunLifetimeTest : public QObject {
   private slots:
     void anEncoderDiesWithItsProgram_data();
     void anEncoderDiesWithItsProgram();
+    void anEncoderDiesWithAProgramThatDiesWhileItStarts();
     void aKilledEncodersPartFileIsRemovedAndNothingElse();
 };
 
@@ -105,6 +106,43 @@ void RunLifetimeTest::anEncoderDiesWithItsProgram() {
     QVERIFY(gone <= 2000);
     QTRY_COMPARE_WITH_TIMEOUT(child.state(), QProcess::NotRunning, 5000);
     QCOMPARE(Entries(out.path()), QStringList());
+}
+
+void RunLifetimeTest::anEncoderDiesWithAProgramThatDiesWhileItStarts() {
+    // The program dies while its encoder is still loading its libraries or
+    // opening the source, before it could see who its parent is.
+    QTemporaryDir media;
+    QVERIFY(MakeClip(media.path(), "clip_wide.mp4", 30));
+    const QString encoder = qEnvironmentVariable("VC_DIST_DIR") + "/register.dat";
+    for (int delayMs : {5, 20, 50}) {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            QTemporaryDir out;
+            QProcess child;
+            child.start(VC_CONVERSION_CHILD,
+                        {encoder, media.filePath("clip_wide.mp4"), out.filePath("long.mp4"),
+                         "-vcodec libx264 -preset veryslow -threads 1 -acodec aac", "started"});
+            QVERIFY(child.waitForReadyRead(20000));
+            const QByteArray told = child.readLine().trimmed();
+            QVERIFY2(told.startsWith("encoder "), told.constData());
+            const qint64 encoderPid = told.mid(8).toLongLong();
+            QVERIFY(encoderPid > 0);
+            const auto cleanup = qScopeGuard([encoderPid] {
+                if (!ProcessGone(encoderPid))
+                    ::kill(static_cast<pid_t>(encoderPid), SIGKILL);
+            });
+            QThread::msleep(delayMs);
+            ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+            QElapsedTimer clock;
+            clock.start();
+            while (!ProcessGone(encoderPid) && clock.elapsed() < 2000)
+                QThread::msleep(10);
+            QVERIFY2(
+                ProcessGone(encoderPid),
+                qPrintable(QString("killed after %1 ms, attempt %2").arg(delayMs).arg(attempt)));
+            QCOMPARE(Entries(out.path()), QStringList());
+            QVERIFY(child.waitForFinished(5000));
+        }
+    }
 }
 
 void RunLifetimeTest::aKilledEncodersPartFileIsRemovedAndNothingElse() {

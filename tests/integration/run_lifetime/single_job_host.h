@@ -13,7 +13,8 @@ class SingleJobHost : public RunHost {
 
     int RowCount() const override { return 1; }
     bool RowChecked(int) const override { return true; }
-    void SetRowStatus(int, const QString& text) override { status = text; }
+    uint64_t RowKey(int) const override { return 1; }
+    void SetStatusOfRow(uint64_t, const QString& text) override { status = text; }
     JobTemplate BuildJob(int) override { return job_; }
     void ShowProgress(int, const QString&) override {}
     void ConvertingChanged(bool) override {}
