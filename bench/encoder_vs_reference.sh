@@ -105,7 +105,7 @@ echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" \
 # from the first moment to the last (ours cpu / cores / ffmpeg s). A target below it cannot
 # be met here by spreading the work better, only by doing less of it.
 cores=$(nproc)
-printf "%-20s %8s %8s %6s %7s %6s %9s %9s %6s %8s %8s %8s %s\n" case "ours s" "ffmpeg s" ratio \
+printf "%-28s %8s %8s %6s %7s %6s %9s %9s %6s %8s %8s %8s %s\n" case "ours s" "ffmpeg s" ratio \
     target floor "ours MB" "ffm. MB" ratio "ours cpu" "ffm. cpu" "1-inst s" verdict
 fail=0
 results=()
@@ -162,7 +162,7 @@ run_case() {
     results+=("RESULT $name:time $(awk -v a="$ot" -v b="$rt" 'BEGIN { printf "%.4f", a / b }') $target"
               "RESULT $name:memory $(awk -v a="$om" -v b="$rm" 'BEGIN { printf "%.4f", a / b }') $mem_target"
               "RESULT $name:floor $floor -")
-    printf "%-20s %8.2f %8.2f %6s %7s %6s %9.1f %9.1f %6s %8.2f %8.2f %8s %s\n" "$name" "$ot" \
+    printf "%-28s %8.2f %8.2f %6s %7s %6s %9.1f %9.1f %6s %8.2f %8.2f %8s %s\n" "$name" "$ot" \
         "$rt" "$wall_ratio" "<=$target" "$floor" "$(awk -v k="$om" 'BEGIN{print k/1024}')" \
         "$(awk -v k="$rm" 'BEGIN{print k/1024}')" "$mem_ratio" "$oc" "$rc" "$st" "$verdict"
 
@@ -183,7 +183,7 @@ run_case() {
                 awk -v k="$spread" '{ v = (NR == 3) ? $1 / k : $1; if (v > p) p = v }
                                     END { printf "%.4f", p }')
     projected_ratio=$(awk -v a="$projected" -v b="$rt" 'BEGIN { printf "%.4f", a / b }')
-    stage_rows+=("$(printf "%-20s %7.2f %7.2f %7.2f %7.2f %7.2f %5s %8.2f %8.2f %6.2f" \
+    stage_rows+=("$(printf "%-28s %7.2f %7.2f %7.2f %7.2f %7.2f %5s %8.2f %8.2f %6.2f" \
                     "$name" "${medians[@]}" "$projected" "$rt" "$projected_ratio")")
     results+=("RESULT $name:projected8 $projected_ratio -")
 }
@@ -207,7 +207,7 @@ done
 if [ ${#stage_rows[@]} -gt 0 ]; then
     echo
     echo "ours: median CPU seconds per stage, and the wall time projected for 8 cores"
-    printf "%-20s %7s %7s %7s %7s %7s %5s %8s %8s %6s\n" case decode filter encode audio mux \
+    printf "%-28s %7s %7s %7s %7s %7s %5s %8s %8s %6s\n" case decode filter encode audio mux \
         inst "8-core s" "ffmpeg s" ratio
     printf "%s\n" "${stage_rows[@]}"
 fi
