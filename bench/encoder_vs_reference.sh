@@ -14,6 +14,11 @@
 #  - camera: a 1280x720 H.264 + AAC file kept at its size. ffmpeg decodes H.264 on threads of
 #    its own and has nothing to scale, so both tools take as long as the video encoder alone;
 #    ours must be no slower.
+# Two more sources have a case of their own each, against ffmpeg with the same filters:
+#  - dvd: interlaced PAL (720x576 MPEG-2, top field first, + AC-3) converted for a player at
+#    640x480; ours deinterlaces with bwdif by itself, ffmpeg is given -vf bwdif.
+#  - phone: 1280x720 H.264 + AAC with a display matrix of a quarter turn, as a phone films
+#    upright; both turn it upright (ffmpeg by its auto-rotation) to 720x1280.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -35,6 +40,13 @@ ffmpeg -hide_banner -loglevel error -nostdin -y \
     -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=20" \
     -c:v libx264 -preset veryfast -b:v 4M -pix_fmt yuv420p -c:a aac -b:a 128k -ac 2 \
     "$work/camera.mp4"
+ffmpeg -hide_banner -loglevel error -nostdin -y \
+    -f lavfi -i "testsrc2=size=720x576:rate=50:duration=20" \
+    -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=20" \
+    -vf "tinterlace=mode=interleave_top,setfield=tff" -c:v mpeg2video -flags +ildct+ilme -top 1 \
+    -b:v 6M -c:a ac3 -b:a 192k -ac 2 -f dvd "$work/dvd.vob"
+ffmpeg -hide_banner -loglevel error -nostdin -y -i "$work/camera.mp4" -c copy \
+    -metadata:s:v:0 rotate=90 "$work/phone.mp4"
 # source | file
 sources=("tv|$work/tv.ts" "camera|$work/camera.mp4")
 
@@ -53,6 +65,12 @@ cases=(
     "mpeg1-mp2-mpg|mpg|-vcodec mpeg1video -acodec mp2|0.85|1.00|no"
 )
 common="-r 25 -b 3000000 -ab 128000 -ac 2 -s 1280x720 -ar 44100"
+# source | name | output extension | options of both tools | options only ffmpeg is given |
+# time target; memory target 1.00.
+special_cases=(
+    "$work/dvd.vob|dvd/bwdif-mpeg4-mp3-avi|avi|-r 25 -b 1500000 -ab 128000 -ac 2 -s 640x480 -ar 44100 -vcodec mpeg4 -acodec libmp3lame|-vf bwdif|1.00"
+    "$work/phone.mp4|phone/upright-mpeg4-mp3-avi|avi|-r 25 -b 3000000 -ab 128000 -ac 2 -s 720x1280 -ar 44100 -vcodec mpeg4 -acodec libmp3lame||1.00"
+)
 
 # Prints "seconds kilobytes cpu-seconds" of one run.
 measure() {
@@ -87,11 +105,91 @@ echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" \
 # from the first moment to the last (ours cpu / cores / ffmpeg s). A target below it cannot
 # be met here by spreading the work better, only by doing less of it.
 cores=$(nproc)
-printf "%-20s %8s %8s %6s %7s %6s %9s %9s %6s %8s %8s %8s %s\n" case "ours s" "ffmpeg s" ratio \
+printf "%-28s %8s %8s %6s %7s %6s %9s %9s %6s %8s %8s %8s %s\n" case "ours s" "ffmpeg s" ratio \
     target floor "ours MB" "ffm. MB" ratio "ours cpu" "ffm. cpu" "1-inst s" verdict
 fail=0
 results=()
 stage_rows=()
+# One case: runs both tools $runs times and adds the table rows and RESULT lines.
+# Arguments: source, case name, output extension, options, ffmpeg's own options, time target,
+# chunked (yes/no).
+run_case() {
+    local source=$1 name=$2 ext=$3 opts=$4 ffmpeg_only=$5 target=$6 chunked=$7
+    local ours_t=() ref_t=() ours_m=() ref_m=() ours_c=() ref_c=() single_t=()
+    local t m c ot rt om rm oc rc st wall_ratio floor mem_ratio mem_target verdict key
+    local medians spread projected projected_ratio
+    stage_runs=()
+    for ((i = 0; i < runs; i++)); do
+        # register.dat never replaces an output.
+        rm -f "$stage_file" "$work/ours.$ext"
+        # shellcheck disable=SC2086
+        read -r t m c < <(VC_STAGE_TIMES="$stage_file" measure "$tool" -y -i "$source" \
+                          $opts -sn "$work/ours.$ext")
+        ours_t+=("$t"); ours_m+=("$m"); ours_c+=("$c")
+        [ -s "$stage_file" ] || { echo "no stage times from $tool" >&2; exit 1; }
+        while read -r kind key value; do
+            case "$kind" in
+                stage) stage_runs[$key]+="$value " ;;
+                instances) stage_runs[instances]+="$key " ;;
+            esac
+        done <"$stage_file"
+        if [ "$chunked" = yes ]; then
+            rm -f "$work/ours.$ext"
+            # shellcheck disable=SC2086
+            read -r t m c < <(measure "$tool" -y -i "$source" $opts -chunks off \
+                              -sn "$work/ours.$ext")
+            single_t+=("$t")
+        fi
+        # shellcheck disable=SC2086
+        read -r t m c < <(measure ffmpeg -hide_banner -loglevel error -nostdin -y \
+                          -i "$source" $(to_ffmpeg "$opts") $ffmpeg_only -sn "$work/ref.$ext")
+        ref_t+=("$t"); ref_m+=("$m"); ref_c+=("$c")
+    done
+    ot=$(printf "%s\n" "${ours_t[@]}" | median); rt=$(printf "%s\n" "${ref_t[@]}" | median)
+    om=$(printf "%s\n" "${ours_m[@]}" | median); rm=$(printf "%s\n" "${ref_m[@]}" | median)
+    oc=$(printf "%s\n" "${ours_c[@]}" | median); rc=$(printf "%s\n" "${ref_c[@]}" | median)
+    st=-
+    [ ${#single_t[@]} -eq 0 ] || st=$(printf "%s\n" "${single_t[@]}" | median)
+    wall_ratio=$(awk -v a="$ot" -v b="$rt" 'BEGIN { printf "%.2f", a / b }')
+    floor=$(awk -v c="$oc" -v n="$cores" -v b="$rt" 'BEGIN { printf "%.2f", c / n / b }')
+    mem_ratio=$(awk -v a="$om" -v b="$rm" 'BEGIN { printf "%.2f", a / b }')
+    # Extra encoder instances, and the pictures waiting for them, cost memory: chunked
+    # cases may take a tenth more than ffmpeg, the others no more.
+    mem_target=1.00
+    [ "$chunked" != yes ] || mem_target=1.10
+    verdict=$(awk -v a="$ot" -v b="$rt" -v t="$target" -v m="$om" -v r="$rm" -v mt="$mem_target" \
+              'BEGIN { print (a <= t * b && m <= mt * r) ? "ok" : "MISSED" }')
+    [ "$verdict" = ok ] || fail=1
+    # Four places, so that tools/bench's verdict agrees with the one above.
+    results+=("RESULT $name:time $(awk -v a="$ot" -v b="$rt" 'BEGIN { printf "%.4f", a / b }') $target"
+              "RESULT $name:memory $(awk -v a="$om" -v b="$rm" 'BEGIN { printf "%.4f", a / b }') $mem_target"
+              "RESULT $name:floor $floor -")
+    printf "%-28s %8.2f %8.2f %6s %7s %6s %9.1f %9.1f %6s %8.2f %8.2f %8s %s\n" "$name" "$ot" \
+        "$rt" "$wall_ratio" "<=$target" "$floor" "$(awk -v k="$om" 'BEGIN{print k/1024}')" \
+        "$(awk -v k="$rm" 'BEGIN{print k/1024}')" "$mem_ratio" "$oc" "$rc" "$st" "$verdict"
+
+    # Projected for 8 cores: our stages run on threads of their own and are taken to
+    # overlap perfectly, so the busiest stage sets the wall time. A chunked encoder spreads
+    # its stage over up to 8 instances; any other encoder counts as one thread (x264's own
+    # threads would spread it too, so there the projection is high). ffmpeg 5.x's command
+    # line filters and encodes on one thread, so its measured wall time is taken as it is.
+    medians=()
+    for key in "${stage_names[@]}" instances; do
+        medians+=("$(tr ' ' '\n' <<<"${stage_runs[$key]:-}" | grep . | median)")
+    done
+    spread=1
+    if [ "$chunked" = yes ]; then
+        spread=8
+    fi
+    projected=$(printf "%s\n" "${medians[@]:0:5}" |
+                awk -v k="$spread" '{ v = (NR == 3) ? $1 / k : $1; if (v > p) p = v }
+                                    END { printf "%.4f", p }')
+    projected_ratio=$(awk -v a="$projected" -v b="$rt" 'BEGIN { printf "%.4f", a / b }')
+    stage_rows+=("$(printf "%-28s %7.2f %7.2f %7.2f %7.2f %7.2f %5s %8.2f %8.2f %6.2f" \
+                    "$name" "${medians[@]}" "$projected" "$rt" "$projected_ratio")")
+    results+=("RESULT $name:projected8 $projected_ratio -")
+}
+
 for src in "${sources[@]}"; do
     IFS='|' read -r source_name source <<<"$src"
     for entry in "${cases[@]}"; do
@@ -100,83 +198,18 @@ for src in "${sources[@]}"; do
         [[ "$name" =~ $only ]] || continue
         target=$tv_target
         [ "$source_name" = tv ] || target=$camera_target
-        ours_t=(); ref_t=(); ours_m=(); ref_m=(); ours_c=(); ref_c=(); single_t=()
-        stage_runs=()
-        for ((i = 0; i < runs; i++)); do
-            # register.dat never replaces an output.
-            rm -f "$stage_file" "$work/ours.$ext"
-            # shellcheck disable=SC2086
-            read -r t m c < <(VC_STAGE_TIMES="$stage_file" measure "$tool" -y -i "$source" \
-                              $common $opts -sn "$work/ours.$ext")
-            ours_t+=("$t"); ours_m+=("$m"); ours_c+=("$c")
-            [ -s "$stage_file" ] || { echo "no stage times from $tool" >&2; exit 1; }
-            while read -r kind key value; do
-                case "$kind" in
-                    stage) stage_runs[$key]+="$value " ;;
-                    instances) stage_runs[instances]+="$key " ;;
-                esac
-            done <"$stage_file"
-            if [ "$chunked" = yes ]; then
-                rm -f "$work/ours.$ext"
-                # shellcheck disable=SC2086
-                read -r t m c < <(measure "$tool" -y -i "$source" $common $opts -chunks off \
-                                  -sn "$work/ours.$ext")
-                single_t+=("$t")
-            fi
-            # shellcheck disable=SC2086
-            read -r t m c < <(measure ffmpeg -hide_banner -loglevel error -nostdin -y \
-                              -i "$source" $(to_ffmpeg "$common $opts") -sn "$work/ref.$ext")
-            ref_t+=("$t"); ref_m+=("$m"); ref_c+=("$c")
-        done
-        ot=$(printf "%s\n" "${ours_t[@]}" | median); rt=$(printf "%s\n" "${ref_t[@]}" | median)
-        om=$(printf "%s\n" "${ours_m[@]}" | median); rm=$(printf "%s\n" "${ref_m[@]}" | median)
-        oc=$(printf "%s\n" "${ours_c[@]}" | median); rc=$(printf "%s\n" "${ref_c[@]}" | median)
-        st=-
-        [ ${#single_t[@]} -eq 0 ] || st=$(printf "%s\n" "${single_t[@]}" | median)
-        wall_ratio=$(awk -v a="$ot" -v b="$rt" 'BEGIN { printf "%.2f", a / b }')
-        floor=$(awk -v c="$oc" -v n="$cores" -v b="$rt" 'BEGIN { printf "%.2f", c / n / b }')
-        mem_ratio=$(awk -v a="$om" -v b="$rm" 'BEGIN { printf "%.2f", a / b }')
-        # Extra encoder instances, and the pictures waiting for them, cost memory: chunked
-        # cases may take a tenth more than ffmpeg, the others no more.
-        mem_target=1.00
-        [ "$chunked" != yes ] || mem_target=1.10
-        verdict=$(awk -v a="$ot" -v b="$rt" -v t="$target" -v m="$om" -v r="$rm" -v mt="$mem_target" \
-                  'BEGIN { print (a <= t * b && m <= mt * r) ? "ok" : "MISSED" }')
-        [ "$verdict" = ok ] || fail=1
-        # Four places, so that tools/bench's verdict agrees with the one above.
-        results+=("RESULT $name:time $(awk -v a="$ot" -v b="$rt" 'BEGIN { printf "%.4f", a / b }') $target"
-                  "RESULT $name:memory $(awk -v a="$om" -v b="$rm" 'BEGIN { printf "%.4f", a / b }') $mem_target"
-                  "RESULT $name:floor $floor -")
-        printf "%-20s %8.2f %8.2f %6s %7s %6s %9.1f %9.1f %6s %8.2f %8.2f %8s %s\n" "$name" "$ot" \
-            "$rt" "$wall_ratio" "<=$target" "$floor" "$(awk -v k="$om" 'BEGIN{print k/1024}')" \
-            "$(awk -v k="$rm" 'BEGIN{print k/1024}')" "$mem_ratio" "$oc" "$rc" "$st" "$verdict"
-
-        # Projected for 8 cores: our stages run on threads of their own and are taken to
-        # overlap perfectly, so the busiest stage sets the wall time. A chunked encoder spreads
-        # its stage over up to 8 instances; any other encoder counts as one thread (x264's own
-        # threads would spread it too, so there the projection is high). ffmpeg 5.x's command
-        # line filters and encodes on one thread, so its measured wall time is taken as it is.
-        medians=()
-        for key in "${stage_names[@]}" instances; do
-            medians+=("$(tr ' ' '\n' <<<"${stage_runs[$key]:-}" | grep . | median)")
-        done
-        spread=1
-        if [ "$chunked" = yes ]; then
-            spread=8
-        fi
-        projected=$(printf "%s\n" "${medians[@]:0:5}" |
-                    awk -v k="$spread" '{ v = (NR == 3) ? $1 / k : $1; if (v > p) p = v }
-                                        END { printf "%.4f", p }')
-        projected_ratio=$(awk -v a="$projected" -v b="$rt" 'BEGIN { printf "%.4f", a / b }')
-        stage_rows+=("$(printf "%-20s %7.2f %7.2f %7.2f %7.2f %7.2f %5s %8.2f %8.2f %6.2f" \
-                        "$name" "${medians[@]}" "$projected" "$rt" "$projected_ratio")")
-        results+=("RESULT $name:projected8 $projected_ratio -")
+        run_case "$source" "$name" "$ext" "$common $opts" "" "$target" "$chunked"
     done
+done
+for entry in "${special_cases[@]}"; do
+    IFS='|' read -r source name ext opts ffmpeg_only target <<<"$entry"
+    [[ "$name" =~ $only ]] || continue
+    run_case "$source" "$name" "$ext" "$opts" "$ffmpeg_only" "$target" no
 done
 if [ ${#stage_rows[@]} -gt 0 ]; then
     echo
     echo "ours: median CPU seconds per stage, and the wall time projected for 8 cores"
-    printf "%-20s %7s %7s %7s %7s %7s %5s %8s %8s %6s\n" case decode filter encode audio mux \
+    printf "%-28s %7s %7s %7s %7s %7s %5s %8s %8s %6s\n" case decode filter encode audio mux \
         inst "8-core s" "ffmpeg s" ratio
     printf "%s\n" "${stage_rows[@]}"
 fi

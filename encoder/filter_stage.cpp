@@ -11,9 +11,10 @@
 namespace encoder {
 
 FilterStage::FilterStage(const EncoderOptions& options, const StreamPlan& plan,
-                         AVRational sourceFrameRate, bool globalHeader, OutputEncoders& encoders,
-                         DecodedQueue& in, FilteredQueue& pictures, FilteredQueue& sounds,
-                         RunStatus& status, std::atomic<bool>& enough)
+                         AVRational sourceFrameRate, const media::SourcePictureKind& sourcePictures,
+                         bool globalHeader, OutputEncoders& encoders, DecodedQueue& in,
+                         FilteredQueue& pictures, FilteredQueue& sounds, RunStatus& status,
+                         std::atomic<bool>& enough)
     : options_(options),
       plan_(plan),
       globalHeader_(globalHeader),
@@ -24,7 +25,7 @@ FilterStage::FilterStage(const EncoderOptions& options, const StreamPlan& plan,
       status_(status),
       enough_(enough) {
     if (plan.videoIn >= 0) {
-        video_.emplace(options, plan.videoEncoder, sourceFrameRate);
+        video_.emplace(options, plan.videoEncoder, sourceFrameRate, sourcePictures);
     } else {
         videoDone_ = true;
     }

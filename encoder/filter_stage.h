@@ -16,9 +16,9 @@ namespace encoder {
 class FilterStage {
   public:
     FilterStage(const EncoderOptions& options, const StreamPlan& plan, AVRational sourceFrameRate,
-                bool globalHeader, OutputEncoders& encoders, DecodedQueue& in,
-                FilteredQueue& pictures, FilteredQueue& sounds, RunStatus& status,
-                std::atomic<bool>& enough);
+                const media::SourcePictureKind& sourcePictures, bool globalHeader,
+                OutputEncoders& encoders, DecodedQueue& in, FilteredQueue& pictures,
+                FilteredQueue& sounds, RunStatus& status, std::atomic<bool>& enough);
 
     void Run();
 

@@ -220,6 +220,22 @@ std::string SetStrict(const std::string& value, EncoderOptions& o) {
     return {};
 }
 
+// The encoder's flags, passed on as the ffmpeg command line does ("+ildct+ilme").
+std::string SetCodecFlags(const std::string& value, EncoderOptions& o) {
+    if (value.empty()) {
+        return "an empty value is not allowed";
+    }
+    o.videoCodecOptions["flags"] = value;
+    o.interlacedEncode = false;
+    for (const char* interlaced : {"ildct", "ilme"}) {
+        const size_t at = value.find(interlaced);
+        if (at != std::string::npos && (at == 0 || value[at - 1] != '-')) {
+            o.interlacedEncode = true;
+        }
+    }
+    return {};
+}
+
 const std::vector<OptionDef>& Definitions() {
     static const std::vector<OptionDef> definitions = {
         {"y", false, FlagSetter(&EncoderOptions::overwrite)},
@@ -283,6 +299,8 @@ const std::vector<OptionDef>& Definitions() {
         {"strict", true, SetStrict},
         {"threads", true, SetThreads},
         {"chunks", true, SetChunks},
+        {"noautorotate", false, FlagSetter(&EncoderOptions::noAutorotate)},
+        {"flags", true, SetCodecFlags},
     };
     return definitions;
 }

@@ -46,6 +46,8 @@ struct EncoderOptions {
     std::string profile;
     std::string level;
     std::string preset;
+    bool noAutorotate = false;      // pictures as stored, whatever the display matrix says
+    bool interlacedEncode = false;  // -flags asks for interlaced coding (ildct, ilme)
 
     // Audio.
     bool noAudio = false;
@@ -62,6 +64,7 @@ struct EncoderOptions {
     std::string strict;
     std::optional<int> threads;         // 0 = as many as the codec finds useful
     std::optional<int> chunkInstances;  // -chunks: video encoder instances; unset = the default
+    bool discTarget = false;            // set by -target
     std::map<std::string, std::string> muxerOptions;       // set by -target
     std::map<std::string, std::string> videoCodecOptions;  // set by -target
 };

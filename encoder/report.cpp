@@ -4,8 +4,10 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 #include "media/media_input.h"
+#include "media/picture_orientation.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -52,13 +54,20 @@ int64_t PlausibleRate(int64_t streamRate, int64_t totalRate) {
 std::string VideoLine(const AVFormatContext* format, const AVStream* st, int64_t totalRate) {
     const AVCodecParameters* par = st->codecpar;
     const char* pixFmt = av_get_pix_fmt_name(static_cast<AVPixelFormat>(par->format));
+    // The size the conversion gives: the upright picture of a stream with a display matrix.
+    int width = par->width;
+    int height = par->height;
+    AVRational sar = av_guess_sample_aspect_ratio(const_cast<AVFormatContext*>(format),
+                                                  const_cast<AVStream*>(st), nullptr);
+    if (media::StreamOrientation(st).SwapsSides()) {
+        std::swap(width, height);
+        std::swap(sar.num, sar.den);
+    }
     std::string line = Printf("Video: %s, %s, %dx%d", avcodec_get_name(par->codec_id),
-                              pixFmt ? pixFmt : "unknown", par->width, par->height);
-    const AVRational sar = av_guess_sample_aspect_ratio(const_cast<AVFormatContext*>(format),
-                                                        const_cast<AVStream*>(st), nullptr);
-    if (sar.num > 0 && sar.den > 0 && par->width > 0 && par->height > 0) {
+                              pixFmt ? pixFmt : "unknown", width, height);
+    if (sar.num > 0 && sar.den > 0 && width > 0 && height > 0) {
         AVRational dar{0, 1};
-        av_reduce(&dar.num, &dar.den, int64_t{par->width} * sar.num, int64_t{par->height} * sar.den,
+        av_reduce(&dar.num, &dar.den, int64_t{width} * sar.num, int64_t{height} * sar.den,
                   1024 * 1024);
         line += Printf(" [PAR %d:%d DAR %d:%d]", sar.num, sar.den, dar.num, dar.den);
     }

@@ -52,6 +52,7 @@ bool ApplyTarget(const std::string& target, EncoderOptions& options) {
         return false;
     }
     const bool pal = norm == "pal";
+    options.discTarget = true;
     options.format = disc->muxer;
     options.videoCodec = disc->videoCodec;
     options.audioCodec = disc->audioCodec;

@@ -140,14 +140,16 @@ int RunConversion(const EncoderOptions& options, StopFlags& stop, Console& conso
     ProgressCounters counters;
 
     AVRational sourceRate{25, 1};
+    media::SourcePictureKind sourcePictures;
     if (plan.videoIn >= 0) {
         AVFormatContext* source = input->Format();
         sourceRate = av_guess_frame_rate(source, source->streams[plan.videoIn], nullptr);
+        sourcePictures = media::KindOfStream(source->streams[plan.videoIn]);
     }
     const bool globalHeader = plan.format->flags & AVFMT_GLOBALHEADER;
     DecodeStage decodeStage(*input, plan, decoded, status, enough);
-    FilterStage filterStage(options, plan, sourceRate, globalHeader, encoders, decoded, pictures,
-                            sounds, status, enough);
+    FilterStage filterStage(options, plan, sourceRate, sourcePictures, globalHeader, encoders,
+                            decoded, pictures, sounds, status, enough);
     MuxStage muxStage(output.get(), plan.videoIn >= 0, plan.audioIn >= 0, options.muxerOptions,
                       encoders, pictures, sounds, status, counters);
 

@@ -15,6 +15,13 @@ namespace {
 
 constexpr int kMaxAspectTerm = 255;
 
+media::SourcePictureKind Applied(const EncoderOptions& options, media::SourcePictureKind source) {
+    if (options.noAutorotate) {
+        source.orientation = {};
+    }
+    return source;
+}
+
 int64_t ToSlot(int64_t pts, AVRational timeBase, AVRational slotBase) {
     if (pts == AV_NOPTS_VALUE) {
         return AV_NOPTS_VALUE;
@@ -26,10 +33,22 @@ int64_t ToSlot(int64_t pts, AVRational timeBase, AVRational slotBase) {
 }  // namespace
 
 VideoFilter::VideoFilter(const EncoderOptions& options, const AVCodec* encoder,
-                         AVRational sourceRate)
+                         AVRational sourceRate, const media::SourcePictureKind& source)
     : options_(options),
       encoder_(encoder),
-      frameRate_(ChooseFrameRate(encoder, options.frameRate, sourceRate)) {}
+      frameRate_(ChooseFrameRate(encoder, options.frameRate, sourceRate)),
+      clean_(Applied(options, source)) {}
+
+void VideoFilter::DecideFields(const AVFrame& first) {
+    // A disc format or an interlaced encode at the source's height keeps the fields; any
+    // other output would show their combing, or blur it into double edges when scaled.
+    const media::PictureOrientation& orientation = clean_.Orientation();
+    const int uprightHeight = orientation.SwapsSides() ? first.width : first.height;
+    const bool sameHeight = !options_.size || options_.size->height == uprightHeight;
+    clean_.KeepFields((options_.discTarget || options_.interlacedEncode) && sameHeight &&
+                      !orientation.SwapsSides());
+    fieldsDecided_ = true;
+}
 
 void VideoFilter::ChooseOutput(const AVFrame& frame) {
     int width = frame.width;
@@ -77,8 +96,28 @@ void VideoFilter::Show(const AVFrame& picture, int64_t slot, const Output& out) 
 }
 
 void VideoFilter::Push(AVFrame* frame, AVRational timeBase, const Output& out) {
+    const auto take = [&](media::FramePtr picture, AVRational pictureTimeBase) {
+        Take(std::move(picture), pictureTimeBase, out);
+    };
+    if (!frame) {
+        clean_.Push(nullptr, timeBase, take);
+        Take(nullptr, timeBase, out);
+        return;
+    }
+    if (!av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format)) || frame->width <= 0 ||
+        frame->height <= 0) {
+        throw media::MediaError("the decoded picture has no known pixel format");
+    }
+    if (!fieldsDecided_) {
+        DecideFields(*frame);
+    }
+    clean_.Push(frame, timeBase, take);
+}
+
+void VideoFilter::Take(media::FramePtr picture, AVRational timeBase, const Output& out) {
+    AVFrame* frame = picture.get();
     const AVRational slotBase = TimeBase();
-    const auto show = [&](const AVFrame& picture, int64_t slot) { Show(picture, slot, out); };
+    const auto show = [&](const AVFrame& shown, int64_t slot) { Show(shown, slot, out); };
     if (!frame) {
         // The stream ends when the last picture has been shown for its duration; ending it at
         // that picture's start would drop it.
@@ -87,10 +126,6 @@ void VideoFilter::Push(AVFrame* frame, AVRational timeBase, const Output& out) {
                                 : ToSlot(lastPts_ + lastDuration_, lastTimeBase_, slotBase);
         rate_.Finish(end, show);
         return;
-    }
-    if (!av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format)) || frame->width <= 0 ||
-        frame->height <= 0) {
-        throw media::MediaError("the decoded picture has no known pixel format");
     }
     if (!Configured()) {
         ChooseOutput(*frame);

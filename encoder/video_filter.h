@@ -1,5 +1,5 @@
-// The picture path to the encoder: the size and pixel format the encoder takes, the aspect,
-// and a constant frame rate.
+// The picture path to the encoder: upright and deinterlaced pictures, the size and pixel
+// format the encoder takes, the aspect, and a constant frame rate.
 #pragma once
 
 #include <functional>
@@ -8,6 +8,7 @@
 #include "encoder/frame_rate.h"
 #include "encoder/options.h"
 #include "encoder/picture_converter.h"
+#include "media/clean_pictures.h"
 #include "media/ff_ptr.h"
 
 namespace encoder {
@@ -16,11 +17,12 @@ class VideoFilter {
   public:
     using Output = std::function<void(media::FramePtr)>;
 
-    VideoFilter(const EncoderOptions& options, const AVCodec* encoder, AVRational sourceRate);
+    VideoFilter(const EncoderOptions& options, const AVCodec* encoder, AVRational sourceRate,
+                const media::SourcePictureKind& source = {});
 
     // Takes one frame (pts in timeBase; the frame is left empty); nullptr flushes. Filtered
-    // frames go to out. The output size and format are decided on the first frame and kept,
-    // since an encoder cannot change them.
+    // frames go to out. The output size and format are decided on the first upright picture
+    // and kept, since an encoder cannot change them.
     void Push(AVFrame* frame, AVRational timeBase, const Output& out);
 
     bool Configured() const { return width_ > 0; }
@@ -32,6 +34,8 @@ class VideoFilter {
     AVRational FrameRate() const { return frameRate_; }
 
   private:
+    void DecideFields(const AVFrame& first);
+    void Take(media::FramePtr picture, AVRational timeBase, const Output& out);
     void ChooseOutput(const AVFrame& frame);
     AVRational SampleAspectOf(const AVFrame& picture) const;
     void Show(const AVFrame& picture, int64_t slot, const Output& out);
@@ -40,6 +44,8 @@ class VideoFilter {
     const AVCodec* encoder_;
     AVRational frameRate_;
     ConstantFrameRate rate_;
+    media::CleanPictures clean_;
+    bool fieldsDecided_ = false;
     PictureConverter converter_;
     // The output, fixed by the first frame.
     int width_ = 0, height_ = 0;

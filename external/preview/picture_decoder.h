@@ -1,5 +1,6 @@
-// Decodes the picture stream on the player's picture thread: waits for a keyframe and the
-// target after a seek, draws the subpictures in, and scales each picture for the panel.
+// Decodes the picture stream on the player's picture thread: turns the pictures upright and
+// deinterlaces them as a conversion would, waits for a keyframe and the target after a seek,
+// draws the subpictures in, and scales each picture for the panel.
 #pragma once
 
 #include <QSize>
@@ -9,6 +10,7 @@
 
 #include "external/preview/picture.h"
 #include "external/preview/picture_scaler.h"
+#include "media/clean_pictures.h"
 #include "media/ff_ptr.h"
 #include "media/subtitle_schedule.h"
 
@@ -18,10 +20,11 @@ namespace preview {
 struct PictureStream {
     media::CodecContextPtr decoder;
     AVRational timeBase{1, 90000};
-    AVRational sampleAspect{0, 1};
-    int64_t frameUs = 40000;  // one picture's time when the stream does not say
-    int64_t startUs = 0;      // the source's first time: pictures are timed from here
-    int32_t firstSector = 0;  // where a DVD range starts (0 for a file)
+    AVRational sampleAspect{0, 1};  // of the upright picture
+    media::SourcePictureKind kind;  // its display matrix and fields
+    int64_t frameUs = 40000;        // one picture's time when the stream does not say
+    int64_t startUs = 0;            // the source's first time: pictures are timed from here
+    int32_t firstSector = 0;        // where a DVD range starts (0 for a file)
 };
 
 class PictureDecoder {
@@ -29,7 +32,8 @@ class PictureDecoder {
     // Hands a picture on; false when it is no longer wanted (a seek or a stop).
     using Deliver = std::function<bool(Picture&&)>;
 
-    explicit PictureDecoder(PictureStream stream) : stream_(std::move(stream)) {}
+    explicit PictureDecoder(PictureStream stream)
+        : stream_(std::move(stream)), clean_(stream_.kind) {}
 
     // False when a picture was refused; the rest of the packet is then dropped.
     bool Decode(const AVPacket* packet, QSize panel, const Deliver& deliver);
@@ -43,11 +47,16 @@ class PictureDecoder {
 
   private:
     bool Receive(QSize panel, const Deliver& deliver);
+    // Through the turning and deinterlacing filters; nullptr hands on what they hold.
+    bool Clean(media::FramePtr frame, QSize panel, const Deliver& deliver);
+    bool Take(media::FramePtr frame, QSize panel, const Deliver& deliver);
     bool Send(Picture picture, QSize panel, const Deliver& deliver);
 
     PictureStream stream_;
     media::SubtitleSchedule subtitles_;
     PictureScaler scaler_;
+    media::CleanPictures clean_;
+    bool filtersFailed_ = false;  // then the pictures are shown as stored
     int64_t nextUs_ = AV_NOPTS_VALUE;
     int32_t sector_ = -1;
     bool waitKey_ = true;

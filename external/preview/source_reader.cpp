@@ -57,6 +57,11 @@ std::unique_ptr<SourceReader> SourceReader::Open(const std::string& source,
     picture.sampleAspect = stream->sample_aspect_ratio.num > 0
                                ? stream->sample_aspect_ratio
                                : stream->codecpar->sample_aspect_ratio;
+    // Shown as the conversion gives it: upright, and deinterlaced.
+    picture.kind = media::KindOfStream(stream);
+    if (picture.kind.orientation.SwapsSides()) {
+        std::swap(picture.sampleAspect.num, picture.sampleAspect.den);
+    }
     const AVRational rate =
         stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
     picture.frameUs = rate.num > 0 && rate.den > 0 ? av_rescale(AV_TIME_BASE, rate.den, rate.num)

@@ -17,14 +17,14 @@ trap cleanup EXIT
 fail() { echo "check_package: $*" >&2; exit 1; }
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-for lib in libqt6widgets6 libavformat libavcodec libdvdread; do
+for lib in libqt6widgets6 libavformat libavcodec libavfilter libdvdread; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 
 root="$work/root"
 dpkg -x "$deb" "$root"
 folder="$root/usr/lib/video-converter"
-for f in video-converter register.dat language.info Skin.ini skn.skn profiles.pop softinfo.dat \
+for f in video-converter register.dat libpicturefilters.so language.info Skin.ini skn.skn profiles.pop softinfo.dat \
          dvd-video-converter mp3-audio-converter ../../bin/video-converter \
          ../../bin/dvd-video-converter ../../share/applications/video-converter.desktop \
          ../../share/icons/hicolor/256x256/apps/video-converter.png; do

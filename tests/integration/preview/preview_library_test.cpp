@@ -67,6 +67,7 @@ class PreviewLibraryTest : public QObject {
     void catchPictureNeverWritesThroughALink();
     void widePictureIsLetterboxed();
     void mediaFilePlaysAndBadSourcesReturn();
+    void phoneClipIsShownUpright();
     void callsOutOfOrderDoNothing();
     void requestsRightAfterPlayAreNeverLost();
     void seekOnTheLastPictureKeepsPlaying();
@@ -392,6 +393,30 @@ void PreviewLibraryTest::mediaFilePlaysAndBadSourcesReturn() {
         QVERIFY(api_.Sector() < 0);
     }
     QCOMPARE(int(startedCount), 1);
+}
+
+void PreviewLibraryTest::phoneClipIsShownUpright() {
+    // Landscape pictures with a display matrix of a quarter turn, as a phone films upright.
+    const QString stored = temp_.filePath("stored.avi");
+    const QString phone = temp_.filePath("phone.mp4");
+    QVERIFY(MakeClip(stored, 2));
+    QCOMPARE(QProcess::execute("ffmpeg", {"-v", "error", "-nostdin", "-y", "-i", stored, "-c",
+                                          "copy", "-metadata:s:v:0", "rotate=90", phone}),
+             0);
+    PlayOnWorker(phone.toLocal8Bit());
+    QTRY_VERIFY_WITH_TIMEOUT(startedCount > 0, 1000);
+    // Upright, a 240x320 picture stands in the 320x240 panel between two black columns.
+    const QImage shown = panel_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int x : {0, 60, 259, 319}) {
+        for (int y = 0; y < shown.height(); ++y) {
+            QCOMPARE(qGray(shown.pixel(x, y)), 0);
+        }
+    }
+    QVERIFY(GreySpread(shown, QRect(80, 0, 160, 240)) > 20);
+    const QString path = temp_.filePath("upright.bmp");
+    QCOMPARE(api_.catchPicture(path.toLocal8Bit().constData()), 0);
+    QCOMPARE(QImage(path).size(), QSize(240, 320));
+    QVERIFY(QFile::remove(path));
 }
 
 void PreviewLibraryTest::callsOutOfOrderDoNothing() {

@@ -1,0 +1,52 @@
+// Upright, progressive pictures from a source's decoded ones: turned as the stream's display
+// matrix asks and deinterlaced where a picture is made of two fields. Pictures that need
+// neither pass untouched, and the filter plug-in is loaded only once one needs it.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "media/picture_filter.h"
+
+namespace media {
+
+struct SourcePictureKind {
+    PictureOrientation orientation;
+    AVCodecID codec = AV_CODEC_ID_NONE;
+    AVFieldOrder fieldOrder = AV_FIELD_UNKNOWN;
+    AVRational frameRate{0, 1};  // 0/1 when unknown
+};
+
+// What the stream says about its pictures.
+SourcePictureKind KindOfStream(const AVStream* stream);
+
+class CleanPictures {
+  public:
+    // A picture ready, with the time base of its pts.
+    using Output = std::function<void(FramePtr, AVRational)>;
+
+    explicit CleanPictures(const SourcePictureKind& kind) : kind_(kind) {}
+
+    // Pictures whose fields are kept as they are (an output of the same height that is
+    // itself interlaced).
+    void KeepFields(bool keep) { keepFields_ = keep; }
+
+    // Takes a decoded picture (pts in timeBase; the frame is left empty) and hands on those
+    // that are ready, in order; the deinterlacer holds one back. nullptr hands on the rest.
+    // Throws MediaError when the filters cannot be loaded or fail.
+    void Push(AVFrame* frame, AVRational timeBase, const Output& out);
+    // Forgets the pictures held back (after a seek).
+    void Reset() { filter_.reset(); }
+    const PictureOrientation& Orientation() const { return kind_.orientation; }
+
+  private:
+    void Drain(const Output& out);
+
+    SourcePictureKind kind_;
+    bool keepFields_ = false;
+    bool fieldsSeen_ = false;  // once seen, the deinterlacer stays in the chain
+    std::unique_ptr<PictureFilter> filter_;
+    PictureFilterSetup setup_;  // of filter_
+};
+
+}  // namespace media

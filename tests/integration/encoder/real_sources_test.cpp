@@ -1,0 +1,159 @@
+// The two kinds of source people bring most: phone videos filmed upright (landscape pictures
+// plus a display matrix) and interlaced PAL material. Sources are made here with the ffmpeg
+// command line, which also makes the references.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "test_support.h"
+
+namespace enctest {
+namespace {
+
+void Ffmpeg(std::vector<std::string> args) {
+    args.insert(args.begin(), {"ffmpeg", "-v", "error", "-y"});
+    const ProcessResult run = RunCommand(args, 120);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+}
+
+// The "All" SSIM of two videos' pictures, both put through the filters first.
+double Ssim(const std::string& a, const std::string& b, const std::string& filters = "null") {
+    const ProcessResult run = RunCommand(
+        {"ffmpeg", "-hide_banner", "-i", a, "-i", b, "-lavfi",
+         "[0:v]" + filters + "[a];[1:v]" + filters + "[b];[a][b]ssim", "-f", "null", "-"},
+        120);
+    const size_t at = run.output.rfind("All:");
+    return at == std::string::npos ? -1.0 : std::atof(run.output.c_str() + at + 4);
+}
+
+std::string Convert(const std::string& source, const std::vector<std::string>& options,
+                    const std::string& target) {
+    std::vector<std::string> args = {EncoderPath(), "-y", "-i", source};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(target);
+    const ProcessResult run = RunCommand(args, 120);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    return target;
+}
+
+// Turns the identity matrix of the file's track header into a left-right mirror.
+void MirrorTrack(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string one("\x00\x01\x00\x00", 4);
+    const std::string zeros(12, '\0');
+    const std::string identity = one + zeros + one + zeros + std::string("\x40\x00\x00\x00", 4);
+    const size_t at = data.find(identity, data.find("tkhd"));
+    ASSERT_NE(at, std::string::npos);
+    data.replace(at, 4, std::string("\xff\xff\x00\x00", 4));
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << data;
+}
+
+struct Rotation {
+    const char* name;
+    const char* rotate;  // the metadata the ffmpeg command line turns into a display matrix
+    bool mirror;
+    bool noAutorotate;
+    const char* mirrorFilter;  // ffmpeg's own upright picture of a mirror; empty: its auto-rotation
+    const char* upright;       // the size the report gives
+};
+
+class RealSources : public ::testing::TestWithParam<Rotation> {};
+
+TEST_P(RealSources, DisplayMatrixGivesUprightPictures) {
+    const Rotation& r = GetParam();
+    TempDir dir;
+    const std::string stored = dir / "stored.mp4";
+    Ffmpeg(
+        {"-f", "lavfi", "-i", "testsrc2=s=640x360:r=25:d=1", "-c:v", "mpeg4", "-q:v", "2", stored});
+    const std::string source = dir / "source.mp4";
+    if (r.mirror) {
+        Ffmpeg({"-i", stored, "-c", "copy", source});
+        MirrorTrack(source);
+    } else {
+        Ffmpeg({"-i", stored, "-c", "copy", "-metadata:s:v:0", std::string("rotate=") + r.rotate,
+                source});
+    }
+    const ProcessResult report = RunCommand({EncoderPath(), "-i", source});
+    EXPECT_EQ(ReadReport(report.output).frameSize, r.upright) << report.output;
+
+    std::vector<std::string> options = {"-vcodec", "mpeg4", "-b", "4000000"};
+    if (r.noAutorotate) {
+        options.push_back("-noautorotate");
+    }
+    const std::string ours = Convert(source, options, dir / "ours.mp4");
+    const Probe probe(ours);
+    ASSERT_TRUE(probe.Ok());
+    const std::string size = probe.Stream(0, "width") + "x" + probe.Stream(0, "height");
+    EXPECT_EQ(size, r.noAutorotate ? "640x360" : r.upright);
+    // The pictures are upright already: a player must not turn them again.
+    EXPECT_EQ(probe.Get("streams.stream.0.side_data_list.side_data.0.side_data_type"), "");
+
+    // The ffmpeg command line's upright picture; the stored one when turning is off.
+    std::string reference = stored;
+    if (*r.mirrorFilter) {
+        reference = dir / "reference.mp4";
+        Ffmpeg({"-i", stored, "-vf", r.mirrorFilter, "-c:v", "mpeg4", "-q:v", "2", reference});
+    } else if (!r.noAutorotate) {
+        reference = dir / "reference.mp4";
+        Ffmpeg({"-i", source, "-c:v", "mpeg4", "-q:v", "2", reference});
+    }
+    EXPECT_GE(Ssim(ours, reference, "trim=end_frame=1"), 0.95);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rotations, RealSources,
+                         ::testing::Values(Rotation{"Quarter", "90", false, false, "", "360x640"},
+                                           Rotation{"Half", "180", false, false, "", "640x360"},
+                                           Rotation{"Mirrored", "", true, false, "hflip",
+                                                    "640x360"},
+                                           Rotation{"Off", "90", false, true, "", "360x640"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RealSourcesInterlaced, FieldsAreJoinedUnlessTheOutputKeepsThem) {
+    TempDir dir;
+    // Top field first PAL: each frame's lines come from two moments 20 ms apart.
+    const std::string interlaced = dir / "interlaced.vob";
+    Ffmpeg({"-f", "lavfi", "-i", "testsrc2=s=720x576:r=50:d=3", "-vf",
+            "tinterlace=mode=interleave_top,setfield=tff", "-c:v", "mpeg2video", "-flags",
+            "+ildct+ilme", "-top", "1", "-b:v", "8M", "-f", "dvd", interlaced});
+
+    // Scaled down, combing would blur into double edges: the pictures follow the
+    // deinterlaced reference, not the merely scaled one.
+    const std::string small =
+        Convert(interlaced, {"-s", "640x480", "-vcodec", "mpeg4", "-b", "8000000"}, dir / "s.avi");
+    const std::string joined = dir / "joined.avi";
+    const std::string scaled = dir / "scaled.avi";
+    Ffmpeg({"-i", interlaced, "-vf", "bwdif,scale=640:480", "-c:v", "ffv1", joined});
+    Ffmpeg({"-i", interlaced, "-vf", "scale=640:480", "-c:v", "ffv1", scaled});
+    const double toJoined = Ssim(small, joined);
+    const double toScaled = Ssim(small, scaled);
+    EXPECT_GT(toJoined, toScaled + 0.01) << toJoined << " against " << toScaled;
+
+    // A DVD of the same size keeps the fields for the player to show.
+    const std::string disc = Convert(interlaced, {"-target", "pal-dvd"}, dir / "disc.vob");
+    const ProcessResult idet =
+        RunCommand({"ffmpeg", "-hide_banner", "-i", disc, "-vf", "idet", "-f", "null", "-"});
+    const size_t at = idet.output.find("Multi frame detection: TFF:");
+    ASSERT_NE(at, std::string::npos) << idet.output;
+    EXPECT_GT(std::atoi(idet.output.c_str() + at + 27), 60) << idet.output.substr(at, 100);
+
+    // Progressive pictures pass untouched: the same as scaling alone, picture for picture.
+    const std::string progressive = dir / "progressive.mp4";
+    Ffmpeg({"-f", "lavfi", "-i", "testsrc2=s=640x480:r=25:d=2", "-c:v", "libx264", progressive});
+    const std::string ours =
+        Convert(progressive, {"-s", "320x240", "-vcodec", "ffv1"}, dir / "ours.mkv");
+    const std::string reference = dir / "reference.mkv";
+    Ffmpeg({"-i", progressive, "-s", "320x240", "-c:v", "ffv1", reference});
+    auto pictures = [](const std::string& file) {
+        std::string sums =
+            RunCommand({"ffmpeg", "-v", "error", "-i", file, "-map", "0:v", "-f", "framemd5", "-"})
+                .output;
+        return sums.substr(sums.find("\n0,"));
+    };
+    EXPECT_EQ(pictures(ours), pictures(reference));
+}
+
+}  // namespace
+}  // namespace enctest
