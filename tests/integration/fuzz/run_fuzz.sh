@@ -30,7 +30,8 @@ case "$target" in
     sources=("$root"/probe/report_parser.cpp "$root"/probe/probe_report.cpp)
     read -ra flags < <(qt_core) ;;
   vts_fuzz)
-    sources=("$root"/media/vts_address.cpp "$root"/media/vts_source.cpp "$root"/media/av_error.cpp)
+    sources=("$root"/media/vts_address.cpp "$root"/media/vts_source.cpp "$root"/media/av_error.cpp
+             "$root"/media/library_log.cpp)
     read -ra flags < <(echo "$(ffmpeg_libs) $(pkg-config --cflags --libs dvdread)") ;;
   skin_fuzz)
     sources=("$root"/app/skin_file.cpp)
@@ -57,11 +58,13 @@ cc=(clang++)
 command -v ccache >/dev/null && cc=(ccache clang++)
 cxxflags=(-std=c++20 -g1 -O1 -fPIC -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined
           -fno-sanitize-recover=undefined -I"$root")
+compile_flags=()
+for f in "${flags[@]}"; do [[ "$f" == -l* ]] || compile_flags+=("$f"); done
 mkdir -p "$work/obj"
 for s in "${sources[@]}" "$here/$target.cpp"; do
     o="$work/obj/$(basename "$s" .cpp).o"
     objects+=("$o")
-    "${cc[@]}" "${cxxflags[@]}" "${flags[@]}" -c "$s" -o "$o" &
+    "${cc[@]}" "${cxxflags[@]}" "${compile_flags[@]}" -c "$s" -o "$o" &
     while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n; done
 done
 while [ "$(jobs -rp | wc -l)" -gt 0 ]; do wait -n; done
