@@ -1,7 +1,5 @@
 // libFuzzer target: any bytes as the profile option file (profiles.pop), the message
 // catalogue (language.info) and the editions' addresses (softinfo.dat).
-#include <unistd.h>
-
 #include <QFile>
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +9,7 @@
 #include "profiles/option_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const QString path =
-        QStringLiteral("/tmp/data_files_fuzz.%1.dat").arg(static_cast<qint64>(getpid()));
+    static const QString path = QStringLiteral("data_files_fuzz.dat");  // in the working folder
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

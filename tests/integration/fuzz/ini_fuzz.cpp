@@ -1,7 +1,5 @@
 // libFuzzer target: any bytes as an ini file (the settings, the choices, the layout file
 // Skin.ini): read through the layout plan and every key, then changed and read again.
-#include <unistd.h>
-
 #include <QFile>
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +8,7 @@
 #include "app/layout_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const QString path =
-        QStringLiteral("/tmp/ini_fuzz.%1.ini").arg(static_cast<qint64>(getpid()));
+    static const QString path = QStringLiteral("ini_fuzz.ini");  // in the working folder
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 0;

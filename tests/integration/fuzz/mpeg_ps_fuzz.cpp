@@ -1,8 +1,6 @@
 // libFuzzer target: any bytes as a DVD program stream (seeds: the start of the test disc's
 // VOBs), converted by the encoder's own run for at most 2 s of input into a small AVI.
 // The run must end by itself, whatever the bytes, and free what it took.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,7 +10,8 @@
 #include "media/library_log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string base = "/tmp/mpeg_ps_fuzz." + std::to_string(getpid());
+    // In the fuzzer's working folder (run_fuzz.sh makes it the target's own).
+    static const std::string base = "mpeg_ps_fuzz";
     static const bool quiet = (media::InstallLibraryLog(-1), true);
     (void)quiet;
     if (FILE* file = std::fopen((base + ".vob").c_str(), "wb")) {
