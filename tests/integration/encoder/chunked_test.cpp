@@ -135,6 +135,11 @@ long PeakKilobytes(const std::vector<std::string>& args, const std::string& log)
 }
 
 TEST(ChunkedEncodingRun, TenMinutesTakeNoMoreMemoryThanTwentySeconds) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers keep freed memory back (ASan's quarantine) or shadow every byte, so the
+    // resident size says nothing about our buffers there; the ordinary build measures it.
+    GTEST_SKIP() << "peak memory is measured by the ordinary build";
+#endif
     TempDir out;
     long peak[2] = {0, 0};
     const int seconds[2] = {20, 600};
