@@ -44,7 +44,11 @@ case "$target" in
              "$root"/app/edition_info.cpp)
     read -ra flags < <(qt_core) ;;
   mpeg_ps_fuzz)
-    sources=("$root"/media/*.cpp)
+    # The picture filter plug-in is loaded at run time and is no part of the encoder.
+    sources=()
+    for s in "$root"/media/*.cpp; do
+        [ "$s" = "$root/media/picture_filter_plugin.cpp" ] || sources+=("$s")
+    done
     for s in "$root"/encoder/*.cpp; do [ "$s" = "$root/encoder/main.cpp" ] || sources+=("$s"); done
     read -ra flags < <(echo "$(ffmpeg_libs) $(pkg-config --cflags --libs dvdread) -pthread")
     max_len=400000 timeout=20 ;;
