@@ -27,8 +27,16 @@ ChunkedVideoEncoder::ChunkedVideoEncoder(std::vector<AVCodecContext*> instances,
             std::max<int64_t>(1, av_rescale_q(1, av_inv_q(first->framerate), first->time_base));
     }
     workers_.reserve(instances_.size());
-    for (size_t i = 0; i < instances_.size(); ++i) {
-        workers_.emplace_back([this, i] { WorkerLoop(i); });
+    try {
+        for (size_t i = 0; i < instances_.size(); ++i) {
+            workers_.emplace_back([this, i] { WorkerLoop(i); });
+        }
+    } catch (...) {
+        // No thread to be had for one instance: the ones started must end before the
+        // constructor gives up, or their destruction while joinable ends the process.
+        Abort();
+        JoinWorkers();
+        throw;
     }
 }
 
