@@ -50,6 +50,16 @@ QStringList Entries(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// Starts the conversion child with args and returns the pid of the encoder it
+// started, or 0 when it did not say one.
+qint64 StartConversionChild(QProcess& child, const QStringList& args) {
+    child.start(VC_CONVERSION_CHILD, args);
+    if (!child.waitForReadyRead(20000))
+        return 0;
+    const QByteArray told = child.readLine().trimmed();
+    return told.startsWith("encoder ") ? told.mid(8).toLongLong() : 0;
+}
+
 }  // namespace
 
 class RunLifetimeTest : public QObject {
@@ -78,11 +88,7 @@ void RunLifetimeTest::anEncoderDiesWithItsProgram() {
                      "-vcodec libx264 -preset veryslow -threads 1 -acodec aac"};
     if (paused)
         args << "pause";
-    child.start(VC_CONVERSION_CHILD, args);
-    QVERIFY(child.waitForReadyRead(20000));
-    const QByteArray told = child.readLine().trimmed();
-    QVERIFY2(told.startsWith("encoder "), told.constData());
-    const qint64 encoderPid = told.mid(8).toLongLong();
+    const qint64 encoderPid = StartConversionChild(child, args);
     QVERIFY(encoderPid > 0);
     // Should it outlive its program after all, it must not go on converting.
     const auto cleanup = qScopeGuard([encoderPid] {
@@ -118,13 +124,9 @@ void RunLifetimeTest::anEncoderDiesWithAProgramThatDiesWhileItStarts() {
         for (int attempt = 0; attempt < 20; ++attempt) {
             QTemporaryDir out;
             QProcess child;
-            child.start(VC_CONVERSION_CHILD,
-                        {encoder, media.filePath("clip_wide.mp4"), out.filePath("long.mp4"),
-                         "-vcodec libx264 -preset veryslow -threads 1 -acodec aac", "started"});
-            QVERIFY(child.waitForReadyRead(20000));
-            const QByteArray told = child.readLine().trimmed();
-            QVERIFY2(told.startsWith("encoder "), told.constData());
-            const qint64 encoderPid = told.mid(8).toLongLong();
+            const qint64 encoderPid = StartConversionChild(
+                child, {encoder, media.filePath("clip_wide.mp4"), out.filePath("long.mp4"),
+                        "-vcodec libx264 -preset veryslow -threads 1 -acodec aac", "started"});
             QVERIFY(encoderPid > 0);
             const auto cleanup = qScopeGuard([encoderPid] {
                 if (!ProcessGone(encoderPid))
