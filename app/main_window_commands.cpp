@@ -122,9 +122,9 @@ void MainWindow::ConnectButtons() {
     connect(buttons_[keys::kStopPlayButton], &ImageButton::Clicked, this,
             [this] { preview_->StopPreview(); });
     connect(buttons_[keys::kBackButton], &ImageButton::Clicked, this,
-            [this] { preview_->StepBack(false); });
+            [this] { preview_->StepBack(); });
     connect(buttons_[keys::kForwardButton], &ImageButton::Clicked, this,
-            [this] { preview_->StepForward(false); });
+            [this] { preview_->StepForward(); });
 
     clickCommands_ = {
         {keys::kCloseArea,

@@ -178,11 +178,11 @@ void CutterWindow::SetMark(bool begin) {
 }
 
 void CutterWindow::Back() {
-    player_->StepBack(true);
+    player_->StepBack();
 }
 
 void CutterWindow::Forward() {
-    player_->StepForward(true);
+    player_->StepForward();
 }
 
 void CutterWindow::CloseCutter() {

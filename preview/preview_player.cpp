@@ -126,7 +126,7 @@ void PreviewPlayer::PlaybackEnded(uint64_t run) {
     if (run != run_ || !state_.Previewing)
         return;  // that preview was already ended
     const bool seen = pictureShown_;
-    EndPreview();
+    StopPreview();
     if (seen)
         return;
     const bool cutter = state_.CutterOpen;
@@ -136,10 +136,6 @@ void PreviewPlayer::PlaybackEnded(uint64_t run) {
 }
 
 void PreviewPlayer::StopPreview() {
-    EndPreview();
-}
-
-void PreviewPlayer::EndPreview() {
     if (state_.Previewing)
         if (PreviewLibrary* library = host_->Library())
             library->Stop();
@@ -214,13 +210,13 @@ void PreviewPlayer::Tick() {
     PreviewLibrary* library = host_->Library();
     // Once a picture was shown, a negative sector means the library's run is over.
     if (!library || (pictureShown_ && library->BeginSector() < 0)) {
-        EndPreview();
+        StopPreview();
         return;
     }
     if (!pictureShown_)
         return;
     if (clock_.Seconds() >= Duration()) {
-        EndPreview();
+        StopPreview();
         return;
     }
     ShowClock();
@@ -249,10 +245,10 @@ void PreviewPlayer::SeekTo(int32_t seconds) {
     seeking_ = true;
     ShowClock();
     if (library->Seek(seconds) < 0)
-        EndPreview();
+        StopPreview();
 }
 
-void PreviewPlayer::StepBack(bool) {
+void PreviewPlayer::StepBack() {
     if (!state_.Previewing)
         return;
     const int32_t shown = clock_.Seconds();
@@ -261,7 +257,7 @@ void PreviewPlayer::StepBack(bool) {
     SeekTo(shown - kStepSeconds);
 }
 
-void PreviewPlayer::StepForward(bool) {
+void PreviewPlayer::StepForward() {
     if (!state_.Previewing)
         return;
     const int32_t shown = clock_.Seconds();
@@ -296,7 +292,7 @@ void PreviewPlayer::BarReleased(bool cutter) {
     const int32_t duration = Duration();
     const int32_t seconds = std::max(MulDiv(barPosition_, duration, kBarScale), 1);
     if (seconds > duration) {
-        EndPreview();
+        StopPreview();
         return;
     }
     SeekTo(seconds);

@@ -28,11 +28,12 @@ class PreviewPlayer : public QObject {
 
     // Plays the selected row (the longest when none is) in the main panel.
     void StartPreview();
+    // Every end of a preview, asked for or not, comes here.
     void StopPreview();
     void TogglePause();
     // 30 seconds back or forward from the time shown; nothing without a preview.
-    void StepBack(bool cutter);
-    void StepForward(bool cutter);
+    void StepBack();
+    void StepForward();
 
     // The play bars: pressed, moved while pressed, released (which seeks).
     void BarPressed();
@@ -62,8 +63,6 @@ class PreviewPlayer : public QObject {
     void PreviewStarted();
     // The library's Play of run has returned.
     void PlaybackEnded(uint64_t run);
-    // Every end of a preview, asked for or not, comes here.
-    void EndPreview();
     void Tick();
     // Puts the clock on the displays of the window that plays.
     void ShowClock();
