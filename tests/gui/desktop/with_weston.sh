@@ -38,4 +38,8 @@ for _ in $(seq 100); do
 done
 [ -S "$XDG_RUNTIME_DIR/vc-test" ] || { echo "with_weston: no compositor socket" >&2; exit 1; }
 export WAYLAND_DISPLAY=vc-test QT_QPA_PLATFORM=wayland
+# The window draws into shared memory; the EGL driver that Qt loads besides
+# is unloaded at exit, and under LeakSanitizer its allocations are then
+# reported without a library to suppress them by. Left out there.
+[ -n "${ASAN_OPTIONS:-}" ] && export QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none
 "$@"
