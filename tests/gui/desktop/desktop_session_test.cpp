@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -88,6 +90,7 @@ class DesktopSessionTest : public QObject {
   private slots:
     void initTestCase();
     void commandLineSourcesAreAddedAsIfDropped();
+    void withoutASystemMoveTheWindowFollowsThePointer();
     void aRunEndIsOneNoticeOfTheNotificationService();
     void theWindowWorksUnderWayland();
 
@@ -122,6 +125,28 @@ void DesktopSessionTest::commandLineSourcesAreAddedAsIfDropped() {
     QCOMPARE(s->prompts.shown,
              QStringList{"info: 1 dropped file was skipped: it is not a video file the program "
                          "can add."});
+}
+
+void DesktopSessionTest::withoutASystemMoveTheWindowFollowsThePointer() {
+    // The offscreen platform moves no window itself: the program does.
+    auto s = StartWindow(folder_, "video-converter", true);
+    QVERIFY(s->started);
+    MainWindow& w = *s->window;
+    auto* handle = w.AppNamePanel()->findChild<QLabel*>();
+    QVERIFY(handle);
+    const QPoint before = w.pos();
+    const auto send = [handle](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, handle->mapToGlobal(at),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &e);
+    };
+    send(QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
+    send(QEvent::MouseMove, {25, 15}, Qt::LeftButton);
+    QCOMPARE(w.pos(), before + QPoint(20, 10));
+    send(QEvent::MouseButtonRelease, {25, 15}, Qt::NoButton);
+    send(QEvent::MouseMove, {45, 35}, Qt::NoButton);
+    QCOMPARE(w.pos(), before + QPoint(20, 10));
 }
 
 void DesktopSessionTest::aRunEndIsOneNoticeOfTheNotificationService() {
