@@ -2,8 +2,9 @@
 
 #include <QDesktopServices>
 #include <QProcess>
-#include <QSystemTrayIcon>
 #include <QUrl>
+
+#include "app/desktop_notice.h"
 
 void SystemDesktopActions::OpenAddress(const QString& address) {
     if (address.isEmpty())
@@ -21,7 +22,6 @@ void SystemDesktopActions::ShutDown() {
     QProcess::startDetached(QStringLiteral("systemctl"), {QStringLiteral("poweroff")});
 }
 
-void SystemDesktopActions::Notify(QSystemTrayIcon& tray, const QString& title,
-                                  const QString& text) {
-    tray.showMessage(title, text, QSystemTrayIcon::Information, kNoticeMs);
+bool SystemDesktopActions::Notify(const QString& title, const QString& text) {
+    return SendDesktopNotice(title, text, kNoticeMs);
 }

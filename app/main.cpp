@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSessionManager>
+#include <QTimer>
 
 #include "app/desktop_actions.h"
 #include "app/main_window.h"
@@ -36,5 +37,10 @@ int main(int argc, char* argv[]) {
         QCoreApplication::quit();
     });
     window.show();
+    // Files and folders given on the command line ("Open with" of a file
+    // manager) are added once the window is up.
+    const QStringList given = QCoreApplication::arguments().mid(1);
+    if (!given.isEmpty())
+        QTimer::singleShot(0, &window, [&window, given] { window.AddCommandLineSources(given); });
     return app.exec();
 }

@@ -20,6 +20,7 @@
 #include "app/ini_file.h"
 #include "app/settings_dialog.h"
 #include "app/skin_surface.h"
+#include "app/system_move.h"
 #include "app/user_prompts.h"
 #include "keys/ui_keys.h"
 #include "preview/preview_library.h"
@@ -271,7 +272,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         // The product-name picture is the window's handle.
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-            dragging_ = true;
+            dragging_ = !StartSystemMove(this);
             dragStart_ = mouse->position().toPoint();
             return true;
         }

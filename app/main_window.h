@@ -100,6 +100,9 @@ class MainWindow : public QWidget, private RunHost, private PreviewHost, private
     // Job list (main_window_sources.cpp)
     void AddFiles();
     void AddFolder();
+    // Files and folders named on the command line, added as if dropped on
+    // the window (main_window_arguments.cpp).
+    void AddCommandLineSources(const QStringList& arguments);
     // Probes one file and appends its row; false when it was skipped.
     bool AddSourceFile(const QString& path);
     void RemoveSelected();

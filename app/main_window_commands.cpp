@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "app/maker_pages.h"
 #include "app/skin_surface.h"
+#include "app/system_move.h"
 #include "app/user_prompts.h"
 #include "keys/ui_keys.h"
 #include "preview/cutter_window.h"
@@ -197,7 +198,7 @@ void MainWindow::OnSkinMouseDown(const QString& name, Qt::MouseButton button, QP
     CloseChooser();
     // The title band moves the window, like the product-name picture.
     if (name.isEmpty() && button == Qt::LeftButton && position.y() < kTitleBandHeight) {
-        dragging_ = true;
+        dragging_ = !StartSystemMove(this);
         dragStart_ = position;
     }
     if (IsPlayBar(name))

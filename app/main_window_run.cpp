@@ -87,6 +87,10 @@ void MainWindow::RunInBackground() {
 }
 
 void MainWindow::TellRunEnd() {
+    const QString text = RunEndText(run_->FinishedRows(), run_->FailedRows());
+    if (context_.desktop->Notify(windowTitle(), text))
+        return;
+    // No notification service answered: the notification-area icon says it.
     QSystemTrayIcon* tray = TrayIcon();
     if (!tray->isVisible()) {
         // Up for the message only, unless the window has gone to the
@@ -97,8 +101,7 @@ void MainWindow::TellRunEnd() {
                 tray_->hide();
         });
     }
-    context_.desktop->Notify(*tray, windowTitle(),
-                             RunEndText(run_->FinishedRows(), run_->FailedRows()));
+    tray->showMessage(windowTitle(), text, QSystemTrayIcon::Information, DesktopActions::kNoticeMs);
 }
 
 int MainWindow::RowCount() const {

@@ -61,6 +61,9 @@ void CutterWindow::Open() {
     list_->raise();
 
     state_.CutterOpen = true;
+    // Where the window system places windows itself (Wayland), this is not
+    // heeded: the cutter is a modal dialog of the main window, and the
+    // compositor puts it over its parent.
     move(mainWindow_->pos() + QPoint(10, 80));
     const QSignalBlocker quiet(list_);
     list_->clear();

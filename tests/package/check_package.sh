@@ -31,6 +31,14 @@ for f in video-converter register.dat libpicturefilters.so language.info Skin.in
   [ -e "$folder/$f" ] || fail "the package lacks ${f#../../}"
 done
 
+# The desktop entry is valid and offers the program for video files.
+entry="$root/usr/share/applications/video-converter.desktop"
+desktop-file-validate "$entry" || fail "the desktop entry does not validate"
+grep -q '^Exec=video-converter %F$' "$entry" || fail "the desktop entry's Exec takes no files"
+for type in video/mp4 video/x-msvideo video/mpeg video/quicktime; do
+  grep -q "^MimeType=.*$type;" "$entry" || fail "the desktop entry does not offer $type"
+done
+
 # The packaged encoder reads a real file.
 bash "$here/../fixtures/make_media.sh" "$work/media" 2 clip.avi
 report="$("$folder/register.dat" -i "$work/media/clip.avi" 2>&1 || true)"

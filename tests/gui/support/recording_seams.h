@@ -37,8 +37,9 @@ class RecordingDesktop : public DesktopActions {
     void OpenFolder(const QString& folder) override { calls << "folder: " + folder; }
     void ShutDown() override { calls << "shutdown"; }
     // Kept apart from the calls: every finished run sends one.
-    void Notify(QSystemTrayIcon&, const QString& title, const QString& text) override {
+    bool Notify(const QString& title, const QString& text) override {
         notices << title + ": " + text;
+        return true;
     }
 
     QStringList calls;
