@@ -1,12 +1,16 @@
 #include "app/image_button.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include "app/focus_mark.h"
 
 ImageButton::ImageButton(const QString& name, QWidget* parent) : QWidget(parent) {
     setObjectName(name);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 bool ImageButton::LoadImages(const QString& normalPath, const QString& hoverPath,
@@ -34,6 +38,9 @@ bool ImageButton::LoadImages(const QString& normalPath, const QString& hoverPath
 
 void ImageButton::SetHint(const QString& hint) {
     setToolTip(hint);
+    setAccessibleName(hint);
+    if (accessibleDescription().isEmpty())
+        setAccessibleDescription(hint);
 }
 
 void ImageButton::paintEvent(QPaintEvent*) {
@@ -55,6 +62,8 @@ void ImageButton::paintEvent(QPaintEvent*) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawPixmap(rect().translated(offset), *picture);
     }
+    if (hasFocus())
+        PaintFocusMark(p, rect());
 }
 
 void ImageButton::enterEvent(QEnterEvent*) {
@@ -107,4 +116,34 @@ void ImageButton::changeEvent(QEvent* event) {
         update();
     }
     QWidget::changeEvent(event);
+}
+
+void ImageButton::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (event->modifiers() & ~Qt::KeypadModifier) {
+                break;
+            }
+            if (isEnabled()) {
+                emit Pressed();
+                emit Clicked();
+            }
+            event->accept();
+            return;
+        default:
+            break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ImageButton::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void ImageButton::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
 }

@@ -6,6 +6,8 @@
 
 // A button drawn from three bitmaps: normal, mouse over ("on") and
 // disabled ("D"). Disabling it with setEnabled(false) shows the third.
+// Tab reaches it, a frame marks it while it has the focus, and Enter or
+// Space press it.
 class ImageButton : public QWidget {
     Q_OBJECT
   public:
@@ -15,6 +17,7 @@ class ImageButton : public QWidget {
     // missing or unreadable file in *error; the button keeps its old pictures.
     bool LoadImages(const QString& normalPath, const QString& hoverPath,
                     const QString& disabledPath, QString* error);
+    // The tooltip, which is also the name a screen reader gives the button.
     void SetHint(const QString& hint);
 
   signals:
@@ -30,6 +33,9 @@ class ImageButton : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     QPixmap normal_;

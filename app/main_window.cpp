@@ -18,6 +18,7 @@
 #include "app/image_button.h"
 #include "app/ini_choice_store.h"
 #include "app/ini_file.h"
+#include "app/keyboard_access.h"
 #include "app/settings_dialog.h"
 #include "app/skin_surface.h"
 #include "app/system_move.h"
@@ -175,6 +176,7 @@ bool MainWindow::StartUp() {
     if (QAction* about = MenuAction(keys::kHelpMenu, keys::kAboutItem))
         about->setText(QStringLiteral("About ") + EditionTitle());
     previewPanel_->show();
+    InstallKeyboardAccess(*this);
     ShowHint(Message::RestingHint);
     return true;
 }

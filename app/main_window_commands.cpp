@@ -6,6 +6,7 @@
 
 #include "app/desktop_actions.h"
 #include "app/editions.h"
+#include "app/hover_messages.h"
 #include "app/image_button.h"
 #include "app/main_window.h"
 #include "app/maker_pages.h"
@@ -87,6 +88,19 @@ const ButtonRow kButtonRows[] = {
 };
 
 }  // namespace
+
+std::optional<Message> SkinHoverMessage(const QString& objectName) {
+    const auto it = SkinHoverMessages().constFind(objectName);
+    return it == SkinHoverMessages().constEnd() ? std::nullopt : std::optional<Message>(*it);
+}
+
+std::optional<Message> ButtonHoverMessage(const QString& buttonName) {
+    for (const ButtonRow& row : kButtonRows) {
+        if (row.name == buttonName)
+            return row.hover;
+    }
+    return std::nullopt;
+}
 
 void MainWindow::ConnectButtons() {
     for (const ButtonRow& row : kButtonRows) {

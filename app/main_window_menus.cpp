@@ -5,6 +5,7 @@
 
 #include "app/desktop_actions.h"
 #include "app/editions.h"
+#include "app/keyboard_access.h"
 #include "app/main_window.h"
 #include "app/maker_pages.h"
 #include "app/skin_surface.h"
@@ -144,4 +145,5 @@ void MainWindow::UpdateCommandStates() {
     // The skin's own pause button in the preview follows the stop button.
     if (SkinObject* pause = skin_->Object(keys::kPauseArea))
         pause->SetEnabled(states.value(keys::kStopPlayButton));
+    UpdatePreviewKeys(*this);
 }

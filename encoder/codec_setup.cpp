@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "media/av_compat.h"
 #include "media/av_error.h"
 
 extern "C" {
@@ -13,7 +14,7 @@ namespace encoder {
 
 AVPixelFormat ChoosePixelFormat(const AVCodec* codec, AVPixelFormat source,
                                 const std::string& requested) {
-    const AVPixelFormat* list = codec->pix_fmts;
+    const AVPixelFormat* list = media::EncoderPixelFormats(*codec);
     if (!requested.empty()) {
         const AVPixelFormat wanted = av_get_pix_fmt(requested.c_str());
         if (list) {
@@ -46,9 +47,8 @@ AVRational ChooseFrameRate(const AVCodec* codec, std::optional<AVRational> reque
     if (rate.num <= 0 || rate.den <= 0) {
         rate = AVRational{25, 1};
     }
-    if (codec->supported_framerates) {
-        const int index = av_find_nearest_q_idx(rate, codec->supported_framerates);
-        rate = codec->supported_framerates[index];
+    if (const AVRational* rates = media::EncoderFrameRates(*codec)) {
+        rate = rates[av_find_nearest_q_idx(rate, rates)];
     }
     // Encoders such as MPEG-4 limit the time base denominator to 16 bits.
     av_reduce(&rate.num, &rate.den, rate.num, rate.den, 65535);
@@ -56,15 +56,16 @@ AVRational ChooseFrameRate(const AVCodec* codec, std::optional<AVRational> reque
 }
 
 AVSampleFormat ChooseSampleFormat(const AVCodec* codec, AVSampleFormat source) {
-    if (!codec->sample_fmts) {
+    const AVSampleFormat* formats = media::EncoderSampleFormats(*codec);
+    if (!formats) {
         return source;
     }
-    for (const AVSampleFormat* p = codec->sample_fmts; *p != AV_SAMPLE_FMT_NONE; ++p) {
+    for (const AVSampleFormat* p = formats; *p != AV_SAMPLE_FMT_NONE; ++p) {
         if (*p == source) {
             return source;
         }
     }
-    return codec->sample_fmts[0];
+    return formats[0];
 }
 
 namespace {
@@ -96,11 +97,12 @@ int ChooseSampleRate(const AVCodec* codec, int wanted) {
     if (const FixedAudio* fixed = FixedAudioOf(codec)) {
         return fixed->sampleRate;
     }
-    if (!codec->supported_samplerates) {
+    const int* rates = media::EncoderSampleRates(*codec);
+    if (!rates) {
         return wanted;
     }
-    int best = codec->supported_samplerates[0];
-    for (const int* p = codec->supported_samplerates; *p != 0; ++p) {
+    int best = rates[0];
+    for (const int* p = rates; *p != 0; ++p) {
         if (*p == wanted) {
             return wanted;
         }
@@ -118,7 +120,7 @@ void ChooseChannelLayout(const AVCodec* codec, const AVChannelLayout& wanted,
         av_channel_layout_default(&chosen, fixed->channels);
         return;
     }
-    const AVChannelLayout* list = codec->ch_layouts;
+    const AVChannelLayout* list = media::EncoderChannelLayouts(*codec);
     if (!list || list[0].nb_channels == 0) {
         av_channel_layout_copy(&chosen, &wanted);
         return;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "encoder/thread_priority.h"
+#include "media/av_compat.h"
 #include "media/av_error.h"
 #include "media/decoder.h"
 #include "media/subtitle_schedule.h"
@@ -138,7 +139,7 @@ bool DecodeStage::Decode(Track& track, const AVPacket* packet) {
         if (pts == AV_NOPTS_VALUE) {
             pts = track.nextPts == AV_NOPTS_VALUE ? track.offset : track.nextPts;
         }
-        int64_t duration = frame->pkt_duration;
+        int64_t duration = media::FrameDuration(*frame);
         if (duration <= 0 && track.kind == MediaKind::Audio && frame->sample_rate > 0) {
             duration =
                 av_rescale_q(frame->nb_samples, AVRational{1, frame->sample_rate}, track.timeBase);

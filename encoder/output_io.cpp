@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 
+#include "media/av_compat.h"
+
 namespace encoder {
 
 namespace {
@@ -34,7 +36,7 @@ int64_t Seek(int fd, int64_t offset, int whence) {
     return reached < 0 ? AVERROR(errno) : reached;
 }
 
-int WritePacket(void* opaque, uint8_t* data, int size) {
+int WritePacket(void* opaque, media::WrittenBytes data, int size) {
     const int fd = Descriptor(opaque);
     int written = 0;
     while (written < size) {

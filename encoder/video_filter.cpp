@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "encoder/codec_setup.h"
+#include "media/av_compat.h"
 #include "media/av_error.h"
 
 extern "C" {
@@ -131,7 +132,7 @@ void VideoFilter::Take(media::FramePtr picture, AVRational timeBase, const Outpu
         ChooseOutput(*frame);
     }
     if (frame->pts != AV_NOPTS_VALUE) {
-        int64_t duration = frame->pkt_duration;
+        int64_t duration = media::FrameDuration(*frame);
         if (duration <= 0 && lastPts_ != AV_NOPTS_VALUE && av_cmp_q(timeBase, lastTimeBase_) == 0 &&
             frame->pts > lastPts_) {
             duration = frame->pts - lastPts_;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "media/av_compat.h"
 #include "media/av_error.h"
 
 namespace media {
@@ -39,6 +40,8 @@ CodecContextPtr OpenDecoder(const AVStream* stream, int threads, AVDictionary** 
     ctx->pkt_timebase = stream->time_base;
     ctx->framerate = stream->avg_frame_rate;
     ctx->thread_count = threads;
+    // The preview places its pictures on the disc by their packets' positions.
+    KeepPacketPositions(*ctx);
     Check(avcodec_open2(ctx.get(), codec, options),
           std::string("cannot open the ") + codec->name + " decoder");
     return ctx;

@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 
+#include "media/av_compat.h"
+
 namespace media {
 
 PictureOrientation StreamOrientation(const AVStream* stream) {
-    const auto* matrix = reinterpret_cast<const int32_t*>(
-        av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
+    const auto* matrix =
+        reinterpret_cast<const int32_t*>(StreamSideData(*stream, AV_PKT_DATA_DISPLAYMATRIX));
     if (!matrix) {
         return {};
     }
@@ -32,7 +34,7 @@ PictureOrientation StreamOrientation(const AVStream* stream) {
 }
 
 bool PictureIsInterlaced(AVFrame& frame, AVCodecID codec, AVFieldOrder fieldOrder) {
-    if (frame.interlaced_frame) {
+    if (FrameIsInterlaced(frame)) {
         return true;
     }
     switch (codec) {
@@ -51,8 +53,7 @@ bool PictureIsInterlaced(AVFrame& frame, AVCodecID codec, AVFieldOrder fieldOrde
         return false;
     }
     // TB and BT are coded in one order and shown in the other; the shown one counts.
-    frame.interlaced_frame = 1;
-    frame.top_field_first = fieldOrder == AV_FIELD_TT || fieldOrder == AV_FIELD_BT;
+    MarkFrameInterlaced(frame, fieldOrder == AV_FIELD_TT || fieldOrder == AV_FIELD_BT);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "media/av_compat.h"
 #include "media/vts_source.h"
 
 namespace preview {
@@ -10,14 +11,14 @@ namespace preview {
 namespace {
 
 bool IsKeyframe(const AVFrame* frame) {
-    return frame->key_frame || frame->pict_type == AV_PICTURE_TYPE_I;
+    return media::FrameIsKey(*frame) || frame->pict_type == AV_PICTURE_TYPE_I;
 }
 
 }  // namespace
 
 bool PictureDecoder::Decode(const AVPacket* packet, QSize panel, const Deliver& deliver) {
     // A damaged packet costs its pictures; the decoder finds its feet again by itself.
-    avcodec_send_packet(stream_.decoder.get(), packet);
+    media::SendPacketWithPosition(*stream_.decoder, packet);
     return Receive(panel, deliver);
 }
 
@@ -91,15 +92,14 @@ bool PictureDecoder::Take(media::FramePtr frame, QSize panel, const Deliver& del
     if (ptsUs == AV_NOPTS_VALUE) {
         ptsUs = 0;
     }
+    const int64_t duration = media::FrameDuration(*frame);
     const int64_t durationUs =
-        frame->pkt_duration > 0
-            ? av_rescale_q(frame->pkt_duration, stream_.timeBase, AV_TIME_BASE_Q)
-            : stream_.frameUs;
+        duration > 0 ? av_rescale_q(duration, stream_.timeBase, AV_TIME_BASE_Q) : stream_.frameUs;
     nextUs_ = ptsUs + durationUs;
     // The packet's byte position says where on the disc (or in the file) the picture is.
-    if (frame->pkt_pos >= 0) {
-        sector_ = stream_.firstSector +
-                  static_cast<int32_t>(frame->pkt_pos / media::VtsSource::kSectorBytes);
+    if (const int64_t position = media::FramePacketPosition(*frame); position >= 0) {
+        sector_ =
+            stream_.firstSector + static_cast<int32_t>(position / media::VtsSource::kSectorBytes);
     }
     if (waitKey_) {
         if (!IsKeyframe(frame.get())) {
