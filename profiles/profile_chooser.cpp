@@ -99,6 +99,8 @@ void ProfileChooser::BuildPageStrip(const PanelParts& parts) {
         {keys::kVideoPanel2, keys::kVideoPage2Switch},
         {keys::kAudioPanel1, keys::kAudioPage1Switch},
         {keys::kAudioPanel2, keys::kAudioPage2Switch},
+        {keys::kModernPanel1, keys::kModernPage1Switch},
+        {keys::kModernPanel2, keys::kModernPage2Switch},
     };
     const QString page = parts.panel->name.mid(3);  // "video1"
     const int top = kChooserPanelHeight - kChooserStripHeight;
