@@ -238,6 +238,8 @@ void ProfileChooser::ShowProfileChooser(int p) {
     ShowSelectorPicture(opening.category, true);
     host_->SetCurrentCategory(opening.category);
     ShowPanel(opening.panel, true);
+    if (opening.category == kModernCategory)
+        modernPageOne_ = opening.panel == keys::kModernPanel1;  // the page of the choice
     if (!opening.flyout.isEmpty()) {
         OpenFlyout(opening.flyout);
         // The opener looks as it does when the pointer has opened its flyout.
