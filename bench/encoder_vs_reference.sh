@@ -77,11 +77,11 @@ special_cases=(
 )
 
 # name | output extension | options of both tools | HandBrakeCLI preset (information only).
-# Time target 1.00, memory 1.05.
+# Time target 1.00, memory 1.05. Opus runs at 48 kHz: ffmpeg refuses to be asked for 44.1.
 modern_cases=(
     "h265-aac-mp4|mp4|-r 25 -b 1440000 -ab 128000 -ac 2 -s 1280x720 -ar 44100 -f mp4 -vcodec libx265 -preset fast -vtag hvc1 -pix_fmt yuv420p -acodec aac|H.265 MKV 720p30"
-    "av1-opus-webm|webm|-r 25 -b 1200000 -ab 128000 -ac 2 -s 1280x720 -ar 44100 -f webm -vcodec libsvtav1 -preset 8 -pix_fmt yuv420p -acodec libopus|AV1 MKV 2160p60 4K"
-    "vp9-opus-webm|webm|-r 25 -b 1560000 -ab 128000 -ac 2 -s 1280x720 -ar 44100 -f webm -vcodec libvpx-vp9 -row-mt 1 -deadline good -cpu-used 4 -pix_fmt yuv420p -acodec libopus|VP9 MKV 720p30"
+    "av1-opus-webm|webm|-r 25 -b 1200000 -ab 128000 -ac 2 -s 1280x720 -ar 48000 -f webm -vcodec libsvtav1 -preset 8 -pix_fmt yuv420p -acodec libopus|AV1 MKV 2160p60 4K"
+    "vp9-opus-webm|webm|-r 25 -b 1560000 -ab 128000 -ac 2 -s 1280x720 -ar 48000 -f webm -vcodec libvpx-vp9 -row-mt 1 -deadline good -cpu-used 4 -pix_fmt yuv420p -acodec libopus|VP9 MKV 720p30"
 )
 
 # Prints "seconds kilobytes cpu-seconds" of one run.
