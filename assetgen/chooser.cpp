@@ -20,7 +20,7 @@ constexpr int kCellHeight = 48;
 
 bool IsPagedPanel(const QString& name) {
     return name == keys::kVideoPanel1 || name == keys::kVideoPanel2 || name == keys::kAudioPanel1 ||
-           name == keys::kAudioPanel2;
+           name == keys::kAudioPanel2 || name == keys::kModernPanel1 || name == keys::kModernPanel2;
 }
 
 // The display name without its "(*.ext)" tail.
@@ -230,17 +230,14 @@ QImage DrawPageSwitch(const QString& text, bool hover) {
     return image;
 }
 
+// Below the last selector only a thin closing strip is left.
 QImage DrawSelectorFooter() {
-    QImage image = NewPicture(QSize(kSelectorWidth, 31), kPanelAlt);
+    constexpr int kFooterHeight = 6;
+    QImage image = NewPicture(QSize(kSelectorWidth, kFooterHeight), kPanelAlt);
     QPainter p(&image);
-    p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(kLine);
-    p.drawLine(kSelectorWidth - 1, 0, kSelectorWidth - 1, 30);
+    p.drawLine(kSelectorWidth - 1, 0, kSelectorWidth - 1, kFooterHeight - 1);
     DrawEdges(p, image.size(), {true, false, false, true});
-    p.setFont(UiFont(10));
-    p.setPen(kFaint);
-    p.drawText(QRect(10, 0, kSelectorWidth - 20, 31), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Pick a format on the right"));
     return image;
 }
 
@@ -299,10 +296,13 @@ bool WriteChooser(const QString& distFolder, QString* error) {
         const char* text;
         QLatin1StringView switcher;
         const char* switchText;
-    } pages[] = {{"video1", "Video formats, page 1 of 2", keys::kVideoPage1Switch, "More \u203a"},
-                 {"video2", "Video formats, page 2 of 2", keys::kVideoPage2Switch, "\u2039 Back"},
-                 {"audio1", "Audio formats, page 1 of 2", keys::kAudioPage1Switch, "More \u203a"},
-                 {"audio2", "Audio formats, page 2 of 2", keys::kAudioPage2Switch, "\u2039 Back"}};
+    } pages[] = {
+        {"video1", "Video formats, page 1 of 2", keys::kVideoPage1Switch, "More \u203a"},
+        {"video2", "Video formats, page 2 of 2", keys::kVideoPage2Switch, "\u2039 Back"},
+        {"audio1", "Audio formats, page 1 of 2", keys::kAudioPage1Switch, "More \u203a"},
+        {"audio2", "Audio formats, page 2 of 2", keys::kAudioPage2Switch, "\u2039 Back"},
+        {"modern1", "Modern formats, page 1 of 2", keys::kModernPage1Switch, "More \u203a"},
+        {"modern2", "Modern formats, page 2 of 2", keys::kModernPage2Switch, "\u2039 Back"}};
     for (const auto& pg : pages) {
         const QString sw = QString::fromUtf8(pg.switchText);
         if (!save(DrawStrip(QString::fromUtf8(pg.text), QSize(240, kStripHeight)),

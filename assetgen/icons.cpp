@@ -386,6 +386,22 @@ const QHash<QString, IconFn>& Icons() {
              d.p.drawEllipse(QPointF(19.5, 4.5), 1.4, 1.4);
              d.p.drawEllipse(QPointF(4.5, 19.5), 1.1, 1.1);
          }},
+        {"modern",
+         [](Pen& d) {
+             // A screen with a four-pointed spark: today's codecs.
+             d.Stroke();
+             d.p.drawRoundedRect(QRectF(2.5, 6, 15, 12), 2.5, 2.5);
+             d.Fill(d.s);
+             d.p.drawPath(d.Triangle({8, 9.5}, {12.5, 12}, {8, 14.5}));
+             d.Fill(d.a);
+             QPainterPath spark;
+             spark.moveTo(19.5, 2);
+             spark.quadTo(19.5, 5.5, 23, 5.5);
+             spark.quadTo(19.5, 5.5, 19.5, 9);
+             spark.quadTo(19.5, 5.5, 16, 5.5);
+             spark.quadTo(19.5, 5.5, 19.5, 2);
+             d.p.drawPath(spark);
+         }},
         {"generic",
          [](Pen& d) {
              d.Stroke();
@@ -426,10 +442,10 @@ QStringList IconNames() {
 }
 
 QString CategoryIconName(int category) {
-    static const char* const names[] = {"video",   "audio", "ipod",     "iphone", "gphone",
-                                        "appletv", "psp",   "xbox",     "phone",  "win",
-                                        "pmp",     "hd",    "animation"};
-    if (category >= 1 && category <= 13)
+    static const char* const names[] = {"video",   "audio", "ipod",      "iphone", "gphone",
+                                        "appletv", "psp",   "xbox",      "phone",  "win",
+                                        "pmp",     "hd",    "animation", "modern"};
+    if (category >= 1 && category <= 14)
         return QLatin1String(names[category - 1]);
     return QStringLiteral("generic");
 }

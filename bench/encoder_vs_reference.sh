@@ -19,6 +19,10 @@
 #    640x480; ours deinterlaces with bwdif by itself, ffmpeg is given -vf bwdif.
 #  - phone: 1280x720 H.264 + AAC with a display matrix of a quarter turn, as a phone films
 #    upright; both turn it upright (ffmpeg by its auto-rotation) to 720x1280.
+# Today's codecs (H.265, AV1, VP9) convert the tv source at the 720p "Normal" rates of their
+# profiles. Besides time and memory, the pictures of both outputs are compared with the
+# source (PSNR): ours must be within 0.1 dB of ffmpeg's. Where HandBrakeCLI is installed, its
+# nearest preset at the same size and rate is timed as well, for information.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -72,6 +76,14 @@ special_cases=(
     "$work/phone.mp4|phone/upright-mpeg4-mp3-avi|avi|-r 25 -b 3000000 -ab 128000 -ac 2 -s 720x1280 -ar 44100 -vcodec mpeg4 -acodec libmp3lame||1.00"
 )
 
+# name | output extension | options of both tools | HandBrakeCLI preset (information only).
+# Time target 1.00, memory 1.05. Opus runs at 48 kHz: ffmpeg refuses to be asked for 44.1.
+modern_cases=(
+    "h265-aac-mp4|mp4|-r 25 -b 1440000 -ab 128000 -ac 2 -s 1280x720 -ar 44100 -f mp4 -vcodec libx265 -preset fast -vtag hvc1 -pix_fmt yuv420p -acodec aac|H.265 MKV 720p30"
+    "av1-opus-webm|webm|-r 25 -b 1200000 -ab 128000 -ac 2 -s 1280x720 -ar 48000 -f webm -vcodec libsvtav1 -preset 8 -pix_fmt yuv420p -acodec libopus|AV1 MKV 2160p60 4K"
+    "vp9-opus-webm|webm|-r 25 -b 1560000 -ab 128000 -ac 2 -s 1280x720 -ar 48000 -f webm -vcodec libvpx-vp9 -row-mt 1 -deadline good -cpu-used 4 -pix_fmt yuv420p -acodec libopus|VP9 MKV 720p30"
+)
+
 # Prints "seconds kilobytes cpu-seconds" of one run.
 measure() {
     local log="$work/time.log"
@@ -112,7 +124,7 @@ results=()
 stage_rows=()
 # One case: runs both tools $runs times and adds the table rows and RESULT lines.
 # Arguments: source, case name, output extension, options, ffmpeg's own options, time target,
-# chunked (yes/no).
+# chunked (yes/no), memory target (optional).
 run_case() {
     local source=$1 name=$2 ext=$3 opts=$4 ffmpeg_only=$5 target=$6 chunked=$7
     local ours_t=() ref_t=() ours_m=() ref_m=() ours_c=() ref_c=() single_t=()
@@ -148,6 +160,7 @@ run_case() {
     ot=$(printf "%s\n" "${ours_t[@]}" | median); rt=$(printf "%s\n" "${ref_t[@]}" | median)
     om=$(printf "%s\n" "${ours_m[@]}" | median); rm=$(printf "%s\n" "${ref_m[@]}" | median)
     oc=$(printf "%s\n" "${ours_c[@]}" | median); rc=$(printf "%s\n" "${ref_c[@]}" | median)
+    case_ours_seconds=$ot  # for the information lines after a case
     st=-
     [ ${#single_t[@]} -eq 0 ] || st=$(printf "%s\n" "${single_t[@]}" | median)
     wall_ratio=$(awk -v a="$ot" -v b="$rt" 'BEGIN { printf "%.2f", a / b }')
@@ -157,6 +170,7 @@ run_case() {
     # cases may take a tenth more than ffmpeg, the others no more.
     mem_target=1.00
     [ "$chunked" != yes ] || mem_target=1.10
+    [ -z "${8:-}" ] || mem_target=$8
     verdict=$(awk -v a="$ot" -v b="$rt" -v t="$target" -v m="$om" -v r="$rm" -v mt="$mem_target" \
               'BEGIN { print (a <= t * b && m <= mt * r) ? "ok" : "MISSED" }')
     [ "$verdict" = ok ] || fail=1
@@ -206,6 +220,44 @@ for entry in "${special_cases[@]}"; do
     [[ "$name" =~ $only ]] || continue
     run_case "$source" "$name" "$ext" "$opts" "$ffmpeg_only" "$target" no
 done
+# PSNR of an output's pictures against the source scaled to 1280x720.
+psnr_of() {
+    ffmpeg -hide_banner -nostdin -i "$1" -i "$2" \
+        -lavfi "[1:v]scale=1280:720,setsar=1[ref];[0:v]setsar=1[out];[out][ref]psnr" -f null - 2>&1 |
+        sed -n 's/.*PSNR.* average:\([0-9.]*\).*/\1/p' | tail -1
+}
+modern_rows=()
+for entry in "${modern_cases[@]}"; do
+    IFS='|' read -r name ext opts preset <<<"$entry"
+    name="tv/$name"
+    [[ "$name" =~ $only ]] || continue
+    run_case "$work/tv.ts" "$name" "$ext" "$opts" "" 1.00 no 1.05
+    ours_db=$(psnr_of "$work/ours.$ext" "$work/tv.ts")
+    ref_db=$(psnr_of "$work/ref.$ext" "$work/tv.ts")
+    diff_db=$(awk -v a="$ours_db" -v b="$ref_db" 'BEGIN { d = b - a; printf "%.3f", d < 0 ? 0 : d }')
+    verdict=$(awk -v d="$diff_db" 'BEGIN { print d <= 0.1 ? "ok" : "MISSED" }')
+    [ "$verdict" = ok ] || fail=1
+    results+=("RESULT $name:psnr-shortfall-db $diff_db 0.10")
+    handbrake=-
+    if command -v HandBrakeCLI >/dev/null; then
+        kbit=$(sed -n 's/.*-b \([0-9]*\)000 .*/\1/p' <<<"$opts")
+        rm -f "$work/hb.mkv"
+        read -r t m c < <(measure HandBrakeCLI -i "$work/tv.ts" -o "$work/hb.mkv" \
+                          --preset "$preset" -w 1280 -l 720 -b "$kbit" -r 25 --cfr)
+        handbrake=$(awk -v a="$case_ours_seconds" -v b="$t" 'BEGIN { printf "%.2f", a / b }')
+    fi
+    modern_rows+=("$(printf "%-28s %8s %8s %8s %8s %s" "$name" "$ours_db" "$ref_db" "$diff_db" \
+                     "$handbrake" "$verdict")")
+    [ "$handbrake" = - ] || results+=("RESULT $name:vs-handbrake $handbrake -")
+done
+if [ ${#modern_rows[@]} -gt 0 ]; then
+    echo
+    echo "pictures against the source (PSNR dB; ours may fall short of ffmpeg by 0.1 at most);" \
+         "ours/HandBrakeCLI: wall time against its nearest preset at the same size and rate" \
+         "$(command -v HandBrakeCLI >/dev/null || echo "(HandBrakeCLI not installed)")"
+    printf "%-28s %8s %8s %8s %8s %s\n" case ours ffmpeg short "ours/HB" verdict
+    printf "%s\n" "${modern_rows[@]}"
+fi
 if [ ${#stage_rows[@]} -gt 0 ]; then
     echo
     echo "ours: median CPU seconds per stage, and the wall time projected for 8 cores"

@@ -106,7 +106,8 @@ QString VideoRateOption(const JobInputs& in) {
 }
 
 QString AudioRateOption(const JobInputs& in) {
-    if (IsDiscProfile(ProfileOf(in)))
+    // Lossless sound has no bit rate to ask for, and keeps its sample rate.
+    if (IsDiscProfile(ProfileOf(in)) || IsLosslessAudioProfile(ProfileOf(in)))
         return QString();
     if (IsAmrOutput(in.profile->OutputExtension())) {
         const double kbit = AmrTableKbit(in.profile->choices.audio.selected);

@@ -207,6 +207,14 @@ void SetCommon(media::Dictionary& dict, const EncoderOptions& options) {
     }
 }
 
+// x265 writes its own notes straight to standard error, past FFmpeg's log, into the console
+// the program reads: only its errors are let through (SVT-AV1 is told so in main).
+void QuietOwnLog(const AVCodec* codec, media::Dictionary& dict) {
+    if (std::string(codec->name) == "libx265") {
+        dict.Set("x265-params", "log-level=error");
+    }
+}
+
 media::CodecContextPtr Allocate(const AVCodec* codec) {
     media::CodecContextPtr ctx(avcodec_alloc_context3(codec));
     if (!ctx) {
@@ -256,6 +264,7 @@ media::CodecContextPtr OpenVideoEncoder(const AVCodec* codec, const EncoderOptio
     for (const auto& [key, value] : options.videoCodecOptions) {
         dict.Set(key.c_str(), value.c_str());
     }
+    QuietOwnLog(codec, dict);
     media::Check(avcodec_open2(ctx.get(), codec, dict.Address()),
                  std::string("cannot open the ") + codec->name + " encoder");
     return ctx;

@@ -46,6 +46,9 @@ int main(int argc, char** argv) {
     // FFmpeg's own messages would mix with the report and progress lines the program reads.
     const char* logLevel = std::getenv("REGISTER_DAT_LOGLEVEL");
     media::InstallLibraryLog(logLevel ? std::atoi(logLevel) : -1);
+    // SVT-AV1 prints its settings straight to standard error; errors only (set before any
+    // thread starts, as the environment is not safe to change later).
+    setenv("SVT_LOG", "1", 0);
     InstallSignalHandlers();
     if (!encoder::WatchParent([] { OnStopSignal(SIGTERM); })) {
         // Started for a program that is gone already: nothing to write for it.

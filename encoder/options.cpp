@@ -220,6 +220,18 @@ std::string SetStrict(const std::string& value, EncoderOptions& o) {
     return {};
 }
 
+// An option of one encoder's own (VP9's row-mt, deadline, cpu-used), passed to it by name;
+// the value is checked by the encoder when it opens.
+Setter PrivateSetter(const char* key) {
+    return [=](const std::string& value, EncoderOptions& o) -> std::string {
+        if (value.empty()) {
+            return "an empty value is not allowed";
+        }
+        o.videoCodecOptions[key] = value;
+        return {};
+    };
+}
+
 // The encoder's flags, passed on as the ffmpeg command line does ("+ildct+ilme").
 std::string SetCodecFlags(const std::string& value, EncoderOptions& o) {
     if (value.empty()) {
@@ -301,6 +313,9 @@ const std::vector<OptionDef>& Definitions() {
         {"chunks", true, SetChunks},
         {"noautorotate", false, FlagSetter(&EncoderOptions::noAutorotate)},
         {"flags", true, SetCodecFlags},
+        {"row-mt", true, PrivateSetter("row-mt")},
+        {"deadline", true, PrivateSetter("deadline")},
+        {"cpu-used", true, PrivateSetter("cpu-used")},
     };
     return definitions;
 }

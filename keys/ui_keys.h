@@ -197,6 +197,9 @@ inline constexpr QLatin1StringView kWindowsMobilePanel{"pl_win"};
 inline constexpr QLatin1StringView kPmpPanel{"pl_pmp"};
 inline constexpr QLatin1StringView kHdPanel{"pl_hd"};
 inline constexpr QLatin1StringView kAnimationPanel{"pl_animation"};
+// Today's formats (H.265, AV1, VP9, Opus, FLAC), two pages.
+inline constexpr QLatin1StringView kModernPanel1{"pl_modern1"};
+inline constexpr QLatin1StringView kModernPanel2{"pl_modern2"};
 // Flyouts beside the first video page.
 inline constexpr QLatin1StringView kAviFlyout{"pl_avi"};
 inline constexpr QLatin1StringView kMpegFlyout{"pl_mpeg"};
@@ -208,6 +211,8 @@ inline constexpr QLatin1StringView kVideoPage1Switch{"Image94"};
 inline constexpr QLatin1StringView kVideoPage2Switch{"Image93"};
 inline constexpr QLatin1StringView kAudioPage1Switch{"Image2"};
 inline constexpr QLatin1StringView kAudioPage2Switch{"Image5"};
+inline constexpr QLatin1StringView kModernPage1Switch{"Image95"};
+inline constexpr QLatin1StringView kModernPage2Switch{"Image96"};
 
 // Category selectors, named like their pictures; only the video selector's
 // pictures are named differently.
@@ -225,6 +230,7 @@ inline constexpr QLatin1StringView kWindowsMobileSelector{"img_win"};
 inline constexpr QLatin1StringView kPmpSelector{"img_pmp"};
 inline constexpr QLatin1StringView kHdSelector{"img_hd"};
 inline constexpr QLatin1StringView kAnimationSelector{"img_animation"};
+inline constexpr QLatin1StringView kModernSelector{"img_modern"};
 
 // --- The edition's settings file ("<edition>.ini") ---------------------------
 inline constexpr QLatin1StringView kOutputSection{"output"};

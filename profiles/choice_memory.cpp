@@ -73,6 +73,9 @@ ChoiceDefaults DefaultChoicesOf(int profile, bool dvdEdition) {
     } else if (Between(n, 118, 123)) {
         d.size = dvdEdition ? 2 : 5;
         d.video = 2;
+    } else if (Between(n, 133, 139)) {
+        d.size = 2;  // 1280x720
+        d.video = 2;
     } else {
         // 27..32, 34..39, 41..44, 46..51, 53, 54, 56, 57, 60, 70, 72, 73, 75,
         // 76, 78, 79, 81, 86..88, 115, 116

@@ -13,7 +13,8 @@ constexpr int kSelectorHeight = 25;
 
 bool IsPagedPanel(const QString& panel) {
     return panel == keys::kVideoPanel1 || panel == keys::kVideoPanel2 ||
-           panel == keys::kAudioPanel1 || panel == keys::kAudioPanel2;
+           panel == keys::kAudioPanel1 || panel == keys::kAudioPanel2 ||
+           panel == keys::kModernPanel1 || panel == keys::kModernPanel2;
 }
 
 const ProfilePanel* FindPanel(const QString& name) {

@@ -16,9 +16,10 @@ inline constexpr int kChooserStripHeight = 17;  // page strip of the paged panel
 inline constexpr int kChooserSwitchWidth = 71;  // page switch inside that strip
 inline constexpr int kChooserStripPictureWidth = 240;
 inline constexpr int kSelectorColumnWidth = 153;
-inline constexpr int kSelectorFooterHeight = 31;
+// The fourteenth selector took the footer's upper 25 pixels.
+inline constexpr int kSelectorFooterHeight = 6;
 
-// The video and audio panels have two pages and a strip to turn them.
+// The video, audio and modern panels have two pages and a strip to turn them.
 bool IsPagedPanel(const QString& panel);
 const ProfilePanel* FindPanel(const QString& name);
 // The flyout opened by cell 2..5 ("pl_avi" ...); empty for other cells.
@@ -34,7 +35,7 @@ struct CellPlace {
 // panel starts one pixel lower.
 QList<CellPlace> CellPlaces(const ProfilePanel& panel);
 
-// Top and height of selector 1..13 in the selector column.
+// Top and height of selector 1..14 in the selector column.
 int SelectorTop(int category);
 int SelectorHeight(int category);
 

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kAudioKbit[5] = {320, 192, 128, 64, 32};
+constexpr int kLosslessKbitPerChannel = 350;
 constexpr double kAmrKbit[5] = {12.2, 10.2, 7.4, 5.9, 4.75};
 // Height factors in hundredths, so that products stay exact and halves are
 // real halves.
@@ -116,6 +117,33 @@ std::optional<long long> GeneralVideoPart(const ProfileState& state, const Sourc
     return ScaleHeight(*h, factor);
 }
 
+// The frame height a size entry names ("1280x720" gives 720), or nothing.
+std::optional<long long> EntryHeight(const QString& entry) {
+    QString text = entry;
+    const qsizetype bracket = text.indexOf(QLatin1Char('('));
+    if (bracket >= 0) {
+        text.truncate(bracket);
+    }
+    const auto h = SourceHeight(text);
+    return h && *h > 0 ? h : std::nullopt;
+}
+
+// A modern profile's rates are written for the largest size of its list; a smaller
+// picture gets them in proportion to its height, as the general profiles' rates follow
+// the height, so that every size of the list has the same quality.
+long long ScaleToSize(long long rate, const QualityChoices& c) {
+    long long largest = 0;
+    for (const QString& entry : c.size.items) {
+        largest = std::max(largest, EntryHeight(entry).value_or(0));
+    }
+    const auto chosen = EntryHeight(c.size.ShownText());
+    if (largest <= 0 || !chosen || *chosen >= largest) {
+        return rate;
+    }
+    return RoundHalfEven(static_cast<double>(rate) * static_cast<double>(*chosen) /
+                         static_cast<double>(largest));
+}
+
 long long DeviceVideoPart(const ProfileState& state, const SourceValues& row) {
     const auto& rates = state.videoBitrateSlots;
     if (rates[0] == QLatin1String("*")) {
@@ -124,7 +152,8 @@ long long DeviceVideoPart(const ProfileState& state, const SourceValues& row) {
     const int q = state.choices.video.selected;
     if (InQualityRange(q)) {
         // A slot that is not a number counts as no video bit rate.
-        return ParseWhole(rates[q]).value_or(0);
+        const long long rate = ParseWhole(rates[q]).value_or(0);
+        return IsModernProfile(state.selectedProfile) ? ScaleToSize(rate, state.choices) : rate;
     }
     // A source-value entry left over from a general profile: the source's
     // rate, but never above the best rate the device profile offers.
@@ -201,6 +230,11 @@ int AudioPartKbit(const ProfileState& state, const SourceValues& row, bool dvdEd
     const int n = state.selectedProfile;
     const QString extension = state.OutputExtension();
     const int qa = c.audio.selected;
+    if (IsLosslessAudioProfile(n)) {
+        // FLAC keeps the sound whole; film and music sound at 44.1 or 48 kHz comes to
+        // about half the rate of the plain samples.
+        return kLosslessKbitPerChannel * (c.channel.selected == 0 ? 1 : 2);
+    }
     if (IsAmrOutput(extension)) {
         return ClampToInt(RoundHalfEven(AmrTableKbit(qa)));
     }

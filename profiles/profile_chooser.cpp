@@ -99,6 +99,8 @@ void ProfileChooser::BuildPageStrip(const PanelParts& parts) {
         {keys::kVideoPanel2, keys::kVideoPage2Switch},
         {keys::kAudioPanel1, keys::kAudioPage1Switch},
         {keys::kAudioPanel2, keys::kAudioPage2Switch},
+        {keys::kModernPanel1, keys::kModernPage1Switch},
+        {keys::kModernPanel2, keys::kModernPage2Switch},
     };
     const QString page = parts.panel->name.mid(3);  // "video1"
     const int top = kChooserPanelHeight - kChooserStripHeight;
@@ -236,6 +238,8 @@ void ProfileChooser::ShowProfileChooser(int p) {
     ShowSelectorPicture(opening.category, true);
     host_->SetCurrentCategory(opening.category);
     ShowPanel(opening.panel, true);
+    if (opening.category == kModernCategory)
+        modernPageOne_ = opening.panel == keys::kModernPanel1;  // the page of the choice
     if (!opening.flyout.isEmpty()) {
         OpenFlyout(opening.flyout);
         // The opener looks as it does when the pointer has opened its flyout.

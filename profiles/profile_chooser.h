@@ -93,6 +93,8 @@ class ProfileChooser : public QObject {
     QHash<QString, ChooserImage*> switches_;
     QWidget* back_ = nullptr;
     bool open_ = false;
+    // The modern category's page, kept while the program runs.
+    bool modernPageOne_ = true;
     bool clicking_ = false;  // a cell's click is closing the chooser
     // What a close without a click puts back.
     int openedProfile_ = 0;

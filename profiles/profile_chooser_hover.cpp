@@ -133,6 +133,10 @@ void ProfileChooser::ShowCategoryPanel(int category) {
         ShowPanel(host_->PlaneAudio() ? keys::kAudioPanel1 : keys::kAudioPanel2, true);
         return;
     }
+    if (category == kModernCategory) {
+        ShowPanel(modernPageOne_ ? keys::kModernPanel1 : keys::kModernPanel2, true);
+        return;
+    }
     for (const ProfilePanel& panel : ProfilePanels()) {
         if (panel.category == category && panel.opener == 0)
             ShowPanel(panel.name, true);
@@ -183,6 +187,10 @@ void ProfileChooser::SwitchPage(const QString& switcher) {
         }
         ShowPanel(keys::kAudioPanel2, false);
         ShowPanel(keys::kAudioPanel1, true);
+    } else if (switcher == keys::kModernPage1Switch || switcher == keys::kModernPage2Switch) {
+        modernPageOne_ = switcher == keys::kModernPage2Switch;
+        ShowPanel(modernPageOne_ ? keys::kModernPanel2 : keys::kModernPanel1, false);
+        ShowPanel(modernPageOne_ ? keys::kModernPanel1 : keys::kModernPanel2, true);
     }
 }
 

@@ -35,6 +35,15 @@ void ApplyBitrateLine(ProfileState& state, int n, const QString& line, bool dvdE
         c.video.RemoveAll(kNoVideo);
     }
 
+    if (IsLosslessAudioProfile(n)) {
+        // The sound is kept whole: there is no audio quality to choose.
+        c.audio.enabled = false;
+    }
+    if (IsModernProfile(n)) {
+        // Left over from a general profile; they mean nothing here.
+        c.video.RemoveLastIf(kOriginalVideo);
+        c.audio.RemoveLastIf(kOriginalAudio);
+    }
     if (IsGeneralVideoProfile(n)) {
         if (state.OutputExtension() == kMp4) {
             c.video.RemoveLastIf(kOriginalVideo);

@@ -133,10 +133,22 @@ constexpr NamedProfile kProfiles[] = {
     {129, u"MKV - MSMPEG4 Movie(*.mkv)"},
     {130, u"MKV - MPEG Movie(*.mkv)"},
     {131, u"MKV - WMV Movie(*.mkv)"},
+    {133, u"MP4 - H.265 HEVC Video(*.mp4)"},
+    {134, u"MKV - H.265 HEVC Movie(*.mkv)"},
+    {135, u"MKV - AV1 Movie(*.mkv)"},
+    {136, u"WebM - AV1 Video(*.webm)"},
+    {137, u"MP4 - AV1 Video(*.mp4)"},
+    {138, u"WebM - VP9 Video(*.webm)"},
+    {139, u"MKV - H.264 FLAC Archive(*.mkv)"},
+    {140, u"Opus Audio(*.opus)"},
+    {141, u"FLAC - Lossless Audio(*.flac)"},
+    {142, u"Phone 1080p H.264 High(*.mp4)"},
+    {143, u"Phone 1080p H.265 HEVC(*.mp4)"},
+    {144, u"4K TV 2160p H.265 HEVC(*.mp4)"},
 };
 // clang-format on
 
-constexpr std::array<int, 12> kFillers = {26, 52, 67, 74, 82, 90, 98, 101, 109, 117, 124, 132};
+constexpr std::array<int, 13> kFillers = {26, 52, 67, 74, 82, 90, 98, 101, 109, 117, 124, 132, 145};
 
 struct Category {
     QLatin1StringView selector;
@@ -158,6 +170,7 @@ constexpr Category kCategories[kCategoryCount] = {
     {keys::kPmpSelector, keys::kPmpSelector, "PMP"},
     {keys::kHdSelector, keys::kHdSelector, "HD Video"},
     {keys::kAnimationSelector, keys::kAnimationSelector, "Animation"},
+    {keys::kModernSelector, keys::kModernSelector, "Modern"},
 };
 
 QList<int> Range(int first, int last) {
@@ -185,6 +198,8 @@ QList<ProfilePanel> BuildPanels() {
         {keys::kPmpPanel, 11, 0, Range(83, 90)},
         {keys::kHdPanel, 12, 0, Range(91, 98)},
         {keys::kAnimationPanel, 13, 0, Range(99, 101)},
+        {keys::kModernPanel1, kModernCategory, 0, Range(133, 139)},
+        {keys::kModernPanel2, kModernCategory, 0, Range(140, 145)},
         {keys::kAviFlyout, 1, 2, Range(102, 109)},
         {keys::kMpegFlyout, 1, 3, Range(110, 117)},
         {keys::kMp4Flyout, 1, 4, Range(118, 124)},
@@ -324,7 +339,16 @@ bool IsDeviceOrAudioProfile(int n) {
 }
 
 bool IsAudioOnlyProfile(int n) {
-    return Between(n, 15, 25) || n == 33 || n == 40 || n == 45 || n == 59 || n == 71 || n == 80;
+    return Between(n, 15, 25) || n == 33 || n == 40 || n == 45 || n == 59 || n == 71 || n == 80 ||
+           n == 140 || n == 141;
+}
+
+bool IsModernProfile(int n) {
+    return Between(n, 133, 144);
+}
+
+bool IsLosslessAudioProfile(int n) {
+    return n == 139 || n == 141;
 }
 
 Mp4QualityRow Mp4QualityRowOf(int n) {
@@ -364,7 +388,7 @@ CellKind KindOfCell(int n) {
     if (Between(n, 2, 5)) {
         return CellKind::FlyoutOpener;
     }
-    if (n == 13 || n == 14 || n == 98 || n == 101 || n == 117 || n == 132) {
+    if (n == 13 || n == 14 || n == 98 || n == 101 || n == 117 || n == 132 || n == 145) {
         return CellKind::Inert;
     }
     if (n == 109 || n == 124) {

@@ -3,22 +3,25 @@
 #include <QList>
 #include <QString>
 
-// The fixed catalogue of output profiles. Numbers 1..131 key everything else
-// (buttons, option-file blocks, remembered choices); cells exist for 1..132.
+// The fixed catalogue of output profiles. Numbers key everything else
+// (buttons, option-file blocks, remembered choices). 1..131 are the classic
+// catalogue (cells 1..132); today's formats continue from 133 (cells to 145)
+// in a category of their own, so no stored number changes its meaning.
 
 inline constexpr int kFirstProfile = 1;
-inline constexpr int kLastProfile = 131;
-inline constexpr int kLastCell = 132;
-inline constexpr int kCategoryCount = 13;
+inline constexpr int kLastProfile = 144;
+inline constexpr int kLastCell = 145;
+inline constexpr int kCategoryCount = 14;
+inline constexpr int kModernCategory = 14;
 
 // Spacer cells of the panels: they have no display name.
 bool IsFillerNumber(int n);
-// Display name of profile n; empty for fillers and numbers outside 1..131.
+// Display name of profile n; empty for fillers and numbers without a profile.
 QString ProfileNameOf(int n);
-// All numbers that carry a display name, ascending (120 of them).
+// All numbers that carry a display name, ascending (132 of them).
 QList<int> NamedProfileNumbers();
 
-// Category (1..13) whose panels hold cell n (fillers included); 0 if none.
+// Category (1..14) whose panels hold cell n (fillers included); 0 if none.
 int CategoryOfProfile(int n);
 // Base name of a category's selector bitmaps ("img_video1"); empty if out of range.
 QString CategoryImageBase(int category);
@@ -28,7 +31,7 @@ QString CategorySelectorName(int category);
 QString CategoryCaption(int category);
 
 // Bitmaps beside the program, relative to its folder with "/" separators.
-// Cell n (1..132): "images/sub/general/n.bmp", highlighted "images/sub/move/n.bmp".
+// Cell n (1..145): "images/sub/general/n.bmp", highlighted "images/sub/move/n.bmp".
 QString CellImagePath(int n, bool highlighted);
 // Selector of a category: "images/main/general/<base>.bmp" or ".../move/...".
 QString SelectorImagePath(int category, bool highlighted);
@@ -49,7 +52,13 @@ int EditionDefaultProfile(const QString& editionName);
 bool IsDiscProfile(int n);           // 112 Video CD, 113 Super Video CD, 114 DVD
 bool IsGeneralVideoProfile(int n);   // 1..14 and 102..131
 bool IsDeviceOrAudioProfile(int n);  // 15..101
-bool IsAudioOnlyProfile(int n);      // 15..25, 33, 40, 45, 59, 71, 80
+bool IsAudioOnlyProfile(int n);      // 15..25, 33, 40, 45, 59, 71, 80, 140, 141
+// Today's formats, 133..144: bit rates from their option-file block like a
+// device profile, the block's rates standing for its largest picture size.
+bool IsModernProfile(int n);
+// A profile whose sound is kept whole (FLAC): no audio bit rate or sample rate
+// is sent, and the audio quality list has nothing to choose.
+bool IsLosslessAudioProfile(int n);  // 139, 141
 
 enum class Mp4QualityRow { None, Mini, Normal, Excellent };
 // The MP4 quality pairs 118/121, 119/122 and 120/123 have their own factor rows.
@@ -58,7 +67,7 @@ Mp4QualityRow Mp4QualityRowOf(int n);
 // Panels of the chooser and the cells they hold, top to bottom.
 struct ProfilePanel {
     QString name;  // "pl_video1", "pl_avi", ...
-    int category;  // 1..13
+    int category;  // 1..14
     int opener;    // 2..5 for the four flyouts, 0 for ordinary panels
     QList<int> cells;
 };

@@ -107,6 +107,7 @@ class ChooserTest : public QObject {
     void editionMarkersAreTestedInOrder();
     void iconClickOpensTheChooser();
     void missingPictureLeavesABlankCell();
+    void modernCategoryChoiceSurvivesARestart();
 
   private:
     std::unique_ptr<TestProgramFolder> folder_;
@@ -541,6 +542,41 @@ void ChooserTest::missingPictureLeavesABlankCell() {
     QVERIFY(w.Chooser()->Cell(104)->pixmap().isNull());
     ClickCell(w, 104);
     QCOMPARE(w.Profile().selectedProfile, 104);
+}
+
+// Today's formats: the fourteenth selector opens its panel, the page switch
+// turns it, hover and click choose, and the next start comes back to the choice.
+void ChooserTest::modernCategoryChoiceSurvivesARestart() {
+    TestProgramFolder folder;
+    QVERIFY(folder.IsValid());
+    {
+        auto s = Start(folder, "video-converter");
+        MainWindow& w = *s->window;
+        OpenAt(w, 1);
+        Hover(w.Chooser()->Selector(14));
+        QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_modern1"});
+        QCOMPARE(LitSelectors(w), QList<int>{14});
+        HoverCell(w, 135);
+        QVERIFY(CellLit(w, 135));
+        Click(w.Chooser()->PageSwitch("Image95"));
+        QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_modern2"});
+        HoverCell(w, 143);
+        QVERIFY(CellLit(w, 143));
+        ClickCell(w, 143);
+        QVERIFY(ChooserClosed(w));
+        QCOMPARE(w.Profile().selectedProfile, 143);
+        QCOMPARE(w.state.CurrentCategory, 14);
+        QCOMPARE(w.Skin()->Object("profilestext")->Text(), ProfileNameOf(143));
+        w.close();
+    }
+    auto again = Start(folder, "video-converter");
+    MainWindow& w = *again->window;
+    QCOMPARE(w.Profile().selectedProfile, 143);
+    QCOMPARE(w.Profile().OutputExtension(), QString(".mp4"));
+    w.OnSkinClick("profiles");
+    QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_modern2"});
+    QCOMPARE(LitSelectors(w), QList<int>{14});
+    QVERIFY(CellLit(w, 143));
 }
 
 QTEST_MAIN(ChooserTest)

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "job_command_line.h"
+#include "output_probe.h"
 #include "profiles/profile_selection.h"
 #include "profiles/profile_table.h"
 
@@ -154,39 +155,6 @@ QString LastValueOf(const QStringList& args, const QString& option) {
     return at >= 0 && at + 1 < args.size() ? args[at + 1] : QString();
 }
 
-struct RunResult {
-    int exitCode = -1;
-    QByteArray output;
-};
-
-RunResult RunTool(const QString& program, const QStringList& args, int timeoutMs) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, args);
-    RunResult result;
-    if (!process.waitForStarted(10000)) {
-        result.output = "could not start " + program.toUtf8();
-        return result;
-    }
-    process.closeWriteChannel();
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished(5000);
-        result.output = "timed out";
-        return result;
-    }
-    result.output = process.readAll();
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return result;
-}
-
-QJsonObject Probe(const QString& file) {
-    const RunResult r =
-        RunTool(QStringLiteral("ffprobe"),
-                {"-v", "error", "-show_format", "-show_streams", "-of", "json", file}, 60000);
-    return QJsonDocument::fromJson(r.output).object();
-}
-
 // Some containers (SWF) store no duration; then the end of the last packet counts.
 double DurationOf(const QString& file, const QJsonObject& format) {
     bool ok = false;
@@ -205,26 +173,6 @@ double DurationOf(const QString& file, const QJsonObject& format) {
                             packet["duration_time"].toString().toDouble());
     }
     return end;
-}
-
-QJsonObject FirstStream(const QJsonObject& probe, const QString& type) {
-    for (const QJsonValue& s : probe["streams"].toArray()) {
-        if (s.toObject()["codec_type"].toString() == type) {
-            return s.toObject();
-        }
-    }
-    return QJsonObject();
-}
-
-// The encoder under test: register.dat from the program folder. While the
-// tool is being written the ffmpeg CLI may stand in, but only on request.
-QString EncoderPath() {
-    const QString standIn = qEnvironmentVariable("VC_PROFILES_TEST_ENCODER");
-    if (!standIn.isEmpty()) {
-        return standIn;
-    }
-    const QString dist = qEnvironmentVariable("VC_DIST_DIR", QStringLiteral("."));
-    return QDir(dist).absoluteFilePath(QStringLiteral("register.dat"));
 }
 
 struct Job {
@@ -305,32 +253,8 @@ TEST(ProfilesConversion, EveryNamedProfileMakesWhatItsNamePromises) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
-    const RunResult made = RunTool(QStringLiteral("ffmpeg"),
-                                   {"-v",
-                                    "error",
-                                    "-nostdin",
-                                    "-f",
-                                    "lavfi",
-                                    "-i",
-                                    "testsrc2=size=320x240:rate=25:duration=3",
-                                    "-f",
-                                    "lavfi",
-                                    "-i",
-                                    "sine=frequency=440:sample_rate=44100:duration=3",
-                                    "-ac",
-                                    "2",
-                                    "-c:v",
-                                    "mpeg4",
-                                    "-b:v",
-                                    "600k",
-                                    "-c:a",
-                                    "libmp3lame",
-                                    "-b:a",
-                                    "128k",
-                                    "-shortest",
-                                    clip},
-                                   60000);
-    ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+    QString error;
+    ASSERT_TRUE(MakeClip(clip, kClipSeconds, &error)) << error.toStdString();
 
     // The row's source values, as the probe would report them.
     const QJsonObject source = Probe(clip);
@@ -345,6 +269,9 @@ TEST(ProfilesConversion, EveryNamedProfileMakesWhatItsNamePromises) {
     QList<Job> jobs;
     QMap<int, ProfileState> states;
     for (int n : NamedProfileNumbers()) {
+        if (IsModernProfile(n)) {
+            continue;  // converted by their own case list, on a shorter clip
+        }
         ProfileState state;
         QString error;
         SelectionContext context{QStringLiteral(VC_PROFILE_OPTION_FILE), false, nullptr};

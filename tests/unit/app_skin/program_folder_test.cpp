@@ -91,17 +91,18 @@ TEST_F(ProgramFolderTest, CategorySelectorsAndIconsExist) {
     }
     for (int c = 1; c <= 14; ++c)
         EXPECT_EQ(Load(QStringLiteral("images/main/%1.bmp").arg(c)).size(), QSize(16, 16)) << c;
-    EXPECT_EQ(Load("images/main/footer.bmp").size(), QSize(153, 31));
+    EXPECT_EQ(Load("images/main/footer.bmp").size(), QSize(153, 6));
     EXPECT_EQ(Load("images/main/back.bmp").size(), QSize(311, 358));
     // The selector column is exactly as high as a panel.
-    EXPECT_EQ(27 + 12 * 25 + 31, 358);
+    EXPECT_EQ(27 + 13 * 25 + 6, 358);
 }
 
 TEST_F(ProgramFolderTest, ProfileCellsStackToFillTheirPanels) {
     QSet<int> seen;
     for (const ProfilePanel& panel : ProfilePanels()) {
         const bool paged = panel.name == "pl_video1" || panel.name == "pl_video2" ||
-                           panel.name == "pl_audio1" || panel.name == "pl_audio2";
+                           panel.name == "pl_audio1" || panel.name == "pl_audio2" ||
+                           panel.name == "pl_modern1" || panel.name == "pl_modern2";
         const int width = panel.opener != 0 ? 311 : 310;
         int height = panel.name == "pl_hd" ? 1 : 0;
         for (int i = 0; i < panel.cells.size(); ++i) {
@@ -132,9 +133,9 @@ TEST_F(ProgramFolderTest, ProfileCellsStackToFillTheirPanels) {
     for (const auto& t : tall)
         EXPECT_EQ(Load(QStringLiteral("images/sub/general/%1.bmp").arg(t.cell)).height(), t.height)
             << t.cell;
-    for (const char* page : {"video1", "video2", "audio1", "audio2"})
+    for (const char* page : {"video1", "video2", "audio1", "audio2", "modern1", "modern2"})
         EXPECT_EQ(Load(QStringLiteral("images/sub/strip_%1.bmp").arg(page)).size(), QSize(240, 17));
-    for (const char* sw : {"Image94", "Image93", "Image2", "Image5"})
+    for (const char* sw : {"Image94", "Image93", "Image2", "Image5", "Image95", "Image96"})
         EXPECT_EQ(Load(QStringLiteral("images/sub/%1.bmp").arg(sw)).size(), QSize(71, 17));
 }
 

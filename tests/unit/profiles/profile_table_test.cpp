@@ -21,7 +21,8 @@ QMap<int, QString> ExpectedExtensions() {
         {".asf", {1}},
         {".avi", QList<int>{2, 3, 72, 83, 84, 85, 89, 91} + Span(102, 108)},
         {".mp4", QList<int>{4, 5, 56, 57, 58, 62, 63, 64, 65, 73, 86, 87, 92, 93} + Span(27, 32) +
-                     Span(34, 39) + Span(41, 44) + Span(46, 51) + Span(118, 122)},
+                     Span(34, 39) + Span(41, 44) + Span(46, 51) + Span(118, 122) +
+                     QList<int>{133, 137, 142, 143, 144}},
         {".MP4", {53, 54, 55, 123}},
         {".rm", {6, 13}},
         {".wmv", {7, 14, 60, 61, 75, 76, 77, 78, 79, 81, 88, 97}},
@@ -46,7 +47,10 @@ QMap<int, QString> ExpectedExtensions() {
         {".ts", {95, 116}},
         {".mpg", {96, 110, 111, 112, 113}},
         {".vob", {114}},
-        {".mkv", Span(125, 131)},
+        {".mkv", Span(125, 131) + QList<int>{134, 135, 139}},
+        {".webm", {136, 138}},
+        {".opus", {140}},
+        {".flac", {141}},
     };
     QMap<int, QString> out;
     for (auto it = byExtension.begin(); it != byExtension.end(); ++it) {
@@ -59,7 +63,7 @@ QMap<int, QString> ExpectedExtensions() {
 
 TEST(ProfileTable, EveryNamedProfileGivesItsExtensionWithCaseKept) {
     const QMap<int, QString> expected = ExpectedExtensions();
-    ASSERT_EQ(expected.size(), 120);
+    ASSERT_EQ(expected.size(), 132);
     EXPECT_EQ(NamedProfileNumbers(), expected.keys());
     for (int n : expected.keys()) {
         EXPECT_EQ(OutputExtensionOf(ProfileNameOf(n)), expected[n]) << n;
@@ -76,13 +80,13 @@ TEST(ProfileTable, ExtensionRuleDropsOnlyTheLastCharacter) {
 }
 
 TEST(ProfileTable, FillersHaveNoNameAndDuplicatesAreDistinctNumbers) {
-    for (int n : {26, 52, 67, 74, 82, 90, 98, 101, 109, 117, 124, 132}) {
+    for (int n : {26, 52, 67, 74, 82, 90, 98, 101, 109, 117, 124, 132, 145}) {
         EXPECT_TRUE(IsFillerNumber(n)) << n;
         EXPECT_TRUE(ProfileNameOf(n).isEmpty()) << n;
     }
     EXPECT_FALSE(IsFillerNumber(25));
     EXPECT_TRUE(ProfileNameOf(0).isEmpty());
-    EXPECT_TRUE(ProfileNameOf(133).isEmpty());
+    EXPECT_TRUE(ProfileNameOf(146).isEmpty());
     EXPECT_EQ(ProfileNameOf(8), ProfileNameOf(68));
     EXPECT_EQ(ProfileNameOf(7), ProfileNameOf(81));
     EXPECT_EQ(ProfileNameOf(95), ProfileNameOf(116));
@@ -90,7 +94,7 @@ TEST(ProfileTable, FillersHaveNoNameAndDuplicatesAreDistinctNumbers) {
     for (int n : NamedProfileNumbers()) {
         distinct.insert(ProfileNameOf(n));
     }
-    EXPECT_EQ(distinct.size(), 111);  // 7 and 14 repeat in 81, eight more names twice
+    EXPECT_EQ(distinct.size(), 123);  // 7 and 14 repeat in 81, eight more names twice
 }
 
 TEST(ProfileTable, DeviceNamesUseTheMultiplicationSign) {
@@ -120,17 +124,18 @@ TEST(ProfileTable, CategoriesAndPanelsCoverEveryCellOnce) {
         seen << panel.cells;
     }
     std::sort(seen.begin(), seen.end());
-    EXPECT_EQ(seen, Span(1, 132));
+    EXPECT_EQ(seen, Span(1, 145));
     EXPECT_EQ(CategoryOfProfile(1), 1);
     EXPECT_EQ(CategoryOfProfile(131), 1);
     EXPECT_EQ(CategoryOfProfile(26), 2);
     EXPECT_EQ(CategoryOfProfile(91), 12);
     EXPECT_EQ(CategoryOfProfile(100), 13);
+    EXPECT_EQ(CategoryOfProfile(140), 14);
     EXPECT_EQ(CategoryOfProfile(0), 0);
     EXPECT_EQ(CategoryImageBase(1), "img_video1");
     EXPECT_EQ(CategorySelectorName(1), "img_gvideo1");
     EXPECT_EQ(CategoryCaption(8), "Xbox 360");
-    EXPECT_EQ(CategoryImageBase(14), "");
+    EXPECT_EQ(CategoryImageBase(15), "");
     EXPECT_EQ(PanelOfCell(127), "pl_mkv");
     EXPECT_EQ(FlyoutOpenerOf(124), 4);
     EXPECT_EQ(FlyoutOpenerOf(100), 0);
@@ -138,13 +143,14 @@ TEST(ProfileTable, CategoriesAndPanelsCoverEveryCellOnce) {
     EXPECT_EQ(KindOfCell(13), CellKind::Inert);
     EXPECT_EQ(KindOfCell(26), CellKind::ClickableFiller);
     EXPECT_EQ(KindOfCell(109), CellKind::HoverOnlyFiller);
-    EXPECT_EQ(KindOfCell(133), CellKind::None);
+    EXPECT_EQ(KindOfCell(145), CellKind::Inert);
+    EXPECT_EQ(KindOfCell(146), CellKind::None);
 }
 
 TEST(ProfileTable, ImagePathsFollowNumbersAndCategories) {
     EXPECT_EQ(CellImagePath(132, false), "images/sub/general/132.bmp");
     EXPECT_EQ(CellImagePath(7, true), "images/sub/move/7.bmp");
-    EXPECT_EQ(CellImagePath(133, false), "");
+    EXPECT_EQ(CellImagePath(146, false), "");
     EXPECT_EQ(SelectorImagePath(1, true), "images/main/move/img_video1.bmp");
     EXPECT_EQ(CategoryIconPath(14), "images/main/14.bmp");
     EXPECT_EQ(CategoryIconPath(15), "");
