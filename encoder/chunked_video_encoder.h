@@ -4,9 +4,16 @@
 // An instance starts on its chunk with the chunk's first picture and takes the others as
 // they come, so raw pictures are held only while an instance is behind: at most (K - 1)/2
 // chunks' worth, whatever the length of the file.
-// Each instance sees its pictures on a timeline of its own with no gaps where the other
-// instances' chunks were: the rate control of these encoders compares the bits spent with
-// the picture's time, and would otherwise think it far under budget.
+//
+// Keeping the picture quality of one encoder:
+// - The rate control of these encoders steers by the bits it has spent beyond what the
+//   picture's time allows. Each instance sees its pictures on a timeline of its own, placed so
+//   that this balance is the whole file's (every chunk before this one, as far as it is
+//   encoded, plus this one so far), not the instance's: together they steer as one encoder
+//   would, with its bit-rate tolerance, and a chunk that spends much is paid back by all.
+// - An encoder starts cold (a low quantiser, rising over the first pictures, that spends
+//   several times the rate). Every instance but the first therefore first encodes the chunk
+//   before its first one and drops those packets, so it takes its first chunk warm.
 #pragma once
 
 #include <atomic>
@@ -46,7 +53,14 @@ class ChunkedVideoEncoder {
 
   private:
     struct Chunk {
+        size_t index = 0;
         std::deque<media::FramePtr> frames;  // handed over, not yet taken by the instance
+        // The chunk before, for an instance that has not encoded anything yet.
+        std::vector<media::FramePtr> warmUp;
+        int64_t bits = 0;      // written so far
+        int64_t pictures = 0;  // encoded so far
+        // Bits beyond the rate after each of its pictures, as far as encoded.
+        std::vector<double> overAfter;
         size_t received = 0;
         bool complete = false;  // no more pictures will come
         std::vector<media::PacketPtr> packets;
@@ -63,6 +77,17 @@ class ChunkedVideoEncoder {
     void WriteFinished();
     void WorkerLoop(size_t instance);
     void EncodeChunk(size_t instance, Chunk& chunk);
+    void WarmUp(size_t instance, Chunk& chunk);
+    // Sends one picture (on the instance's timeline) and returns its packets with their real
+    // times. `balance` is the file's bits beyond its rate up to this picture.
+    std::vector<media::PacketPtr> EncodePicture(size_t instance, media::FramePtr frame,
+                                                bool keyframe, double balance);
+    // Bits beyond the rate in the chunks before `index` (one not written yet), as far as
+    // they are encoded; with `withoutPrevious`, also leaving out the chunk just before it.
+    double BalanceBefore(size_t index, bool withoutPrevious = false);
+    double BitsOver(int64_t bits, int64_t pictures) const;
+    // What a chunk before the one asking adds, its pictures not yet encoded included.
+    double ExpectedOver(const Chunk& chunk) const;
     void JoinWorkers();
 
     std::vector<AVCodecContext*> instances_;
@@ -85,8 +110,22 @@ class ChunkedVideoEncoder {
     size_t dispatched_ = 0;
     int64_t firstPts_ = AV_NOPTS_VALUE;  // where every instance's own timeline starts
     int64_t frameStep_ = 1;              // one picture in the encoders' time base
-    // Written by each instance's worker only: where its next chunk goes on its timeline.
-    std::vector<int64_t> nextOwnPts_;
+    // The rate per tick of the time base, 0 without a bit rate (fixed quantiser).
+    double bitsPerTick_ = 0;
+    // The chunks written so far.
+    int64_t writtenBits_ = 0;
+    int64_t writtenPictures_ = 0;
+    double lastWrittenBitsOver_ = 0;  // of the last chunk written
+    // overAfter of the last chunk finished: what the pictures of a chunk still being encoded
+    // will probably add, picture by picture (a chunk's first pictures spend the most).
+    std::vector<double> lastFinishedOver_;
+    // Clones of the pictures of the chunk being filled, while an instance that has not
+    // started yet takes the next chunk.
+    std::vector<media::FramePtr> warmUpFrames_;
+    // Written by each instance's worker only: its last picture's time on its timeline and
+    // all the bits it has made (dropped warm-up included, as its rate control counts them).
+    std::vector<int64_t> lastOwnPts_;
+    std::vector<int64_t> ownBits_;
     bool closing_ = false;
     std::atomic<bool> aborted_{false};
     std::vector<std::thread> workers_;
