@@ -99,14 +99,20 @@ void ChunkedVideoEncoder::Send(media::FramePtr frame) {
         if (aborted_) {
             return;
         }
-        if (filling_->index + 1 < instances_.size()) {
-            warmUpFrames_.emplace_back(av_frame_clone(frame.get()));
+        if (warming_) {
+            warming_->frames.emplace_back(av_frame_clone(frame.get()));
+            ++warming_->received;
+            ++waitingFrames_;
         }
         filling_->frames.push_back(std::move(frame));
         ++waitingFrames_;
         if (++filling_->received >= framesPerChunk_) {
             filling_->complete = true;
             filling_.reset();
+            if (warming_) {
+                warming_->complete = true;
+                warming_.reset();
+            }
         }
     }
     changed_.notify_all();
@@ -124,11 +130,13 @@ void ChunkedVideoEncoder::StartChunk() {
     }
     filling_ = std::make_shared<Chunk>();
     filling_->index = dispatched_;
-    if (dispatched_ > 0 && dispatched_ < instances_.size()) {
-        filling_->warmUp = std::move(warmUpFrames_);
-    }
-    warmUpFrames_.clear();
     work_[instance] = filling_;
+    if (dispatched_ + 1 < instances_.size()) {
+        warming_ = std::make_shared<Chunk>();
+        warming_->index = dispatched_;
+        warming_->warmUp = true;
+        work_[instance + 1] = warming_;
+    }
     inFlight_.push_back(filling_);
     ++dispatched_;
 }
@@ -139,6 +147,10 @@ void ChunkedVideoEncoder::CompleteChunk() {
         if (filling_) {
             filling_->complete = true;
             filling_.reset();
+        }
+        if (warming_) {
+            warming_->complete = true;
+            warming_.reset();
         }
     }
     changed_.notify_all();
@@ -154,7 +166,8 @@ void ChunkedVideoEncoder::Finish() {
     changed_.notify_all();
     JoinWorkers();
     if (aborted_) {
-        throw media::MediaError("stopped");
+        std::lock_guard lock(mutex_);
+        throw media::MediaError(failure_.empty() ? "stopped" : failure_);
     }
 }
 
@@ -170,7 +183,6 @@ void ChunkedVideoEncoder::WriteFinished() {
             inFlight_.pop_front();
             writtenBits_ += oldest->bits;
             writtenPictures_ += oldest->pictures;
-            lastWrittenBitsOver_ = BitsOver(oldest->bits, oldest->pictures);
         }
         changed_.notify_all();
         if (!oldest->error.empty()) {
@@ -204,6 +216,11 @@ void ChunkedVideoEncoder::WorkerLoop(size_t instance) {
             if (aborted_) {
                 return;
             }
+            if (chunk->warmUp && !chunk->error.empty()) {
+                // No chunk of the file carries this failure: it ends the encoding.
+                failure_ = chunk->error;
+                aborted_ = true;
+            }
             chunk->done = true;
             work_[instance].reset();
         }
@@ -227,23 +244,13 @@ double ChunkedVideoEncoder::ExpectedOver(const Chunk& chunk) const {
     return now + like[total - 1] - (encoded > 0 ? like[encoded - 1] : 0);
 }
 
-double ChunkedVideoEncoder::BalanceBefore(size_t index, bool withoutPrevious) {
+double ChunkedVideoEncoder::BalanceBefore(size_t index) {
     std::lock_guard lock(mutex_);
     double balance = BitsOver(writtenBits_, writtenPictures_);
-    bool previousWritten = true;
     for (const std::shared_ptr<Chunk>& chunk : inFlight_) {
-        if (chunk->index + 1 == index) {
-            previousWritten = false;
-            if (withoutPrevious) {
-                continue;
-            }
-        }
         if (chunk->index < index) {
             balance += ExpectedOver(*chunk);
         }
-    }
-    if (withoutPrevious && previousWritten) {
-        balance -= lastWrittenBitsOver_;
     }
     return balance;
 }
@@ -290,22 +297,9 @@ std::vector<media::PacketPtr> ChunkedVideoEncoder::EncodePicture(size_t instance
     return packets;
 }
 
-void ChunkedVideoEncoder::WarmUp(size_t instance, Chunk& chunk) {
-    // The pictures stand where they stood in the file: the balance is that before the chunk
-    // they come from, plus what this instance spends on them.
-    const double before = BalanceBefore(chunk.index, true);
-    const int64_t start = ownBits_[instance];
-    for (size_t i = 0; i < chunk.warmUp.size() && !aborted_; ++i) {
-        const double balance = before + BitsOver(ownBits_[instance] - start, i);
-        EncodePicture(instance, std::move(chunk.warmUp[i]), i == 0, balance);
-    }
-    chunk.warmUp.clear();
-}
-
 void ChunkedVideoEncoder::EncodeChunk(size_t instance, Chunk& chunk) {
-    if (!chunk.warmUp.empty()) {
-        WarmUp(instance, chunk);
-    }
+    const int64_t bitsBefore = ownBits_[instance];
+    int64_t taken = 0;
     for (bool first = true;; first = false) {
         media::FramePtr frame;
         double balance = 0;
@@ -322,11 +316,19 @@ void ChunkedVideoEncoder::EncodeChunk(size_t instance, Chunk& chunk) {
             balance = BitsOver(chunk.bits, chunk.pictures);
         }
         changed_.notify_all();
+        // A warm-up stands where its pictures stand in the file, with what it spends on them.
         balance += BalanceBefore(chunk.index);
+        if (chunk.warmUp) {
+            balance += BitsOver(ownBits_[instance] - bitsBefore, taken);
+        }
         // A chunk's first picture must not refer to the instance's last one, from another
         // part of the film.
         std::vector<media::PacketPtr> packets =
             EncodePicture(instance, std::move(frame), first, balance);
+        ++taken;
+        if (chunk.warmUp) {
+            continue;
+        }
         std::lock_guard lock(mutex_);
         for (media::PacketPtr& packet : packets) {
             chunk.bits += 8 * static_cast<int64_t>(packet->size);
@@ -335,8 +337,10 @@ void ChunkedVideoEncoder::EncodeChunk(size_t instance, Chunk& chunk) {
         ++chunk.pictures;
         chunk.overAfter.push_back(BitsOver(chunk.bits, chunk.pictures));
     }
-    std::lock_guard lock(mutex_);
-    lastFinishedOver_ = chunk.overAfter;
+    if (!chunk.warmUp) {
+        std::lock_guard lock(mutex_);
+        lastFinishedOver_ = chunk.overAfter;
+    }
 }
 
 }  // namespace encoder

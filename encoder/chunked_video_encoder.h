@@ -12,8 +12,9 @@
 //   encoded, plus this one so far), not the instance's: together they steer as one encoder
 //   would, with its bit-rate tolerance, and a chunk that spends much is paid back by all.
 // - An encoder starts cold (a low quantiser, rising over the first pictures, that spends
-//   several times the rate). Every instance but the first therefore first encodes the chunk
-//   before its first one and drops those packets, so it takes its first chunk warm.
+//   several times the rate). Every instance but the first therefore encodes the chunk before
+//   its first one too, alongside the instance that owns it, and drops those packets: it
+//   takes its first chunk warm (with two instances, in the very state one encoder would have).
 #pragma once
 
 #include <atomic>
@@ -46,7 +47,8 @@ class ChunkedVideoEncoder {
     // or while a new chunk is due and its instance is still on its last one. Throws
     // media::MediaError when an instance failed.
     void Send(media::FramePtr frame);
-    // Encodes what is left and hands over every packet.
+    // Encodes what is left and hands over every packet. Throws media::MediaError when an
+    // instance failed or the encoding was stopped.
     void Finish();
     // Stops the instances; Send and Finish return at once from then on. Any thread.
     void Abort();
@@ -55,8 +57,9 @@ class ChunkedVideoEncoder {
     struct Chunk {
         size_t index = 0;
         std::deque<media::FramePtr> frames;  // handed over, not yet taken by the instance
-        // The chunk before, for an instance that has not encoded anything yet.
-        std::vector<media::FramePtr> warmUp;
+        // The same pictures as chunk `index`, for an instance that has not started yet: encoded
+        // for the state they leave in it, never written.
+        bool warmUp = false;
         int64_t bits = 0;      // written so far
         int64_t pictures = 0;  // encoded so far
         // Bits beyond the rate after each of its pictures, as far as encoded.
@@ -77,14 +80,13 @@ class ChunkedVideoEncoder {
     void WriteFinished();
     void WorkerLoop(size_t instance);
     void EncodeChunk(size_t instance, Chunk& chunk);
-    void WarmUp(size_t instance, Chunk& chunk);
     // Sends one picture (on the instance's timeline) and returns its packets with their real
     // times. `balance` is the file's bits beyond its rate up to this picture.
     std::vector<media::PacketPtr> EncodePicture(size_t instance, media::FramePtr frame,
                                                 bool keyframe, double balance);
-    // Bits beyond the rate in the chunks before `index` (one not written yet), as far as
-    // they are encoded; with `withoutPrevious`, also leaving out the chunk just before it.
-    double BalanceBefore(size_t index, bool withoutPrevious = false);
+    // Bits beyond the rate in the chunks before `index` (one not written yet), the pictures
+    // not encoded yet estimated.
+    double BalanceBefore(size_t index);
     double BitsOver(int64_t bits, int64_t pictures) const;
     // What a chunk before the one asking adds, its pictures not yet encoded included.
     double ExpectedOver(const Chunk& chunk) const;
@@ -115,18 +117,17 @@ class ChunkedVideoEncoder {
     // The chunks written so far.
     int64_t writtenBits_ = 0;
     int64_t writtenPictures_ = 0;
-    double lastWrittenBitsOver_ = 0;  // of the last chunk written
     // overAfter of the last chunk finished: what the pictures of a chunk still being encoded
     // will probably add, picture by picture (a chunk's first pictures spend the most).
     std::vector<double> lastFinishedOver_;
-    // Clones of the pictures of the chunk being filled, while an instance that has not
-    // started yet takes the next chunk.
-    std::vector<media::FramePtr> warmUpFrames_;
+    // The warm-up copy of the chunk being filled, while an instance has not started yet.
+    std::shared_ptr<Chunk> warming_;
     // Written by each instance's worker only: its last picture's time on its timeline and
     // all the bits it has made (dropped warm-up included, as its rate control counts them).
     std::vector<int64_t> lastOwnPts_;
     std::vector<int64_t> ownBits_;
     bool closing_ = false;
+    std::string failure_;  // of a warm-up, which has no chunk to report it
     std::atomic<bool> aborted_{false};
     std::vector<std::thread> workers_;
 };
