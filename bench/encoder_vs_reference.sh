@@ -2,7 +2,9 @@
 # Converts the same 20-second sources to 1280x720 with register.dat and with the ffmpeg
 # command line (same codecs, size, rates and thread settings), several times each in
 # alternation, and prints the median wall time and peak memory of both and their ratios.
-# A second table splits our CPU time by pipeline stage and projects our wall time on 8 cores.
+# A second table splits our CPU time by pipeline stage and projects our wall time on 8 cores; a
+# third sets the PSNR and size of each chunked run beside those of the same run with
+# -chunks off (the chunked run must stay within 0.10 dB and 3 % of it).
 #   bench/encoder_vs_reference.sh [REGISTER_DAT] [RUNS] [CASE-NAME-PATTERN]
 # After the tables come "RESULT name ratio target" lines for tools/bench; a target of "-"
 # marks a figure shown for information only.
@@ -136,8 +138,10 @@ run_case() {
         if [ "$chunked" = yes ]; then
             rm -f "$work/ours.$ext"
             # shellcheck disable=SC2086
+            rm -f "$work/single.$ext"
+            # shellcheck disable=SC2086
             read -r t m c < <(measure "$tool" -y -i "$source" $opts -chunks off \
-                              -sn "$work/ours.$ext")
+                              -sn "$work/single.$ext")
             single_t+=("$t")
         fi
         # shellcheck disable=SC2086
@@ -168,7 +172,9 @@ run_case() {
         "$rt" "$wall_ratio" "<=$target" "$floor" "$(awk -v k="$om" 'BEGIN{print k/1024}')" \
         "$(awk -v k="$rm" 'BEGIN{print k/1024}')" "$mem_ratio" "$oc" "$rc" "$st" "$verdict"
 
-    # Projected for 8 cores: our stages run on threads of their own and are taken to
+    # Projected for 8 cores, with the settings that keep one encoder's quality (the dropped
+    # warm-up chunks of the extra instances are in the encoding stage's CPU time): our
+    # stages run on threads of their own and are taken to
     # overlap perfectly, so the busiest stage sets the wall time. A chunked encoder spreads
     # its stage over up to 8 instances; any other encoder counts as one thread (x264's own
     # threads would spread it too, so there the projection is high). ffmpeg 5.x's command
@@ -188,6 +194,32 @@ run_case() {
     stage_rows+=("$(printf "%-28s %7.2f %7.2f %7.2f %7.2f %7.2f %5s %8.2f %8.2f %6.2f" \
                     "$name" "${medians[@]}" "$projected" "$rt" "$projected_ratio")")
     results+=("RESULT $name:projected8 $projected_ratio -")
+    if [ "$chunked" = yes ]; then
+        quality_row "$name" "$source" "$work/ours.$ext" "$work/single.$ext"
+    fi
+}
+
+# Average PSNR of a file's pictures against the source scaled to their size, in dB.
+psnr() {
+    ffmpeg -hide_banner -nostdin -i "$1" -i "$2" \
+        -lavfi "[1:v][0:v]scale2ref[ref][out];[out][ref]psnr" -f null - 2>&1 |
+        sed -n 's/.*average:\([0-9.inf]*\).*/\1/p' | tail -1
+}
+
+quality_rows=()
+# The chunked output against the one-instance output: PSNR, size, and whether both are kept.
+quality_row() {
+    local name=$1 source=$2 chunked=$3 single=$4 pc ps sc ss dp sr verdict
+    pc=$(psnr "$chunked" "$source"); ps=$(psnr "$single" "$source")
+    sc=$(stat -c %s "$chunked"); ss=$(stat -c %s "$single")
+    dp=$(awk -v a="$pc" -v b="$ps" 'BEGIN { printf "%+.3f", a - b }')
+    sr=$(awk -v a="$sc" -v b="$ss" 'BEGIN { printf "%.3f", a / b }')
+    verdict=$(awk -v d="$dp" -v r="$sr" \
+              'BEGIN { print (d >= -0.10 && d <= 0.10 && r >= 0.97 && r <= 1.03) ? "ok" : "MISSED" }')
+    [ "$verdict" = ok ] || fail=1
+    quality_rows+=("$(printf "%-28s %8.3f %8.3f %7s %10d %10d %6s %s" "$name" "$pc" "$ps" "$dp" \
+                      "$sc" "$ss" "$sr" "$verdict")")
+    results+=("RESULT $name:psnr-delta $dp -" "RESULT $name:size-ratio $sr -")
 }
 
 for src in "${sources[@]}"; do
@@ -212,6 +244,13 @@ if [ ${#stage_rows[@]} -gt 0 ]; then
     printf "%-28s %7s %7s %7s %7s %7s %5s %8s %8s %6s\n" case decode filter encode audio mux \
         inst "8-core s" "ffmpeg s" ratio
     printf "%s\n" "${stage_rows[@]}"
+fi
+if [ ${#quality_rows[@]} -gt 0 ]; then
+    echo
+    echo "chunked against -chunks off (the last run of each): PSNR against the source, size"
+    printf "%-28s %8s %8s %7s %10s %10s %6s %s\n" case "chunk dB" "1-inst dB" delta \
+        "chunk B" "1-inst B" ratio verdict
+    printf "%s\n" "${quality_rows[@]}"
 fi
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 [ ${#results[@]} -eq 0 ] || printf "%s\n" "${results[@]}"
