@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Converts the same 20-second sources to 1280x720 with register.dat and with the ffmpeg
+# Converts the same sources (20 seconds; BENCH_SECONDS=N for other lengths) to 1280x720 with register.dat and with the ffmpeg
 # command line (same codecs, size, rates and thread settings), several times each in
 # alternation, and prints the median wall time and peak memory of both and their ratios.
 # A second table splits our CPU time by pipeline stage and projects our wall time on 8 cores; a
@@ -27,6 +27,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 tool="${1:-${VC_BUILD_DIR:-$root/build}/dist/register.dat}"
 runs="${2:-3}"
 only="${3:-.}"
+seconds="${BENCH_SECONDS:-20}"
 [ -x "$tool" ] || { echo "no encoder at $tool (build the target encoder first)" >&2; exit 1; }
 command -v ffmpeg >/dev/null || { echo "ffmpeg is missing" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "/usr/bin/time is missing" >&2; exit 1; }
@@ -34,17 +35,17 @@ command -v ffmpeg >/dev/null || { echo "ffmpeg is missing" >&2; exit 1; }
 work="$(mktemp -d "${TMPDIR:-/tmp}/encoder-bench.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 ffmpeg -hide_banner -loglevel error -nostdin -y \
-    -f lavfi -i "testsrc2=size=1920x1080:rate=25:duration=20" \
-    -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=20" \
+    -f lavfi -i "testsrc2=size=1920x1080:rate=25:duration=$seconds" \
+    -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=$seconds" \
     -c:v mpeg2video -b:v 12M -pix_fmt yuv420p -c:a ac3 -b:a 192k -ac 2 -f mpegts "$work/tv.ts"
 ffmpeg -hide_banner -loglevel error -nostdin -y \
-    -f lavfi -i "testsrc2=size=1280x720:rate=25:duration=20" \
-    -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=20" \
+    -f lavfi -i "testsrc2=size=1280x720:rate=25:duration=$seconds" \
+    -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=$seconds" \
     -c:v libx264 -preset veryfast -b:v 4M -pix_fmt yuv420p -c:a aac -b:a 128k -ac 2 \
     "$work/camera.mp4"
 ffmpeg -hide_banner -loglevel error -nostdin -y \
-    -f lavfi -i "testsrc2=size=720x576:rate=50:duration=20" \
-    -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=20" \
+    -f lavfi -i "testsrc2=size=720x576:rate=50:duration=$seconds" \
+    -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=$seconds" \
     -vf "tinterlace=mode=interleave_top,setfield=tff" -c:v mpeg2video -flags +ildct+ilme -top 1 \
     -b:v 6M -c:a ac3 -b:a 192k -ac 2 -f dvd "$work/dvd.vob"
 ffmpeg -hide_banner -loglevel error -nostdin -y -i "$work/camera.mp4" -c copy \
@@ -53,7 +54,8 @@ ffmpeg -hide_banner -loglevel error -nostdin -y -i "$work/camera.mp4" -c copy \
 sources=("tv|$work/tv.ts" "camera|$work/camera.mp4")
 
 # name | output extension | options for both tools (ffmpeg spellings where they differ are
-# translated below) | target on the tv source | target on the camera source | whether our
+# translated below) | target on the tv source | target on the camera source (a chunked case
+# is judged by its floor instead, below) | whether our
 # encoder splits the video into chunks for several encoder instances (then it is also timed
 # with -chunks off, to show what the chunks bring).
 # The tv source leaves decoding and scaling to overlap with the encoder; chunked encoders
@@ -136,8 +138,6 @@ run_case() {
             esac
         done <"$stage_file"
         if [ "$chunked" = yes ]; then
-            rm -f "$work/ours.$ext"
-            # shellcheck disable=SC2086
             rm -f "$work/single.$ext"
             # shellcheck disable=SC2086
             read -r t m c < <(measure "$tool" -y -i "$source" $opts -chunks off \
@@ -157,6 +157,12 @@ run_case() {
     wall_ratio=$(awk -v a="$ot" -v b="$rt" 'BEGIN { printf "%.2f", a / b }')
     floor=$(awk -v c="$oc" -v n="$cores" -v b="$rt" 'BEGIN { printf "%.2f", c / n / b }')
     mem_ratio=$(awk -v a="$om" -v b="$rm" 'BEGIN { printf "%.2f", a / b }')
+    # A chunked case is judged against what the cores allow: within 0.08 of its floor, and
+    # no slower than the same run with -chunks off.
+    if [ "$chunked" = yes ]; then
+        target=$(awk -v f="$floor" -v a="$st" -v b="$rt" \
+                 'BEGIN { t = f + 0.08; if (a / b < t) t = a / b; printf "%.2f", t }')
+    fi
     # Extra encoder instances, and the pictures waiting for them, cost memory: chunked
     # cases may take a tenth more than ffmpeg, the others no more.
     mem_target=1.00
