@@ -90,11 +90,18 @@ struct Family {
 
 class ChunkedEncoding : public ::testing::TestWithParam<Family> {};
 
+// Six seconds with detail and motion at 1280x720: chunks of one GOP, so each instance meets
+// several seams, and the rate control has its start to go through. The sanitizer builds,
+// several times slower, take three.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kQualitySeconds = 3;
+#else
+constexpr int kQualitySeconds = 6;
+#endif
+
 TEST_P(ChunkedEncoding, KeepsTheQualityAndSizeOfOneEncoder) {
     const Family& family = GetParam();
-    // Six seconds with detail and motion at 1280x720: chunks of one GOP, so each instance
-    // meets several seams, and the rate control has its start to go through.
-    const std::string source = SyntheticSource("hd.mkv", "1280x720", 6, true);
+    const std::string source = SyntheticSource("hd.mkv", "1280x720", kQualitySeconds, true);
     TempDir out;
     const std::string single = out / (std::string("single.") + family.extension);
     const std::string chunked = out / (std::string("chunked.") + family.extension);
@@ -107,7 +114,7 @@ TEST_P(ChunkedEncoding, KeepsTheQualityAndSizeOfOneEncoder) {
         RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-i", chunked, "-f", "null", "-"});
     EXPECT_EQ(decoded.exitCode, 0);
     EXPECT_EQ(decoded.output, "") << "the decoder complained about the chunk seams";
-    EXPECT_EQ(DecodedPictures(chunked), 150);
+    EXPECT_EQ(DecodedPictures(chunked), kQualitySeconds * 25);
     EXPECT_NEAR(Probe(chunked).Number("format.duration"), Probe(single).Number("format.duration"),
                 0.001);
     EXPECT_NEAR(PsnrAgainst(chunked, source), PsnrAgainst(single, source), 0.10);
