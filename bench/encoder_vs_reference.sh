@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Converts the same 20-second sources to 1280x720 with register.dat and with the ffmpeg
+# Converts the same sources (20 seconds; BENCH_SECONDS=N for other lengths) to 1280x720 with register.dat and with the ffmpeg
 # command line (same codecs, size, rates and thread settings), several times each in
 # alternation, and prints the median wall time and peak memory of both and their ratios.
-# A second table splits our CPU time by pipeline stage and projects our wall time on 8 cores.
+# A second table splits our CPU time by pipeline stage and projects our wall time on 8 cores; a
+# third sets the PSNR and size of each chunked run beside those of the same run with
+# -chunks off (the chunked run must stay within 0.10 dB and 3 % of it).
 #   bench/encoder_vs_reference.sh [REGISTER_DAT] [RUNS] [CASE-NAME-PATTERN]
 # After the tables come "RESULT name ratio target" lines for tools/bench; a target of "-"
 # marks a figure shown for information only.
@@ -29,6 +31,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 tool="${1:-${VC_BUILD_DIR:-$root/build}/dist/register.dat}"
 runs="${2:-3}"
 only="${3:-.}"
+seconds="${BENCH_SECONDS:-20}"
 [ -x "$tool" ] || { echo "no encoder at $tool (build the target encoder first)" >&2; exit 1; }
 command -v ffmpeg >/dev/null || { echo "ffmpeg is missing" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "/usr/bin/time is missing" >&2; exit 1; }
@@ -36,17 +39,17 @@ command -v ffmpeg >/dev/null || { echo "ffmpeg is missing" >&2; exit 1; }
 work="$(mktemp -d "${TMPDIR:-/tmp}/encoder-bench.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 ffmpeg -hide_banner -loglevel error -nostdin -y \
-    -f lavfi -i "testsrc2=size=1920x1080:rate=25:duration=20" \
-    -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=20" \
+    -f lavfi -i "testsrc2=size=1920x1080:rate=25:duration=$seconds" \
+    -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=$seconds" \
     -c:v mpeg2video -b:v 12M -pix_fmt yuv420p -c:a ac3 -b:a 192k -ac 2 -f mpegts "$work/tv.ts"
 ffmpeg -hide_banner -loglevel error -nostdin -y \
-    -f lavfi -i "testsrc2=size=1280x720:rate=25:duration=20" \
-    -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=20" \
+    -f lavfi -i "testsrc2=size=1280x720:rate=25:duration=$seconds" \
+    -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=$seconds" \
     -c:v libx264 -preset veryfast -b:v 4M -pix_fmt yuv420p -c:a aac -b:a 128k -ac 2 \
     "$work/camera.mp4"
 ffmpeg -hide_banner -loglevel error -nostdin -y \
-    -f lavfi -i "testsrc2=size=720x576:rate=50:duration=20" \
-    -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=20" \
+    -f lavfi -i "testsrc2=size=720x576:rate=50:duration=$seconds" \
+    -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=$seconds" \
     -vf "tinterlace=mode=interleave_top,setfield=tff" -c:v mpeg2video -flags +ildct+ilme -top 1 \
     -b:v 6M -c:a ac3 -b:a 192k -ac 2 -f dvd "$work/dvd.vob"
 ffmpeg -hide_banner -loglevel error -nostdin -y -i "$work/camera.mp4" -c copy \
@@ -55,7 +58,8 @@ ffmpeg -hide_banner -loglevel error -nostdin -y -i "$work/camera.mp4" -c copy \
 sources=("tv|$work/tv.ts" "camera|$work/camera.mp4")
 
 # name | output extension | options for both tools (ffmpeg spellings where they differ are
-# translated below) | target on the tv source | target on the camera source | whether our
+# translated below) | target on the tv source | target on the camera source (a chunked case
+# is judged by its floor instead, below) | whether our
 # encoder splits the video into chunks for several encoder instances (then it is also timed
 # with -chunks off, to show what the chunks bring).
 # The tv source leaves decoding and scaling to overlap with the encoder; chunked encoders
@@ -146,10 +150,10 @@ run_case() {
             esac
         done <"$stage_file"
         if [ "$chunked" = yes ]; then
-            rm -f "$work/ours.$ext"
+            rm -f "$work/single.$ext"
             # shellcheck disable=SC2086
             read -r t m c < <(measure "$tool" -y -i "$source" $opts -chunks off \
-                              -sn "$work/ours.$ext")
+                              -sn "$work/single.$ext")
             single_t+=("$t")
         fi
         # shellcheck disable=SC2086
@@ -166,6 +170,12 @@ run_case() {
     wall_ratio=$(awk -v a="$ot" -v b="$rt" 'BEGIN { printf "%.2f", a / b }')
     floor=$(awk -v c="$oc" -v n="$cores" -v b="$rt" 'BEGIN { printf "%.2f", c / n / b }')
     mem_ratio=$(awk -v a="$om" -v b="$rm" 'BEGIN { printf "%.2f", a / b }')
+    # A chunked case is judged against what the cores allow: within 0.08 of its floor, and
+    # no slower than the same run with -chunks off.
+    if [ "$chunked" = yes ]; then
+        target=$(awk -v f="$floor" -v a="$st" -v b="$rt" \
+                 'BEGIN { t = f + 0.08; if (a / b < t) t = a / b; printf "%.2f", t }')
+    fi
     # Extra encoder instances, and the pictures waiting for them, cost memory: chunked
     # cases may take a tenth more than ffmpeg, the others no more.
     mem_target=1.00
@@ -182,7 +192,9 @@ run_case() {
         "$rt" "$wall_ratio" "<=$target" "$floor" "$(awk -v k="$om" 'BEGIN{print k/1024}')" \
         "$(awk -v k="$rm" 'BEGIN{print k/1024}')" "$mem_ratio" "$oc" "$rc" "$st" "$verdict"
 
-    # Projected for 8 cores: our stages run on threads of their own and are taken to
+    # Projected for 8 cores, with the settings that keep one encoder's quality (the dropped
+    # warm-up chunks of the extra instances are in the encoding stage's CPU time): our
+    # stages run on threads of their own and are taken to
     # overlap perfectly, so the busiest stage sets the wall time. A chunked encoder spreads
     # its stage over up to 8 instances; any other encoder counts as one thread (x264's own
     # threads would spread it too, so there the projection is high). ffmpeg 5.x's command
@@ -202,6 +214,32 @@ run_case() {
     stage_rows+=("$(printf "%-28s %7.2f %7.2f %7.2f %7.2f %7.2f %5s %8.2f %8.2f %6.2f" \
                     "$name" "${medians[@]}" "$projected" "$rt" "$projected_ratio")")
     results+=("RESULT $name:projected8 $projected_ratio -")
+    if [ "$chunked" = yes ]; then
+        quality_row "$name" "$source" "$work/ours.$ext" "$work/single.$ext"
+    fi
+}
+
+# Average PSNR of a file's pictures against the source scaled to their size, in dB.
+psnr() {
+    ffmpeg -hide_banner -nostdin -i "$1" -i "$2" \
+        -lavfi "[1:v][0:v]scale2ref[ref][out];[out][ref]psnr" -f null - 2>&1 |
+        sed -n 's/.*average:\([0-9.inf]*\).*/\1/p' | tail -1
+}
+
+quality_rows=()
+# The chunked output against the one-instance output: PSNR, size, and whether both are kept.
+quality_row() {
+    local name=$1 source=$2 chunked=$3 single=$4 pc ps sc ss dp sr verdict
+    pc=$(psnr "$chunked" "$source"); ps=$(psnr "$single" "$source")
+    sc=$(stat -c %s "$chunked"); ss=$(stat -c %s "$single")
+    dp=$(awk -v a="$pc" -v b="$ps" 'BEGIN { printf "%+.3f", a - b }')
+    sr=$(awk -v a="$sc" -v b="$ss" 'BEGIN { printf "%.3f", a / b }')
+    verdict=$(awk -v d="$dp" -v r="$sr" \
+              'BEGIN { print (d >= -0.10 && d <= 0.10 && r >= 0.97 && r <= 1.03) ? "ok" : "MISSED" }')
+    [ "$verdict" = ok ] || fail=1
+    quality_rows+=("$(printf "%-28s %8.3f %8.3f %7s %10d %10d %6s %s" "$name" "$pc" "$ps" "$dp" \
+                      "$sc" "$ss" "$sr" "$verdict")")
+    results+=("RESULT $name:psnr-delta $dp -" "RESULT $name:size-ratio $sr -")
 }
 
 for src in "${sources[@]}"; do
@@ -264,6 +302,13 @@ if [ ${#stage_rows[@]} -gt 0 ]; then
     printf "%-28s %7s %7s %7s %7s %7s %5s %8s %8s %6s\n" case decode filter encode audio mux \
         inst "8-core s" "ffmpeg s" ratio
     printf "%s\n" "${stage_rows[@]}"
+fi
+if [ ${#quality_rows[@]} -gt 0 ]; then
+    echo
+    echo "chunked against -chunks off (the last run of each): PSNR against the source, size"
+    printf "%-28s %8s %8s %7s %10s %10s %6s %s\n" case "chunk dB" "1-inst dB" delta \
+        "chunk B" "1-inst B" ratio verdict
+    printf "%s\n" "${quality_rows[@]}"
 fi
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 [ ${#results[@]} -eq 0 ] || printf "%s\n" "${results[@]}"

@@ -24,6 +24,9 @@ constexpr double kChunkSeconds = 2.0;
 constexpr int64_t kChunkBytes = 16 << 20;
 constexpr int64_t kLargestGopBytes = 64 << 20;
 constexpr double kLongestChunkSeconds = 10.0;
+// Chunks each instance must have for the default to chunk: with three, two instances take
+// about four chunks' time for six chunks (one of them dropped at the start).
+constexpr int64_t kLeastChunksPerInstance = 3;
 
 bool HasOwnThreadsOrDelay(const AVCodec* codec) {
     return codec->capabilities & (AV_CODEC_CAP_DELAY | AV_CODEC_CAP_FRAME_THREADS |
@@ -68,11 +71,17 @@ int FramesPerChunk(const AVCodecContext* opened) {
     return static_cast<int>(gops * gop);
 }
 
-EncoderOptions InstanceOptions(const EncoderOptions& options, const AVCodecContext* single,
-                               int instances) {
+bool ChunkingPays(int instances, int framesPerChunk, AVRational frameRate, int64_t durationUs) {
+    if (durationUs <= 0 || frameRate.num <= 0 || frameRate.den <= 0) {
+        return true;
+    }
+    const double pictures = static_cast<double>(durationUs) / AV_TIME_BASE * av_q2d(frameRate);
+    return pictures >= static_cast<double>(instances) * framesPerChunk * kLeastChunksPerInstance;
+}
+
+EncoderOptions InstanceOptions(const EncoderOptions& options, const AVCodecContext* single) {
     EncoderOptions each = options;
-    each.videoCodecOptions["bt"] =
-        std::to_string(std::max(single->bit_rate_tolerance / instances, 1));
+    each.videoCodecOptions["bt"] = std::to_string(single->bit_rate_tolerance);
     return each;
 }
 

@@ -24,12 +24,17 @@ int ChunkInstanceCount(const AVCodec* codec, const EncoderOptions& options, int 
 // encodes everything).
 int FramesPerChunk(const AVCodecContext* opened);
 
-// The settings of each of `instances` encoders that together stand for `single`: the same,
-// except that each takes 1/K of the bit-rate tolerance. These encoders steer toward the rate
-// by the bits spent beyond the target over that tolerance; an instance sees 1/K of the
-// pictures and of the excess, and with the full tolerance would steer K times too weakly.
-EncoderOptions InstanceOptions(const EncoderOptions& options, const AVCodecContext* single,
-                               int instances);
+// Whether the default (-chunks auto) runs `instances` encoders on an output of this length:
+// only when each has at least a few chunks. Every instance but the first encodes one chunk
+// that is dropped (chunked_video_encoder.h), so on a short output the instances would spend
+// about as long as one encoder. A length of 0 (unknown) counts as long enough.
+bool ChunkingPays(int instances, int framesPerChunk, AVRational frameRate, int64_t durationUs);
+
+// The settings of each of the encoders that together stand for `single`: the same, with the
+// bit-rate tolerance that `single` settled on when it was opened (which is not always the one
+// asked for). Each instance steers by the whole file's balance (chunked_video_encoder.h), and
+// so as firmly as one encoder only with the same tolerance.
+EncoderOptions InstanceOptions(const EncoderOptions& options, const AVCodecContext* single);
 
 // True when every instance would write the same stream headers (extradata) into the file.
 bool SameStreamHeaders(const std::vector<AVCodecContext*>& instances);

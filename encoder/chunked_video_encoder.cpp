@@ -1,5 +1,7 @@
 #include "encoder/chunked_video_encoder.h"
 
+#include <cmath>
+
 #include "encoder/stage_times.h"
 #include "media/av_error.h"
 
@@ -20,11 +22,15 @@ ChunkedVideoEncoder::ChunkedVideoEncoder(std::vector<AVCodecContext*> instances,
       sink_(std::move(sink)),
       maxWaitingFrames_(std::max<size_t>(1, framesPerChunk_ * (instances_.size() - 1) / 2)),
       work_(instances_.size()),
-      nextOwnPts_(instances_.size(), AV_NOPTS_VALUE) {
+      lastOwnPts_(instances_.size(), AV_NOPTS_VALUE),
+      ownBits_(instances_.size(), 0) {
     const AVCodecContext* first = instances_.front();
     if (first->framerate.num > 0 && first->framerate.den > 0) {
         frameStep_ =
             std::max<int64_t>(1, av_rescale_q(1, av_inv_q(first->framerate), first->time_base));
+    }
+    if (first->bit_rate > 0 && !(first->flags & AV_CODEC_FLAG_QSCALE)) {
+        bitsPerTick_ = static_cast<double>(first->bit_rate) * av_q2d(first->time_base);
     }
     workers_.reserve(instances_.size());
     try {
@@ -93,11 +99,20 @@ void ChunkedVideoEncoder::Send(media::FramePtr frame) {
         if (aborted_) {
             return;
         }
+        if (warming_) {
+            warming_->frames.emplace_back(av_frame_clone(frame.get()));
+            ++warming_->received;
+            ++waitingFrames_;
+        }
         filling_->frames.push_back(std::move(frame));
         ++waitingFrames_;
         if (++filling_->received >= framesPerChunk_) {
             filling_->complete = true;
             filling_.reset();
+            if (warming_) {
+                warming_->complete = true;
+                warming_.reset();
+            }
         }
     }
     changed_.notify_all();
@@ -114,7 +129,14 @@ void ChunkedVideoEncoder::StartChunk() {
         return;
     }
     filling_ = std::make_shared<Chunk>();
+    filling_->index = dispatched_;
     work_[instance] = filling_;
+    if (dispatched_ + 1 < instances_.size()) {
+        warming_ = std::make_shared<Chunk>();
+        warming_->index = dispatched_;
+        warming_->warmUp = true;
+        work_[instance + 1] = warming_;
+    }
     inFlight_.push_back(filling_);
     ++dispatched_;
 }
@@ -125,6 +147,10 @@ void ChunkedVideoEncoder::CompleteChunk() {
         if (filling_) {
             filling_->complete = true;
             filling_.reset();
+        }
+        if (warming_) {
+            warming_->complete = true;
+            warming_.reset();
         }
     }
     changed_.notify_all();
@@ -140,7 +166,8 @@ void ChunkedVideoEncoder::Finish() {
     changed_.notify_all();
     JoinWorkers();
     if (aborted_) {
-        throw media::MediaError("stopped");
+        std::lock_guard lock(mutex_);
+        throw media::MediaError(failure_.empty() ? "stopped" : failure_);
     }
 }
 
@@ -154,6 +181,8 @@ void ChunkedVideoEncoder::WriteFinished() {
             }
             oldest = std::move(inFlight_.front());
             inFlight_.pop_front();
+            writtenBits_ += oldest->bits;
+            writtenPictures_ += oldest->pictures;
         }
         changed_.notify_all();
         if (!oldest->error.empty()) {
@@ -187,6 +216,11 @@ void ChunkedVideoEncoder::WorkerLoop(size_t instance) {
             if (aborted_) {
                 return;
             }
+            if (chunk->warmUp && !chunk->error.empty()) {
+                // No chunk of the file carries this failure: it ends the encoding.
+                failure_ = chunk->error;
+                aborted_ = true;
+            }
             chunk->done = true;
             work_[instance].reset();
         }
@@ -194,16 +228,81 @@ void ChunkedVideoEncoder::WorkerLoop(size_t instance) {
     }
 }
 
-void ChunkedVideoEncoder::EncodeChunk(size_t instance, Chunk& chunk) {
+double ChunkedVideoEncoder::BitsOver(int64_t bits, int64_t pictures) const {
+    return static_cast<double>(bits) -
+           static_cast<double>(pictures) * static_cast<double>(frameStep_) * bitsPerTick_;
+}
+
+double ChunkedVideoEncoder::ExpectedOver(const Chunk& chunk) const {
+    const double now = chunk.overAfter.empty() ? 0 : chunk.overAfter.back();
+    const size_t encoded = chunk.overAfter.size();
+    const size_t total = chunk.received;
+    const std::vector<double>& like = lastFinishedOver_;
+    if (chunk.done || encoded >= total || like.size() < total) {
+        return now;
+    }
+    return now + like[total - 1] - (encoded > 0 ? like[encoded - 1] : 0);
+}
+
+double ChunkedVideoEncoder::BalanceBefore(size_t index) {
+    std::lock_guard lock(mutex_);
+    double balance = BitsOver(writtenBits_, writtenPictures_);
+    for (const std::shared_ptr<Chunk>& chunk : inFlight_) {
+        if (chunk->index < index) {
+            balance += ExpectedOver(*chunk);
+        }
+    }
+    return balance;
+}
+
+std::vector<media::PacketPtr> ChunkedVideoEncoder::EncodePicture(size_t instance,
+                                                                 media::FramePtr frame,
+                                                                 bool keyframe, double balance) {
     AVCodecContext* encoder = instances_[instance];
     const std::string what = std::string("encoding with ") + encoder->codec->name;
-    int64_t& ownPts = nextOwnPts_[instance];
-    if (ownPts == AV_NOPTS_VALUE) {
-        ownPts = firstPts_;
+    int64_t& last = lastOwnPts_[instance];
+    // The time at which the bits this instance has made, less the file's balance, are what
+    // the rate allows: its rate control then sees the file's balance as its own.
+    int64_t own = last == AV_NOPTS_VALUE ? firstPts_ : last + frameStep_;
+    if (bitsPerTick_ > 0) {
+        own = firstPts_ +
+              std::llround((static_cast<double>(ownBits_[instance]) - balance) / bitsPerTick_);
     }
-    int64_t shift = 0;
-    for (size_t taken = 0;; ++taken) {
+    if (last != AV_NOPTS_VALUE) {
+        own = std::max(own, last + 1);  // the encoder takes rising times only
+    }
+    last = own;
+    const int64_t shift = own - frame->pts;
+    frame->pts = own;
+    frame->pict_type = keyframe ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    media::Check(avcodec_send_frame(encoder, frame.get()), what);
+    frame.reset();
+    std::vector<media::PacketPtr> packets;
+    while (true) {
+        media::PacketPtr packet = media::MakePacket();
+        const int got = avcodec_receive_packet(encoder, packet.get());
+        if (got == AVERROR(EAGAIN)) {
+            break;
+        }
+        media::Check(got, what);
+        if (packet->pts != AV_NOPTS_VALUE) {
+            packet->pts -= shift;
+        }
+        if (packet->dts != AV_NOPTS_VALUE) {
+            packet->dts -= shift;
+        }
+        ownBits_[instance] += 8 * static_cast<int64_t>(packet->size);
+        packets.push_back(std::move(packet));
+    }
+    return packets;
+}
+
+void ChunkedVideoEncoder::EncodeChunk(size_t instance, Chunk& chunk) {
+    const int64_t bitsBefore = ownBits_[instance];
+    int64_t taken = 0;
+    for (bool first = true;; first = false) {
         media::FramePtr frame;
+        double balance = 0;
         {
             std::unique_lock lock(mutex_);
             changed_.wait(lock,
@@ -214,33 +313,33 @@ void ChunkedVideoEncoder::EncodeChunk(size_t instance, Chunk& chunk) {
             frame = std::move(chunk.frames.front());
             chunk.frames.pop_front();
             --waitingFrames_;
+            balance = BitsOver(chunk.bits, chunk.pictures);
         }
         changed_.notify_all();
-        // The chunk moves onto the instance's timeline; the packets are moved back. Its first
-        // picture must not refer to the instance's last one, from another part of the film.
-        if (taken == 0) {
-            shift = ownPts - frame->pts;
-            frame->pict_type = AV_PICTURE_TYPE_I;
+        // A warm-up stands where its pictures stand in the file, with what it spends on them.
+        balance += BalanceBefore(chunk.index);
+        if (chunk.warmUp) {
+            balance += BitsOver(ownBits_[instance] - bitsBefore, taken);
         }
-        frame->pts += shift;
-        ownPts = frame->pts + frameStep_;
-        media::Check(avcodec_send_frame(encoder, frame.get()), what);
-        frame.reset();
-        while (true) {
-            media::PacketPtr packet = media::MakePacket();
-            const int got = avcodec_receive_packet(encoder, packet.get());
-            if (got == AVERROR(EAGAIN)) {
-                break;
-            }
-            media::Check(got, what);
-            if (packet->pts != AV_NOPTS_VALUE) {
-                packet->pts -= shift;
-            }
-            if (packet->dts != AV_NOPTS_VALUE) {
-                packet->dts -= shift;
-            }
+        // A chunk's first picture must not refer to the instance's last one, from another
+        // part of the film.
+        std::vector<media::PacketPtr> packets =
+            EncodePicture(instance, std::move(frame), first, balance);
+        ++taken;
+        if (chunk.warmUp) {
+            continue;
+        }
+        std::lock_guard lock(mutex_);
+        for (media::PacketPtr& packet : packets) {
+            chunk.bits += 8 * static_cast<int64_t>(packet->size);
             chunk.packets.push_back(std::move(packet));
         }
+        ++chunk.pictures;
+        chunk.overAfter.push_back(BitsOver(chunk.bits, chunk.pictures));
+    }
+    if (!chunk.warmUp) {
+        std::lock_guard lock(mutex_);
+        lastFinishedOver_ = chunk.overAfter;
     }
 }
 

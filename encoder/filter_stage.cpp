@@ -57,11 +57,13 @@ void FilterStage::OpenVideoEncoders() {
         OpenVideoEncoder(plan_.videoEncoder, options_, in, globalHeader_);
     const int count = plan_.videoInstances;
     const int framesPerChunk = FramesPerChunk(single.get());
-    if (count < 2 || framesPerChunk == 0 || single->max_b_frames > 0) {
+    const bool asked = options_.chunkInstances.has_value();
+    if (count < 2 || framesPerChunk == 0 || single->max_b_frames > 0 ||
+        (!asked && !ChunkingPays(count, framesPerChunk, in.frameRate, plan_.expectedDurationUs))) {
         encoders_.Set(MediaKind::Video, std::move(single));
         return;
     }
-    const EncoderOptions each = InstanceOptions(options_, single.get(), count);
+    const EncoderOptions each = InstanceOptions(options_, single.get());
     std::vector<media::CodecContextPtr> instances;
     std::vector<AVCodecContext*> all;
     for (int i = 0; i < count; ++i) {

@@ -1,5 +1,7 @@
 #include "encoder/stream_plan.h"
 
+#include <algorithm>
+
 #include <cstdio>
 
 #include "encoder/chunk_plan.h"
@@ -94,6 +96,15 @@ StreamPlan MakeStreamPlan(const EncoderOptions& options, const media::MediaInput
             ChooseEncoder(options.videoCodec, plan.format->video_codec, plan.format);
         CheckFormatHolds(plan.format, plan.videoEncoder);
         plan.videoInstances = ChunkInstanceCount(plan.videoEncoder, options, av_cpu_count());
+        if (source->duration != AV_NOPTS_VALUE && source->duration > 0) {
+            plan.expectedDurationUs = source->duration;
+        }
+        if (options.durationLimitUs) {
+            plan.expectedDurationUs =
+                plan.expectedDurationUs > 0
+                    ? std::min(plan.expectedDurationUs, *options.durationLimitUs)
+                    : *options.durationLimitUs;
+        }
     }
     if (plan.audioIn >= 0) {
         plan.audioEncoder =

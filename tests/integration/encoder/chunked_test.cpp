@@ -1,5 +1,5 @@
 // Chunked encoding of the single-threaded video codecs: a file encoded by two instances in
-// turn against the same conversion by one encoder.
+// turn against the same conversion by one encoder, which it must match in quality and size.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -13,8 +13,10 @@
 namespace enctest {
 namespace {
 
-// Synthetic sources, made once per test process: moving pictures with a tone.
-std::string SyntheticSource(const std::string& name, const std::string& size, int seconds) {
+// Synthetic sources, made once per test process: moving pictures (with grain, if asked) and
+// a tone.
+std::string SyntheticSource(const std::string& name, const std::string& size, int seconds,
+                            bool grain = false) {
     static TempDir folder;
     const std::string path = folder / name;
     if (!fs::exists(path)) {
@@ -28,7 +30,8 @@ std::string SyntheticSource(const std::string& name, const std::string& size, in
                         "-f",
                         "lavfi",
                         "-i",
-                        "testsrc2=size=" + size + ":rate=25:duration=" + length,
+                        "testsrc2=size=" + size + ":rate=25:duration=" + length +
+                            (grain ? ",noise=alls=5:allf=t" : ""),
                         "-f",
                         "lavfi",
                         "-i",
@@ -50,10 +53,10 @@ std::string SyntheticSource(const std::string& name, const std::string& size, in
     return path;
 }
 
-// Converts with the given chunking; returns the tool's run.
+// Converts at a profile's rate with the given chunking; returns the tool's run.
 ProcessResult Convert(const std::string& source, const std::vector<std::string>& codecOptions,
                       const std::string& chunks, const std::string& target) {
-    std::vector<std::string> args = {EncoderPath(), "-y", "-i", source, "-b", "200000"};
+    std::vector<std::string> args = {EncoderPath(), "-y", "-i", source, "-b", "1500000"};
     args.insert(args.end(), codecOptions.begin(), codecOptions.end());
     args.insert(args.end(), {"-chunks", chunks, target});
     return RunCommand(args, 120);
@@ -66,10 +69,12 @@ int DecodedPictures(const std::string& file) {
     return run.exitCode == 0 ? std::atoi(run.output.c_str()) : -1;
 }
 
-// Average luma/chroma PSNR of a file's pictures against the source's, in dB.
+// Average luma/chroma PSNR of a file's pictures against the source's (scaled to their size),
+// in dB.
 double PsnrAgainst(const std::string& file, const std::string& source) {
-    const ProcessResult run = RunCommand({"ffmpeg", "-nostdin", "-i", file, "-i", source, "-lavfi",
-                                          "[0:v][1:v]psnr", "-f", "null", "-"});
+    const ProcessResult run =
+        RunCommand({"ffmpeg", "-nostdin", "-i", file, "-i", source, "-lavfi",
+                    "[1:v][0:v]scale2ref[ref][out];[out][ref]psnr", "-f", "null", "-"});
     std::smatch match;
     if (!std::regex_search(run.output, match, std::regex(R"(average:([0-9.]+))"))) {
         return -1;
@@ -85,10 +90,18 @@ struct Family {
 
 class ChunkedEncoding : public ::testing::TestWithParam<Family> {};
 
-TEST_P(ChunkedEncoding, MatchesOneEncoder) {
+// Six seconds with detail and motion at 1280x720: chunks of one GOP, so each instance meets
+// several seams, and the rate control has its start to go through. The sanitizer builds,
+// several times slower, take three.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kQualitySeconds = 3;
+#else
+constexpr int kQualitySeconds = 6;
+#endif
+
+TEST_P(ChunkedEncoding, KeepsTheQualityAndSizeOfOneEncoder) {
     const Family& family = GetParam();
-    // Twelve seconds make six chunks, so each instance meets several seams.
-    const std::string source = SyntheticSource("twelve.mkv", "176x144", 12);
+    const std::string source = SyntheticSource("hd.mkv", "1280x720", kQualitySeconds, true);
     TempDir out;
     const std::string single = out / (std::string("single.") + family.extension);
     const std::string chunked = out / (std::string("chunked.") + family.extension);
@@ -101,24 +114,27 @@ TEST_P(ChunkedEncoding, MatchesOneEncoder) {
         RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-i", chunked, "-f", "null", "-"});
     EXPECT_EQ(decoded.exitCode, 0);
     EXPECT_EQ(decoded.output, "") << "the decoder complained about the chunk seams";
-
-    EXPECT_EQ(DecodedPictures(chunked), DecodedPictures(single));
-    EXPECT_EQ(DecodedPictures(chunked), 300);
+    EXPECT_EQ(DecodedPictures(chunked), kQualitySeconds * 25);
     EXPECT_NEAR(Probe(chunked).Number("format.duration"), Probe(single).Number("format.duration"),
                 0.001);
-    EXPECT_NEAR(PsnrAgainst(chunked, source), PsnrAgainst(single, source), 0.3);
+    EXPECT_NEAR(PsnrAgainst(chunked, source), PsnrAgainst(single, source), 0.10);
     const double sizeRatio =
         static_cast<double>(fs::file_size(chunked)) / static_cast<double>(fs::file_size(single));
-    EXPECT_NEAR(sizeRatio, 1.0, 0.05);
+    EXPECT_NEAR(sizeRatio, 1.0, 0.03);
 }
 
+// RealVideo in RealMedia and H.263 cannot take 1280x720 (packets of 64 kB at most, fixed
+// picture sizes): RealVideo is converted at the largest size its profiles offer, H.263 at
+// the fixed size nearest above.
 INSTANTIATE_TEST_SUITE_P(
     Families, ChunkedEncoding,
-    ::testing::Values(Family{"wmv2", "wmv", {"-vcodec", "wmv2", "-acodec", "wmav2"}},
-                      Family{"flv1", "flv", {"-vcodec", "flv", "-acodec", "libmp3lame"}},
-                      Family{"rv20", "rm", {"-vcodec", "rv20", "-acodec", "ac3"}},
-                      Family{"msmpeg4", "avi", {"-vcodec", "msmpeg4", "-acodec", "libmp3lame"}},
-                      Family{"h263", "3gp", {"-vcodec", "h263", "-acodec", "libopencore_amrnb"}}),
+    ::testing::Values(
+        Family{"wmv2", "wmv", {"-vcodec", "wmv2", "-acodec", "wmav2"}},
+        Family{"flv1", "flv", {"-vcodec", "flv", "-acodec", "libmp3lame"}},
+        Family{"rv20", "rm", {"-vcodec", "rv20", "-acodec", "ac3", "-s", "720x576"}},
+        Family{"msmpeg4", "avi", {"-vcodec", "msmpeg4", "-acodec", "libmp3lame"}},
+        Family{
+            "h263", "3gp", {"-vcodec", "h263", "-acodec", "libopencore_amrnb", "-s", "1408x1152"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Peak resident memory of a run, in kilobytes, as /usr/bin/time reports it.

@@ -52,5 +52,15 @@ TEST(ChunkPlan, ChunksAreWholeGopsOfAboutTwoSecondsOrLessForLargePictures) {
     EXPECT_EQ(FramesPerChunk(ctx.get()), 0);
 }
 
+TEST(ChunkPlan, TheDefaultChunksOnlyOutputsWithAFewChunksPerInstance) {
+    const AVRational pal{25, 1};
+    // Two instances, chunks of 48 pictures: at least 288 pictures (11.52 s) are needed.
+    EXPECT_FALSE(ChunkingPays(2, 48, pal, 11'000'000));
+    EXPECT_TRUE(ChunkingPays(2, 48, pal, 11'520'000));
+    EXPECT_FALSE(ChunkingPays(8, 12, pal, 11'000'000));
+    EXPECT_TRUE(ChunkingPays(2, 12, pal, 3'000'000));
+    EXPECT_TRUE(ChunkingPays(2, 48, pal, 0));  // length unknown
+}
+
 }  // namespace
 }  // namespace encoder
