@@ -8,14 +8,14 @@ namespace {
 constexpr int kDefault = 6;
 
 // Which key shows or hides an image button, and its default.
-struct ButtonRow {
+struct ButtonVisibility {
     QLatin1StringView name;
     QLatin1StringView visibilityKey;  // empty: no key
     bool visibleByDefault;
     bool alwaysShown;  // made visible whatever the file says
 };
 
-constexpr ButtonRow kButtons[] = {
+constexpr ButtonVisibility kButtons[] = {
     {keys::kAddDvdButton, {}, true, false},
     {keys::kAddIfoButton, {}, true, false},
     {keys::kRemoveButton, keys::kVisibleKey, true, false},
@@ -46,7 +46,7 @@ QRect ReadRect(const IniFile& ini, const QString& s, QLatin1StringView heightKey
 
 LayoutPlan ReadLayoutPlan(const IniFile& ini) {
     LayoutPlan plan;
-    for (const ButtonRow& row : kButtons) {
+    for (const ButtonVisibility& row : kButtons) {
         ControlPlacement p;
         p.name = row.name;
         const bool placed = p.name != keys::kSettingsButton;  // keeps its designed place

@@ -60,14 +60,14 @@ const QHash<QString, Message>& SkinHoverMessages() {
     return table;
 }
 
-struct ButtonRow {
+struct ButtonTexts {
     QLatin1StringView name;
     const char* hint;
     std::optional<Message> hover;
     std::optional<Message> leave;
 };
 
-const ButtonRow kButtonRows[] = {
+const ButtonTexts kButtonTexts[] = {
     {keys::kAddDvdButton, "Add DVD", Message::HoverAddDvd, Message::RestingHint},
     {keys::kAddIfoButton, "Add IFO file", Message::HoverAddIfo, Message::RestingHint},
     {keys::kRemoveButton, "Remove Files", Message::HoverRemove, Message::RestingHint},
@@ -95,7 +95,7 @@ std::optional<Message> SkinHoverMessage(const QString& objectName) {
 }
 
 std::optional<Message> ButtonHoverMessage(const QString& buttonName) {
-    for (const ButtonRow& row : kButtonRows) {
+    for (const ButtonTexts& row : kButtonTexts) {
         if (row.name == buttonName)
             return row.hover;
     }
@@ -103,7 +103,7 @@ std::optional<Message> ButtonHoverMessage(const QString& buttonName) {
 }
 
 void MainWindow::ConnectButtons() {
-    for (const ButtonRow& row : kButtonRows) {
+    for (const ButtonTexts& row : kButtonTexts) {
         ImageButton* button = buttons_.value(row.name);
         button->SetHint(QLatin1String(row.hint));
         connect(button, &ImageButton::Pressed, this, &MainWindow::CloseChooser);

@@ -12,7 +12,7 @@ namespace encoder {
 
 namespace {
 // Well within the two seconds in which an orphaned encoder must be gone.
-constexpr auto kWatchInterval = std::chrono::milliseconds(100);
+constexpr auto kParentPollInterval = std::chrono::milliseconds(100);
 
 // The process id the program put in the environment; 0 when there is none or it is no id.
 pid_t NamedParent() {
@@ -40,7 +40,7 @@ bool WatchParent(std::function<void()> onGone) {
     }
     std::thread([parent, onGone = std::move(onGone)] {
         while (::getppid() == parent) {
-            std::this_thread::sleep_for(kWatchInterval);
+            std::this_thread::sleep_for(kParentPollInterval);
         }
         onGone();
     }).detach();

@@ -8,7 +8,7 @@ namespace encoder {
 namespace {
 // Twice a second is what the program needs; a little more keeps the bar smooth.
 constexpr auto kPrintInterval = std::chrono::milliseconds(400);
-constexpr auto kWatchInterval = std::chrono::milliseconds(100);
+constexpr auto kProgressWakeInterval = std::chrono::milliseconds(100);
 }  // namespace
 
 std::string FormatProgressLine(int64_t frames, double fps, int64_t bytes, double seconds) {
@@ -47,7 +47,7 @@ void ProgressTicker::Run() {
     auto nextPrint = std::chrono::steady_clock::now() + kPrintInterval;
     std::unique_lock lock(mutex_);
     while (!stopping_) {
-        wake_.wait_for(lock, kWatchInterval);
+        wake_.wait_for(lock, kProgressWakeInterval);
         if (stopping_) {
             break;
         }

@@ -18,8 +18,8 @@ constexpr int kFeedIntervalMs = 10;
 constexpr int64_t kLeadUs = 150000;
 constexpr auto kStalledAfter = std::chrono::milliseconds(250);
 // Sound this far behind the picture is dropped; sound this far ahead waits for its time.
-constexpr int64_t kLateUs = 40000;
-constexpr int64_t kEarlyUs = 100000;
+constexpr int64_t kSoundLateUs = 40000;
+constexpr int64_t kSoundEarlyUs = 100000;
 
 }  // namespace
 
@@ -120,12 +120,12 @@ void AudioOutput::Feed(QAudioSink& sink, QIODevice*& io) {
             }
         }
         const SoundChunk& chunk = *pending_;
-        if (chunk.ptsUs + chunk.durationUs < nowUs - kLateUs) {
+        if (chunk.ptsUs + chunk.durationUs < nowUs - kSoundLateUs) {
             pending_.reset();
             continue;
         }
         const int64_t atUs = chunk.ptsUs + BytesToUs(offset_);
-        if (atUs > nowUs + queuedUs + kEarlyUs) {
+        if (atUs > nowUs + queuedUs + kSoundEarlyUs) {
             break;  // a gap in the sound: wait until it is due
         }
         const int64_t wanted = (kLeadUs - queuedUs) * format_.sampleRate() / 1000000 * frameBytes;

@@ -20,7 +20,7 @@ constexpr int64_t kSliceUs = 10000;
 // A picture this far from the clock means that the source's clock jumped.
 constexpr int64_t kClockJumpUs = 2000000;
 // Pictures later than this are skipped while newer ones wait.
-constexpr int64_t kLateUs = 80000;
+constexpr int64_t kPictureLateUs = 80000;
 // A whole second may round the range's length up.
 constexpr int64_t kSeekSlackUs = 999999;
 // How long Seek waits to hear whether the source could go there.
@@ -327,7 +327,7 @@ void Player::PresentLoop() {
             } else if (aheadUs > 0) {
                 WaitForPicture(aheadUs, pending->epoch);
                 continue;
-            } else if (-aheadUs > kLateUs && !pictures_.Empty()) {
+            } else if (-aheadUs > kPictureLateUs && !pictures_.Empty()) {
                 pending.reset();
                 continue;
             }

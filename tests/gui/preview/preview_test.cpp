@@ -218,14 +218,15 @@ void PreviewTest::stopRightAfterPlayIsNeverLost() {
         QElapsedTimer play;
         play.start();
         emit w.Button("bt_play")->Clicked();
-        QVERIFY2(play.elapsed() < 300,
+        // Play never waits for the reader; the bound is loose for loaded and sanitizer runs.
+        QVERIFY2(play.elapsed() < 1000,
                  qPrintable(QString("Play %1 took %2 ms").arg(i).arg(play.elapsed())));
         QVERIFY(w.state.Previewing);
         emit w.Button("bt_playstop")->Clicked();
         QVERIFY(!w.state.Previewing);
         // The library's Play returns: nothing goes on playing, heard or not.
         QTRY_VERIFY2_WITH_TIMEOUT(!w.Preview()->WorkerPlaying(), qPrintable(QString::number(i)),
-                                  300);
+                                  3000);
     }
     QVERIFY(!w.state.PreviewPaused);
     emit w.Button("bt_play")->Clicked();

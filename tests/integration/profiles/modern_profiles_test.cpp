@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double kClipSeconds = 0.4;
+constexpr double kModernClipSeconds = 0.4;
 
 struct ModernCase {
     int profile;
@@ -67,7 +67,7 @@ QStringList CheckOutput(const ModernCase& c, const QStringList& args) {
     if (container != Text(c.container))
         faults << QStringLiteral("container %1, want %2").arg(container, c.container);
     const double duration = probe["format"].toObject()["duration"].toString().toDouble();
-    if (qAbs(duration - kClipSeconds) > 0.1)
+    if (qAbs(duration - kModernClipSeconds) > 0.1)
         faults << QStringLiteral("length %1 s").arg(duration);
 
     const QJsonObject video = FirstStream(probe, QStringLiteral("video"));
@@ -103,7 +103,7 @@ TEST(ProfilesConversion, TodaysFormatsMakeWhatTheirNamesPromise) {
     ASSERT_TRUE(dir.isValid());
     const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
     QString error;
-    ASSERT_TRUE(MakeClip(clip, kClipSeconds, &error)) << error.toStdString();
+    ASSERT_TRUE(MakeClip(clip, kModernClipSeconds, &error)) << error.toStdString();
 
     // The row as the probe describes the clip.
     SourceInfo source;
