@@ -21,7 +21,7 @@ fi
 
 qt_core() { pkg-config --cflags --libs Qt6Core; }
 ffmpeg_libs() { pkg-config --cflags --libs libavformat libavcodec libavutil libswscale libswresample; }
-sources=() flags=() max_len=65536 timeout=10
+sources=() flags=() max_len=65536 timeout=10 batch=no
 case "$target" in
   ifoinfo_fuzz)
     sources=("$root"/external/ifoinfo/*.cpp)
@@ -51,11 +51,22 @@ case "$target" in
     done
     for s in "$root"/encoder/*.cpp; do [ "$s" = "$root/encoder/main.cpp" ] || sources+=("$s"); done
     read -ra flags < <(echo "$(ffmpeg_libs) $(pkg-config --cflags --libs dvdread) -pthread")
-    max_len=400000 timeout=20 ;;
+    max_len=400000 timeout=20 batch=yes ;;
   *) echo "unknown fuzz target $target" >&2; exit 2 ;;
 esac
 
-# One object per source, through ccache when there is one, so that a second run is quick.
+# Many sources are compiled as one unit per folder (the headers are parsed once, which
+# takes less than half the time); otherwise one object per source. Through ccache when
+# there is one, so that a second run is quick.
+if [ "$batch" = yes ]; then
+    declare -A units=()
+    for s in "${sources[@]}"; do
+        unit="$work/unit_$(basename "$(dirname "$s")").cpp"
+        [ -n "${units[$unit]:-}" ] || { : >"$unit"; units[$unit]=1; }
+        echo "#include \"$s\"" >>"$unit"
+    done
+    sources=("${!units[@]}")
+fi
 binary="$work/$target"
 objects=()
 cc=(clang++)
