@@ -1,6 +1,8 @@
 #include "encoder/chunked_video_encoder.h"
 
+#include <climits>
 #include <cmath>
+#include <new>
 
 #include "encoder/stage_times.h"
 #include "media/av_error.h"
@@ -12,6 +14,12 @@ namespace {
 // Finished chunks whose packets wait for an older one, beyond the K being encoded: enough
 // that an instance which finished early can go on while a neighbour catches up.
 constexpr size_t kWaitingChunksPerInstance = 2;
+
+// How much of its allowance the rate control of these encoders grants a picture when it has
+// spent `over` bits beyond the rate: the part of the tolerance not used up, but never nothing.
+double Allowance(double tolerance, double over) {
+    return std::max((tolerance - over) / tolerance, 0.001);
+}
 
 }  // namespace
 
@@ -31,6 +39,17 @@ ChunkedVideoEncoder::ChunkedVideoEncoder(std::vector<AVCodecContext*> instances,
     }
     if (first->bit_rate > 0 && !(first->flags & AV_CODEC_FLAG_QSCALE)) {
         bitsPerTick_ = static_cast<double>(first->bit_rate) * av_q2d(first->time_base);
+        // A rate override over every picture, whose factor EncodePicture sets before each one
+        // (the context frees it).
+        for (AVCodecContext* instance : instances_) {
+            av_freep(&instance->rc_override);
+            instance->rc_override = static_cast<RcOverride*>(av_mallocz(sizeof(RcOverride)));
+            if (!instance->rc_override) {
+                throw std::bad_alloc();
+            }
+            *instance->rc_override = RcOverride{0, INT_MAX, 0, 1.0f};
+            instance->rc_override_count = 1;
+        }
     }
     workers_.reserve(instances_.size());
     try {
@@ -272,6 +291,20 @@ std::vector<media::PacketPtr> ChunkedVideoEncoder::EncodePicture(size_t instance
         own = std::max(own, last + 1);  // the encoder takes rising times only
     }
     last = own;
+    if (bitsPerTick_ > 0) {
+        // The timeline cannot carry all of the balance: times only rise, so a balance that the
+        // other instances raised by more than a picture's worth while this one waited (as they
+        // do while one encoder's quantiser is still climbing) is out of its reach, and a time
+        // is a whole picture's worth of bits. The override scales this picture's allowance from
+        // the one the instance works out to the one the file's balance gives one encoder.
+        const double tolerance = std::max(encoder->bit_rate_tolerance, 1);
+        // The encoder counts the rate from time zero, one encoder from the first picture's time.
+        const double origin = bitsPerTick_ * static_cast<double>(firstPts_);
+        const double seen =
+            static_cast<double>(ownBits_[instance]) - bitsPerTick_ * static_cast<double>(own);
+        const double factor = Allowance(tolerance, balance - origin) / Allowance(tolerance, seen);
+        encoder->rc_override->quality_factor = static_cast<float>(factor);
+    }
     const int64_t shift = own - frame->pts;
     frame->pts = own;
     frame->pict_type = keyframe ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;

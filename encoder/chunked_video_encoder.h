@@ -11,6 +11,8 @@
 //   that this balance is the whole file's (every chunk before this one, as far as it is
 //   encoded, plus this one so far), not the instance's: together they steer as one encoder
 //   would, with its bit-rate tolerance, and a chunk that spends much is paid back by all.
+//   Where rising times cannot carry that balance, a rate override scales the picture's
+//   allowance to the one the balance gives.
 // - An encoder starts cold (a low quantiser, rising over the first pictures, that spends
 //   several times the rate). Every instance but the first therefore encodes the chunk before
 //   its first one too, alongside the instance that owns it, and drops those packets: it

@@ -82,6 +82,15 @@ double PsnrAgainst(const std::string& file, const std::string& source) {
     return std::stod(match[1]);
 }
 
+// The chunked file against one encoder's: within 0.10 dB of its PSNR and 3 % of its size.
+void ExpectSameQualityAndSize(const std::string& chunked, const std::string& single,
+                              const std::string& source) {
+    EXPECT_NEAR(PsnrAgainst(chunked, source), PsnrAgainst(single, source), 0.10);
+    const double sizeRatio =
+        static_cast<double>(fs::file_size(chunked)) / static_cast<double>(fs::file_size(single));
+    EXPECT_NEAR(sizeRatio, 1.0, 0.03);
+}
+
 struct Family {
     const char* name;
     const char* extension;
@@ -117,10 +126,21 @@ TEST_P(ChunkedEncoding, KeepsTheQualityAndSizeOfOneEncoder) {
     EXPECT_EQ(DecodedPictures(chunked), kQualitySeconds * 25);
     EXPECT_NEAR(Probe(chunked).Number("format.duration"), Probe(single).Number("format.duration"),
                 0.001);
-    EXPECT_NEAR(PsnrAgainst(chunked, source), PsnrAgainst(single, source), 0.10);
-    const double sizeRatio =
-        static_cast<double>(fs::file_size(chunked)) / static_cast<double>(fs::file_size(single));
-    EXPECT_NEAR(sizeRatio, 1.0, 0.03);
+    ExpectSameQualityAndSize(chunked, single, source);
+}
+
+// Ten seconds with little detail at 640x480 and a low rate: one encoder spends far beyond the
+// rate at first and its quantiser climbs all through the file, so every chunk meets a balance
+// that the other instance has just raised.
+TEST(ChunkedEncodingRun, KeepsTheQualityAndSizeOfOneEncoderWhileTheRateSettles) {
+    const std::string source = SyntheticSource("flat.mkv", "640x480", 10);
+    TempDir out;
+    const std::vector<std::string> options = {"-an", "-vcodec", "flv", "-b", "400000"};
+    const ProcessResult one = Convert(source, options, "off", out / "single.flv");
+    ASSERT_EQ(one.exitCode, 0) << one.output;
+    const ProcessResult two = Convert(source, options, "2", out / "chunked.flv");
+    ASSERT_EQ(two.exitCode, 0) << two.output;
+    ExpectSameQualityAndSize(out / "chunked.flv", out / "single.flv", source);
 }
 
 // RealVideo in RealMedia and H.263 cannot take 1280x720 (packets of 64 kB at most, fixed
