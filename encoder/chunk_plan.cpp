@@ -47,6 +47,12 @@ int ChunkInstanceCount(const AVCodec* codec, const EncoderOptions& options, int 
     if (options.chunkInstances) {
         return std::clamp(*options.chunkInstances, 1, kMaxChunkInstances);
     }
+    // MPEG-4 v3 gives a chunk's keyframe a quantiser from the instance's own last chunk, which
+    // the rate override cannot reach; while one encoder's quantiser still moves fast (the first
+    // seconds of a grainy film) that costs up to 0.2 dB, so by default one encoder does it all.
+    if (codec->id == AV_CODEC_ID_MSMPEG4V3) {
+        return 1;
+    }
     int count = std::min(cores, kMaxChunkInstances);
     if (options.threads.value_or(0) > 0) {
         count = std::min(count, *options.threads);

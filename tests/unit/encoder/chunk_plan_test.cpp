@@ -11,9 +11,11 @@ int InstancesFor(const char* codec, const EncoderOptions& options, int cores) {
 
 TEST(ChunkPlan, OnlySingleThreadedCodecsWithoutDelayAreSplit) {
     const EncoderOptions plain;
-    for (const char* codec : {"wmv1", "wmv2", "flv", "rv10", "rv20", "msmpeg4", "h263"}) {
+    for (const char* codec : {"wmv1", "wmv2", "flv", "rv10", "rv20", "msmpeg4v2", "h263"}) {
         EXPECT_EQ(InstancesFor(codec, plain, 2), 2) << codec;
     }
+    // MPEG-4 v3 loses quality at chunk keyframes: chunked only when asked.
+    EXPECT_EQ(InstancesFor("msmpeg4", plain, 2), 1);
     // Their own threads (slices, frames) or a picture delay: left as they are.
     for (const char* codec : {"h263p", "mpeg4", "mpeg1video", "mpeg2video", "libx264"}) {
         EXPECT_EQ(InstancesFor(codec, plain, 2), 1) << codec;
@@ -27,6 +29,7 @@ TEST(ChunkPlan, OnlySingleThreadedCodecsWithoutDelayAreSplit) {
     EXPECT_EQ(InstancesFor("wmv2", asked, 16), 1);
     asked.chunkInstances = 4;
     EXPECT_EQ(InstancesFor("flv", asked, 2), 4);
+    EXPECT_EQ(InstancesFor("msmpeg4", asked, 2), 4);
     EXPECT_EQ(InstancesFor("mpeg4", asked, 2), 1);
 }
 
