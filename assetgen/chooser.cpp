@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QSet>
 #include <optional>
 
 #include "assetgen/icons.h"
 #include "assetgen/palette.h"
 #include "keys/ui_keys.h"
+#include "profiles/chooser_layout.h"
 #include "profiles/profile_table.h"
 
 namespace {
@@ -17,11 +19,6 @@ using namespace Palette;
 constexpr int kSelectorWidth = 153;
 constexpr int kFirstCellHeight = 53;
 constexpr int kCellHeight = 48;
-
-bool IsPagedPanel(const QString& name) {
-    return name == keys::kVideoPanel1 || name == keys::kVideoPanel2 || name == keys::kAudioPanel1 ||
-           name == keys::kAudioPanel2 || name == keys::kModernPanel1 || name == keys::kModernPanel2;
-}
 
 // The display name without its "(*.ext)" tail.
 QString CellTitle(const QString& name) {
@@ -78,46 +75,25 @@ void DrawEdges(QPainter& p, QSize size, Edges e) {
     p.restore();
 }
 
-Edges CellEdges(int cell) {
+Edges CellEdges(const ProfilePanel& panel, int index) {
     Edges e;
-    for (const ProfilePanel& panel : ProfilePanels()) {
-        const int at = panel.cells.indexOf(cell);
-        if (at < 0)
-            continue;
-        e.right = true;
-        e.left = panel.opener != 0;  // a flyout lies over the page beside it
-        e.top = at == 0;
-        e.bottom = at == panel.cells.size() - 1 && !IsPagedPanel(panel.name);
-    }
+    e.right = true;
+    e.left = panel.opener != 0;  // a flyout lies over the page beside it
+    e.top = index == 0;
+    e.bottom = index == panel.cells.size() - 1 && !IsPagedPanel(panel);
     return e;
 }
 
 }  // namespace
 
-QMap<int, QSize> CellSizes() {
-    QMap<int, QSize> sizes;
-    for (const ProfilePanel& panel : ProfilePanels()) {
-        const int width = panel.opener != 0 ? kFlyoutWidth : kPanelWidth;
-        // The HD panel starts one pixel lower than the others.
-        int top = panel.name == keys::kHdPanel ? 1 : 0;
-        const int bottom = kPanelHeight - (IsPagedPanel(panel.name) ? kStripHeight : 0);
-        for (int i = 0; i < panel.cells.size(); ++i) {
-            int height = i == 0 ? kFirstCellHeight : kCellHeight;
-            if (i == panel.cells.size() - 1)
-                height = std::max(1, bottom - top);
-            sizes.insert(panel.cells[i], QSize(width, height));
-            top += height;
-        }
-    }
-    return sizes;
-}
-
-QImage DrawCell(int cell, QSize size, CellLook look) {
+QImage DrawCell(const ProfilePanel& panel, int index, QSize size, CellLook look) {
     QImage image = NewPicture(size, kPanel);
+    const int cell = panel.cells[index];
     const QString name = ProfileNameOf(cell);
     const CellKind kind = KindOfCell(cell);
+    const Edges edges = CellEdges(panel, index);
     QPainter p(&image);
-    DrawEdges(p, size, CellEdges(cell));
+    DrawEdges(p, size, edges);
     // Fillers are quiet space: no text, and no highlight that would promise a choice.
     if (name.isEmpty())
         return image;
@@ -133,7 +109,7 @@ QImage DrawCell(int cell, QSize size, CellLook look) {
         p.fillRect(QRect(0, 0, 3, size.height()), kAccent);
     }
     DrawSeparator(p, size.height() - 1, size.width());
-    DrawEdges(p, size, CellEdges(cell));
+    DrawEdges(p, size, edges);
 
     // Extension badge.
     const QString badge = BadgeText(name);
@@ -202,13 +178,13 @@ QImage DrawSelector(int category, QSize size, CellLook look) {
     return image;
 }
 
-QImage DrawStrip(const QString& text, QSize size) {
+QImage DrawStrip(const QString& text, QSize size, bool leftEdge) {
     QImage image = NewPicture(size, kPanelAlt);
     QPainter p(&image);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(kLine);
     p.drawLine(0, 0, size.width() - 1, 0);
-    DrawEdges(p, size, {false, false, false, true});
+    DrawEdges(p, size, {leftEdge, false, false, true});
     p.setFont(UiFont(10));
     p.setPen(kFaint);
     p.drawText(QRect(12, 1, size.width() - 12, size.height() - 1), Qt::AlignLeft | Qt::AlignVCenter,
@@ -279,16 +255,27 @@ bool WriteChooser(const QString& distFolder, QString* error) {
         !save(DrawBackdrop(), QStringLiteral("images/main/back.bmp")))
         return false;
 
-    const QMap<int, QSize> sizes = CellSizes();
+    // The catalogue's panels, then those an edition draws apart into a folder of their own.
+    QSet<int> drawn;
+    for (const ProfilePanel& panel : ProfilePanels() + EditionOwnPanels()) {
+        const int width = panel.opener != 0 ? kFlyoutWidth : kPanelWidth;
+        const QList<CellPlace> places = CellPlaces(panel);
+        for (int i = 0; i < places.size(); ++i) {
+            const int n = places[i].cell;
+            const QSize size(width, places[i].height);
+            if (!save(DrawCell(panel, i, size, CellLook::Normal),
+                      CellImagePath(n, false, panel.pictures)) ||
+                !save(DrawCell(panel, i, size, CellLook::Highlighted),
+                      CellImagePath(n, true, panel.pictures)))
+                return false;
+            drawn.insert(n);
+        }
+    }
     for (int n = 1; n <= kLastCell; ++n) {
-        if (!sizes.contains(n)) {
+        if (!drawn.contains(n)) {
             *error = QStringLiteral("cell %1 belongs to no panel").arg(n);
             return false;
         }
-        const QString file = QString::number(n) + ".bmp";
-        if (!save(DrawCell(n, sizes[n], CellLook::Normal), "images/sub/general/" + file) ||
-            !save(DrawCell(n, sizes[n], CellLook::Highlighted), "images/sub/move/" + file))
-            return false;
     }
 
     const struct {
@@ -302,11 +289,19 @@ bool WriteChooser(const QString& distFolder, QString* error) {
         {"audio1", "Audio formats, page 1 of 2", keys::kAudioPage1Switch, "More \u203a"},
         {"audio2", "Audio formats, page 2 of 2", keys::kAudioPage2Switch, "\u2039 Back"},
         {"modern1", "Modern formats, page 1 of 2", keys::kModernPage1Switch, "More \u203a"},
-        {"modern2", "Modern formats, page 2 of 2", keys::kModernPage2Switch, "\u2039 Back"}};
+        {"modern2", "Modern formats, page 2 of 2", keys::kModernPage2Switch, "\u2039 Back"},
+        {"mp4", "MP4 formats, page 1 of 2", keys::kMp4Page1Switch, "Modern \u203a"},
+        {"mp4_modern", "Modern MP4, page 2 of 2", keys::kMp4Page2Switch, "\u2039 Back"},
+        {"mkv", "MKV formats, page 1 of 2", keys::kMkvPage1Switch, "Modern \u203a"},
+        {"mkv_modern", "Modern MKV and WebM, page 2 of 2", keys::kMkvPage2Switch, "\u2039 Back"}};
     for (const auto& pg : pages) {
+        const QString page = QLatin1String(pg.page);
         const QString sw = QString::fromUtf8(pg.switchText);
-        if (!save(DrawStrip(QString::fromUtf8(pg.text), QSize(240, kStripHeight)),
-                  QStringLiteral("images/sub/strip_%1.bmp").arg(QLatin1String(pg.page))) ||
+        // The flyouts' pages have a left edge of their own.
+        const bool flyout =
+            page.startsWith(QLatin1String("mp4")) || page.startsWith(QLatin1String("mkv"));
+        if (!save(DrawStrip(QString::fromUtf8(pg.text), QSize(240, kStripHeight), flyout),
+                  QStringLiteral("images/sub/strip_%1.bmp").arg(page)) ||
             !save(DrawPageSwitch(sw, false),
                   QStringLiteral("images/sub/%1.bmp").arg(pg.switcher)) ||
             !save(DrawPageSwitch(sw, true), QStringLiteral("images/sub/%1on.bmp").arg(pg.switcher)))

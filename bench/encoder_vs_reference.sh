@@ -28,6 +28,7 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
+. "$root/bench/bench_sources.sh"
 tool="${1:-${VC_BUILD_DIR:-$root/build}/dist/register.dat}"
 runs="${2:-3}"
 only="${3:-.}"
@@ -38,15 +39,8 @@ command -v ffmpeg >/dev/null || { echo "ffmpeg is missing" >&2; exit 1; }
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/encoder-bench.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
-ffmpeg -hide_banner -loglevel error -nostdin -y \
-    -f lavfi -i "testsrc2=size=1920x1080:rate=25:duration=$seconds" \
-    -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=$seconds" \
-    -c:v mpeg2video -b:v 12M -pix_fmt yuv420p -c:a ac3 -b:a 192k -ac 2 -f mpegts "$work/tv.ts"
-ffmpeg -hide_banner -loglevel error -nostdin -y \
-    -f lavfi -i "testsrc2=size=1280x720:rate=25:duration=$seconds" \
-    -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=$seconds" \
-    -c:v libx264 -preset veryfast -b:v 4M -pix_fmt yuv420p -c:a aac -b:a 128k -ac 2 \
-    "$work/camera.mp4"
+make_bench_source tv "$work/tv.ts" "$seconds"
+make_bench_source camera "$work/camera.mp4" "$seconds"
 ffmpeg -hide_banner -loglevel error -nostdin -y \
     -f lavfi -i "testsrc2=size=720x576:rate=50:duration=$seconds" \
     -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=$seconds" \

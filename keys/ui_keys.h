@@ -205,6 +205,9 @@ inline constexpr QLatin1StringView kAviFlyout{"pl_avi"};
 inline constexpr QLatin1StringView kMpegFlyout{"pl_mpeg"};
 inline constexpr QLatin1StringView kMp4Flyout{"pl_mp4"};
 inline constexpr QLatin1StringView kMkvFlyout{"pl_mkv"};
+// The mp4 and mkv editions' second page of their flyout: today's formats of that kind.
+inline constexpr QLatin1StringView kMp4ModernPage{"pl_mp4_modern"};
+inline constexpr QLatin1StringView kMkvModernPage{"pl_mkv_modern"};
 
 // Page switches in the strips of the paged panels, named like their pictures.
 inline constexpr QLatin1StringView kVideoPage1Switch{"Image94"};
@@ -213,6 +216,10 @@ inline constexpr QLatin1StringView kAudioPage1Switch{"Image2"};
 inline constexpr QLatin1StringView kAudioPage2Switch{"Image5"};
 inline constexpr QLatin1StringView kModernPage1Switch{"Image95"};
 inline constexpr QLatin1StringView kModernPage2Switch{"Image96"};
+inline constexpr QLatin1StringView kMp4Page1Switch{"Image97"};
+inline constexpr QLatin1StringView kMp4Page2Switch{"Image98"};
+inline constexpr QLatin1StringView kMkvPage1Switch{"Image99"};
+inline constexpr QLatin1StringView kMkvPage2Switch{"Image100"};
 
 // Category selectors, named like their pictures; only the video selector's
 // pictures are named differently.

@@ -1,5 +1,7 @@
 #include "profiles/chooser_layout.h"
 
+#include <algorithm>
+
 #include "keys/ui_keys.h"
 
 namespace {
@@ -11,10 +13,8 @@ constexpr int kSelectorHeight = 25;
 
 }  // namespace
 
-bool IsPagedPanel(const QString& panel) {
-    return panel == keys::kVideoPanel1 || panel == keys::kVideoPanel2 ||
-           panel == keys::kAudioPanel1 || panel == keys::kAudioPanel2 ||
-           panel == keys::kModernPanel1 || panel == keys::kModernPanel2;
+bool IsPagedPanel(const ProfilePanel& panel) {
+    return !panel.pageSwitch.isEmpty();
 }
 
 const ProfilePanel* FindPanel(const QString& name) {
@@ -36,7 +36,7 @@ QString FlyoutOfOpener(int opener) {
 QList<CellPlace> CellPlaces(const ProfilePanel& panel) {
     QList<CellPlace> places;
     int top = panel.name == keys::kHdPanel ? 1 : 0;
-    const int bottom = kChooserPanelHeight - (IsPagedPanel(panel.name) ? kChooserStripHeight : 0);
+    const int bottom = kChooserPanelHeight - (IsPagedPanel(panel) ? kChooserStripHeight : 0);
     for (int i = 0; i < panel.cells.size(); ++i) {
         int height = i == 0 ? kFirstCellHeight : kCellHeight;
         if (i == panel.cells.size() - 1)
@@ -108,4 +108,71 @@ EditionLayout EditionLayoutOf(const QString& editionName) {
 
 bool IsAudioEdition(const QString& editionName) {
     return EditionLayoutOf(editionName).panel == keys::kAudioPanel1;
+}
+
+namespace {
+
+// The panels an edition draws apart, keyed by the panel its layout shows first.
+struct EditionPanelSet {
+    QLatin1StringView shownFirst;
+    QList<ProfilePanel> panels;
+};
+
+ProfilePanel OwnPage(QLatin1StringView name, int category, int opener, QList<int> cells,
+                     QLatin1StringView pageSwitch, QLatin1StringView otherPage,
+                     const char* pictures) {
+    return {name, category, opener, cells, pageSwitch, otherPage, QLatin1String(pictures)};
+}
+
+const QList<EditionPanelSet>& EditionPanelSets() {
+    using namespace keys;
+    // 145 is the modern pages' spacer; 132, the mkv flyout's 17-pixel foot, gives way to
+    // the page strip. A flyout's second page is laid out as the flyout (opener).
+    static const QList<EditionPanelSet> sets = {
+        {kMp4Flyout,
+         {OwnPage(kMp4Flyout, 1, 4, {118, 119, 120, 121, 122, 123, 124}, kMp4Page1Switch,
+                  kMp4ModernPage, "mp4"),
+          OwnPage(kMp4ModernPage, kModernCategory, 4, {133, 137, 142, 143, 144, 145},
+                  kMp4Page2Switch, kMp4Flyout, "mp4")}},
+        {kMkvFlyout,
+         {OwnPage(kMkvFlyout, 1, 5, {125, 126, 128, 127, 129, 130, 131}, kMkvPage1Switch,
+                  kMkvModernPage, "mkv"),
+          OwnPage(kMkvModernPage, kModernCategory, 5, {134, 135, 139, 136, 138, 145},
+                  kMkvPage2Switch, kMkvFlyout, "mkv")}},
+        {kAudioPanel1,
+         {OwnPage(kAudioPanel2, 2, 0, {22, 23, 24, 25, 140, 141, 26}, kAudioPage2Switch,
+                  kAudioPanel1, "audio")}},
+    };
+    return sets;
+}
+
+}  // namespace
+
+QList<ProfilePanel> EditionPanels(const QString& editionName) {
+    QList<ProfilePanel> panels = ProfilePanels();
+    const QString first = EditionLayoutOf(editionName).panel;
+    for (const EditionPanelSet& set : EditionPanelSets()) {
+        if (set.shownFirst != first)
+            continue;
+        for (const ProfilePanel& own : set.panels) {
+            for (ProfilePanel& panel : panels) {
+                if (panel.name == keys::kModernPanel1 || panel.name == keys::kModernPanel2)
+                    panel.cells.removeIf([&](int n) { return own.cells.contains(n); });
+            }
+            auto same = std::find_if(panels.begin(), panels.end(),
+                                     [&](const ProfilePanel& p) { return p.name == own.name; });
+            if (same != panels.end())
+                *same = own;
+            else
+                panels.append(own);
+        }
+    }
+    return panels;
+}
+
+QList<ProfilePanel> EditionOwnPanels() {
+    QList<ProfilePanel> panels;
+    for (const EditionPanelSet& set : EditionPanelSets())
+        panels += set.panels;
+    return panels;
 }

@@ -19,8 +19,9 @@ inline constexpr int kSelectorColumnWidth = 153;
 // The fourteenth selector took the footer's upper 25 pixels.
 inline constexpr int kSelectorFooterHeight = 6;
 
-// The video, audio and modern panels have two pages and a strip to turn them.
-bool IsPagedPanel(const QString& panel);
+// The video, audio and modern panels have two pages and a strip to turn them; so have
+// the flyouts of the mp4 and mkv editions.
+bool IsPagedPanel(const ProfilePanel& panel);
 const ProfilePanel* FindPanel(const QString& name);
 // The flyout opened by cell 2..5 ("pl_avi" ...); empty for other cells.
 QString FlyoutOfOpener(int opener);
@@ -56,3 +57,12 @@ struct EditionLayout {
 };
 EditionLayout EditionLayoutOf(const QString& editionName);
 bool IsAudioEdition(const QString& editionName);
+
+// The panels an edition's chooser is made of. Editions that show one flyout or the audio
+// pages offer today's formats of their kind there too: the mp4 and mkv flyouts turn to a
+// second page of them, and the audio edition's second page holds Opus and FLAC. Those
+// panels draw their cells apart (ProfilePanel::pictures); the cells they take leave the
+// modern pages, which these editions never show, so that every cell stands in one panel.
+QList<ProfilePanel> EditionPanels(const QString& editionName);
+// Every panel that some edition draws apart, for the pictures.
+QList<ProfilePanel> EditionOwnPanels();

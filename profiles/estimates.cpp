@@ -144,6 +144,39 @@ long long ScaleToSize(long long rate, const QualityChoices& c) {
                          static_cast<double>(largest));
 }
 
+// What a video encoder really writes for the rate it is asked, in hundredths of that rate
+// at each quality step, where that is not the rate itself (measured with
+// bench/estimates/estimates_vs_written.sh). SVT-AV1's rate control spends more than it is
+// given; VP9 stops short of it, the further the higher the rate.
+struct VideoSpend {
+    QLatin1StringView encoder;  // -vcodec of the profile's option fragment
+    int hundredths[5];
+};
+constexpr VideoSpend kVideoSpend[] = {
+    {QLatin1StringView("libsvtav1"), {116, 114, 113, 112, 108}},
+    {QLatin1StringView("libvpx-vp9"), {72, 77, 81, 88, 93}},
+};
+
+QString VideoEncoderOf(const QString& options) {
+    const QStringList words = options.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const qsizetype at = words.lastIndexOf(QStringLiteral("-vcodec"));
+    return at >= 0 ? words.value(at + 1) : QString();
+}
+
+// The video part as the file will hold it: the rate asked of the encoder, times what
+// that encoder spends for it.
+long long WrittenVideoKbit(const ProfileState& state, long long asked) {
+    const int q = state.choices.video.selected;
+    if (!InQualityRange(q))
+        return asked;
+    const QString encoder = VideoEncoderOf(state.encoderOptions);
+    for (const VideoSpend& spend : kVideoSpend) {
+        if (encoder == spend.encoder)
+            return RoundHalfEven(static_cast<double>(asked) * spend.hundredths[q] / 100.0);
+    }
+    return asked;
+}
+
 long long DeviceVideoPart(const ProfileState& state, const SourceValues& row) {
     const auto& rates = state.videoBitrateSlots;
     if (rates[0] == QLatin1String("*")) {
@@ -273,7 +306,7 @@ int EstimateTotalBitrate(const ProfileState& state, const SourceValues& row, boo
         }
         video = *v;
     } else {
-        video = DeviceVideoPart(state, row);
+        video = WrittenVideoKbit(state, DeviceVideoPart(state, row));
     }
     if (state.OutputExtension() == QLatin1String(".wav")) {
         return ClampToInt(video + 1500);

@@ -26,7 +26,9 @@ int NearestAudioQuality(const SourceValues& source);
 long long RoundHalfEven(double value);
 
 // Estimated total bit rate in kbit/s of the selected profile with the
-// current choices, for a row with the given source values.
+// current choices, for a row with the given source values. Where a video encoder is
+// known to write more or less than the rate it is asked (AV1, VP9), the estimate is
+// what it writes.
 int EstimateTotalBitrate(const ProfileState& state, const SourceValues& row, bool dvdEdition);
 
 // Estimated output size: kbit/s over seconds as megabytes, two decimals and at

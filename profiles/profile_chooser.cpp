@@ -31,8 +31,8 @@ ProfileChooser::ProfileChooser(QWidget* window, std::unique_ptr<ChooserHost> hos
     back_->hide();
 
     BuildSelectorColumn(window, column);
-    // ProfilePanels() lists the flyouts last: they stack above the pages.
-    for (const ProfilePanel& panel : ProfilePanels())
+    // The flyouts come after the pages: they stack above them.
+    for (const ProfilePanel& panel : EditionPanels(host_->EditionName()))
         BuildPanel(window, panel);
 }
 
@@ -63,7 +63,7 @@ void ProfileChooser::BuildSelectorColumn(QWidget* window, QWidget* column) {
 
 void ProfileChooser::BuildPanel(QWidget* window, const ProfilePanel& panel) {
     PanelParts parts;
-    parts.panel = &panel;
+    parts.panel = panel;
     parts.frame = new QFrame(window);
     parts.frame->setObjectName(panel.name);
     const int width = panel.opener != 0 ? kChooserFlyoutWidth : kChooserPanelWidth;
@@ -85,32 +85,25 @@ void ProfileChooser::BuildPanel(QWidget* window, const ProfilePanel& panel) {
         connect(cell, &ChooserImage::Entered, this, [this, n] { HoverCell(n); });
         connect(cell, &ChooserImage::Clicked, this, [this, n] { ClickCell(n); });
         cells_[n] = cell;
+        cellPictures_[n] = panel.pictures;
         ShowCellPicture(n, false);
     }
-    if (IsPagedPanel(panel.name))
+    if (IsPagedPanel(panel))
         BuildPageStrip(parts);
     parts.frame->hide();
     panels_.insert(panel.name, parts);
 }
 
 void ProfileChooser::BuildPageStrip(const PanelParts& parts) {
-    static const QHash<QString, QString> kSwitchOf = {
-        {keys::kVideoPanel1, keys::kVideoPage1Switch},
-        {keys::kVideoPanel2, keys::kVideoPage2Switch},
-        {keys::kAudioPanel1, keys::kAudioPage1Switch},
-        {keys::kAudioPanel2, keys::kAudioPage2Switch},
-        {keys::kModernPanel1, keys::kModernPage1Switch},
-        {keys::kModernPanel2, keys::kModernPage2Switch},
-    };
-    const QString page = parts.panel->name.mid(3);  // "video1"
+    const QString page = parts.panel.name.mid(3);  // "video1"
     const int top = kChooserPanelHeight - kChooserStripHeight;
     auto* strip = new ChooserImage(QStringLiteral("strip_") + page, parts.client);
     strip->setGeometry(0, top, kChooserStripPictureWidth, kChooserStripHeight);
     strip->ShowPicture(PicturePath(QStringLiteral("images/sub/strip_%1.bmp").arg(page)));
 
-    const QString name = kSwitchOf.value(parts.panel->name);
+    const QString name = parts.panel.pageSwitch;
     auto* switcher = new ChooserImage(name, parts.client);
-    switcher->setGeometry(kChooserPanelWidth - kChooserSwitchWidth, top, kChooserSwitchWidth,
+    switcher->setGeometry(parts.frame->width() - kChooserSwitchWidth, top, kChooserSwitchWidth,
                           kChooserStripHeight);
     switcher->setCursor(Qt::PointingHandCursor);
     const QString normal = PicturePath(QStringLiteral("images/sub/%1.bmp").arg(name));
@@ -132,13 +125,21 @@ ChooserImage* ProfileChooser::Cell(int n) const {
     return n >= 1 && n <= kLastCell ? cells_[n] : nullptr;
 }
 
+QString ProfileChooser::CellPicture(int n, bool highlighted) const {
+    return n >= 1 && n <= kLastCell ? CellImagePath(n, highlighted, cellPictures_[n]) : QString();
+}
+
+bool ProfileChooser::PanelHolds(const QString& name, int n) const {
+    return panels_.contains(name) && panels_.value(name).panel.cells.contains(n);
+}
+
 ChooserImage* ProfileChooser::Selector(int category) const {
     return category >= 1 && category <= kCategoryCount ? selectors_[category] : nullptr;
 }
 
 void ProfileChooser::ShowCellPicture(int n, bool highlighted) {
     if (ChooserImage* cell = Cell(n))
-        cell->ShowPicture(PicturePath(CellImagePath(n, highlighted)));
+        cell->ShowPicture(PicturePath(CellPicture(n, highlighted)));
 }
 
 void ProfileChooser::ShowSelectorPicture(int category, bool highlighted) {
@@ -268,7 +269,7 @@ void ProfileChooser::CloseChooser() {
     const bool restore = open_;
     if (open_) {
         for (int n = 1; n <= kLastCell; ++n) {
-            if (cells_[n] && cells_[n]->PicturePath() == PicturePath(CellImagePath(n, true)))
+            if (cells_[n] && cells_[n]->PicturePath() == PicturePath(CellPicture(n, true)))
                 ShowCellPicture(n, false);
         }
         for (int c = 1; c <= kCategoryCount; ++c)

@@ -46,6 +46,8 @@ class ProfileChooser : public QObject {
     QWidget* SelectorColumn() const { return column_; }
     QWidget* Panel(const QString& name) const;
     ChooserImage* Cell(int n) const;
+    // The picture cell n shows, normal or highlighted, relative to the program folder.
+    QString CellPicture(int n, bool highlighted) const;
     ChooserImage* Selector(int category) const;
     ChooserImage* PageSwitch(const QString& name) const { return switches_.value(name); }
     QWidget* Backdrop() const { return back_; }
@@ -54,12 +56,13 @@ class ProfileChooser : public QObject {
     struct PanelParts {
         QFrame* frame = nullptr;
         QWidget* client = nullptr;  // holds the cells; inset by the single panel's border
-        const ProfilePanel* panel = nullptr;
+        ProfilePanel panel;
         bool single = false;  // laid out as an edition's only panel
     };
 
     void BuildSelectorColumn(QWidget* window, QWidget* column);
     void BuildPanel(QWidget* window, const ProfilePanel& panel);
+    bool PanelHolds(const QString& name, int n) const;
     void BuildPageStrip(const PanelParts& parts);
     QString PicturePath(const QString& relative) const;
     void ShowCellPicture(int n, bool highlighted);
@@ -89,6 +92,7 @@ class ProfileChooser : public QObject {
     QWidget* column_ = nullptr;
     std::array<ChooserImage*, kCategoryCount + 1> selectors_{};
     std::array<ChooserImage*, kLastCell + 1> cells_{};
+    std::array<QString, kLastCell + 1> cellPictures_{};  // ProfilePanel::pictures of each cell
     QHash<QString, PanelParts> panels_;
     QHash<QString, ChooserImage*> switches_;
     QWidget* back_ = nullptr;

@@ -191,6 +191,18 @@ void ProfileChooser::SwitchPage(const QString& switcher) {
         modernPageOne_ = switcher == keys::kModernPage2Switch;
         ShowPanel(modernPageOne_ ? keys::kModernPanel2 : keys::kModernPanel1, false);
         ShowPanel(modernPageOne_ ? keys::kModernPanel1 : keys::kModernPanel2, true);
+    } else {
+        // An edition's own pages: the other page takes this one's place.
+        for (const PanelParts& parts : std::as_const(panels_)) {
+            if (parts.panel.pageSwitch != switcher)
+                continue;
+            if (QWidget* other = Panel(parts.panel.otherPage)) {
+                other->move(parts.frame->pos());
+                ShowPanel(parts.panel.name, false);
+                ShowPanel(parts.panel.otherPage, true);
+            }
+            return;
+        }
     }
 }
 
@@ -223,19 +235,28 @@ void ProfileChooser::ShowSingleLayout(int p) {
             HideAll();
             ShowPanel(layout.panel, true);
             break;
-        case EditionLayoutKind::FlyoutAlone:
+        case EditionLayoutKind::FlyoutAlone: {
             HideAll();
-            if (QWidget* flyout = Panel(layout.panel)) {
+            // A flyout with a second page opens at the page of the chosen profile.
+            QString page = layout.panel;
+            const QString other = panels_.value(page).panel.otherPage;
+            if (!PanelHolds(page, p) && PanelHolds(other, p))
+                page = other;
+            if (QWidget* flyout = Panel(page)) {
                 flyout->move(left, flyout->y());
-                ShowPanel(layout.panel, true);
+                ShowPanel(page, true);
             }
-            break;
+            open_ = true;
+            if (PanelHolds(page, p))
+                Highlight(p);
+            return;
+        }
         case EditionLayoutKind::NoChooser:
         case EditionLayoutKind::Full:
             HideAll();
             return;
     }
     open_ = true;
-    if (PanelOfCell(p) == layout.panel)
+    if (PanelHolds(layout.panel, p))
         Highlight(p);
 }

@@ -183,10 +183,10 @@ QList<int> Range(int first, int last) {
 
 QList<ProfilePanel> BuildPanels() {
     return {
-        {keys::kVideoPanel1, 1, 0, Range(1, 7)},
-        {keys::kVideoPanel2, 1, 0, Range(8, 14)},
-        {keys::kAudioPanel1, 2, 0, Range(15, 21)},
-        {keys::kAudioPanel2, 2, 0, Range(22, 26)},
+        {keys::kVideoPanel1, 1, 0, Range(1, 7), keys::kVideoPage1Switch, keys::kVideoPanel2},
+        {keys::kVideoPanel2, 1, 0, Range(8, 14), keys::kVideoPage2Switch, keys::kVideoPanel1},
+        {keys::kAudioPanel1, 2, 0, Range(15, 21), keys::kAudioPage1Switch, keys::kAudioPanel2},
+        {keys::kAudioPanel2, 2, 0, Range(22, 26), keys::kAudioPage2Switch, keys::kAudioPanel1},
         {keys::kIpodPanel, 3, 0, Range(27, 33)},
         {keys::kIphonePanel, 4, 0, Range(34, 40)},
         {keys::kGphonePanel, 5, 0, Range(41, 45)},
@@ -198,8 +198,10 @@ QList<ProfilePanel> BuildPanels() {
         {keys::kPmpPanel, 11, 0, Range(83, 90)},
         {keys::kHdPanel, 12, 0, Range(91, 98)},
         {keys::kAnimationPanel, 13, 0, Range(99, 101)},
-        {keys::kModernPanel1, kModernCategory, 0, Range(133, 139)},
-        {keys::kModernPanel2, kModernCategory, 0, Range(140, 145)},
+        {keys::kModernPanel1, kModernCategory, 0, Range(133, 139), keys::kModernPage1Switch,
+         keys::kModernPanel2},
+        {keys::kModernPanel2, kModernCategory, 0, Range(140, 145), keys::kModernPage2Switch,
+         keys::kModernPanel1},
         {keys::kAviFlyout, 1, 2, Range(102, 109)},
         {keys::kMpegFlyout, 1, 3, Range(110, 117)},
         {keys::kMp4Flyout, 1, 4, Range(118, 124)},
@@ -270,11 +272,14 @@ QString CategoryCaption(int category) {
     return QString::fromLatin1(kCategories[category - 1].caption);
 }
 
-QString CellImagePath(int n, bool highlighted) {
+QString CellImagePath(int n, bool highlighted, const QString& pictures) {
     if (!Between(n, 1, kLastCell)) {
         return QString();
     }
-    return QStringLiteral("images/sub/%1/%2.bmp").arg(highlighted ? "move" : "general").arg(n);
+    const QString folder = pictures.isEmpty() ? QString() : pictures + QLatin1Char('/');
+    return QStringLiteral("images/sub/%1/%2%3.bmp")
+        .arg(highlighted ? "move" : "general", folder)
+        .arg(n);
 }
 
 QString SelectorImagePath(int category, bool highlighted) {

@@ -31,8 +31,9 @@ QString CategorySelectorName(int category);
 QString CategoryCaption(int category);
 
 // Bitmaps beside the program, relative to its folder with "/" separators.
-// Cell n (1..145): "images/sub/general/n.bmp", highlighted "images/sub/move/n.bmp".
-QString CellImagePath(int n, bool highlighted);
+// Cell n (1..145): "images/sub/general/n.bmp", highlighted "images/sub/move/n.bmp";
+// in a panel with pictures of its own, in that subfolder of general/ and move/.
+QString CellImagePath(int n, bool highlighted, const QString& pictures = QString());
 // Selector of a category: "images/main/general/<base>.bmp" or ".../move/...".
 QString SelectorImagePath(int category, bool highlighted);
 // Category icon "images/main/C.bmp" for C = 1..14; empty otherwise, which
@@ -68,8 +69,14 @@ Mp4QualityRow Mp4QualityRowOf(int n);
 struct ProfilePanel {
     QString name;  // "pl_video1", "pl_avi", ...
     int category;  // 1..14
-    int opener;    // 2..5 for the four flyouts, 0 for ordinary panels
+    int opener;    // 2..5 for the four flyouts (and a flyout's own second page), 0 otherwise
     QList<int> cells;
+    // Paged panels: the switch in their bottom strip ("Image94") and the page it turns to.
+    QString pageSwitch = {};
+    QString otherPage = {};
+    // Subfolder of the cell pictures when a panel of one edition draws its cells apart
+    // from the catalogue's ("mp4" gives "images/sub/general/mp4/118.bmp").
+    QString pictures = {};
 };
 const QList<ProfilePanel>& ProfilePanels();
 // Name of the panel (or flyout) that holds cell n; empty if none.

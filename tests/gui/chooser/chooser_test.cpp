@@ -29,8 +29,8 @@ bool Shown(const QWidget* w) {
 // Names of the panels and flyouts that are not hidden, in table order.
 QStringList ShownPanels(const ProfileChooser& c) {
     QStringList names;
-    for (const ProfilePanel& panel : ProfilePanels()) {
-        if (Shown(c.Panel(panel.name)))
+    for (const ProfilePanel& panel : ProfilePanels() + EditionOwnPanels()) {
+        if (Shown(c.Panel(panel.name)) && !names.contains(panel.name))
             names << panel.name;
     }
     return names;
@@ -38,7 +38,7 @@ QStringList ShownPanels(const ProfileChooser& c) {
 
 bool CellLit(const MainWindow& w, int n) {
     return w.Chooser()->Cell(n)->PicturePath() ==
-           w.state.ProgramFolder + '/' + CellImagePath(n, true);
+           w.state.ProgramFolder + '/' + w.Chooser()->CellPicture(n, true);
 }
 
 QList<int> LitSelectors(const MainWindow& w) {
@@ -105,6 +105,7 @@ class ChooserTest : public QObject {
     void audioEditionTurnsPagesAsSinglePanels();
     void brandEditionPanelsStandFurtherRight();
     void editionMarkersAreTestedInOrder();
+    void oneKindEditionsOfferTodaysFormats();
     void iconClickOpensTheChooser();
     void missingPictureLeavesABlankCell();
     void modernCategoryChoiceSurvivesARestart();
@@ -468,12 +469,15 @@ void ChooserTest::audioEditionTurnsPagesAsSinglePanels() {
     QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_audio2"});
     QCOMPARE(w.Chooser()->Panel("pl_audio2")->pos(), QPoint(10, 82));
     QCOMPARE(w.Chooser()->Cell(22)->y(), -1);
-    QCOMPARE(w.Chooser()->Cell(26)->y(), 196);
+    // Opus and FLAC below the page's own formats.
+    QCOMPARE(w.Chooser()->Cell(140)->y(), 196);
+    QCOMPARE(w.Chooser()->Cell(141)->y(), 244);
+    QCOMPARE(w.Chooser()->Cell(26)->y(), 292);
     QVERIFY(w.state.PlaneAudio);  // left alone
     QVERIFY(!Shown(w.Chooser()->SelectorColumn()));
-    HoverCell(w, 25);
-    ClickCell(w, 25);
-    QCOMPARE(w.Profile().selectedProfile, 25);
+    HoverCell(w, 141);
+    ClickCell(w, 141);
+    QCOMPARE(w.Profile().selectedProfile, 141);
     w.OnSkinClick("profiles");
     Click(w.Chooser()->PageSwitch("Image2"));
     Click(w.Chooser()->PageSwitch("Image5"));
@@ -513,6 +517,68 @@ void ChooserTest::editionMarkersAreTestedInOrder() {
     QCOMPARE(EditionLayoutOf("storm-converter").kind, EditionLayoutKind::NoChooser);
     QVERIFY(IsAudioEdition("Audio-Converter"));
     QVERIFY(!IsAudioEdition("ipod-audio"));
+}
+
+// The mp4 and mkv editions turn their flyout to a page of today's formats of that kind,
+// drawn as the flyout is. A choice made there is where the chooser opens next, also
+// after a restart.
+void ChooserTest::oneKindEditionsOfferTodaysFormats() {
+    TestProgramFolder folder;
+    QVERIFY(folder.IsValid());
+    const struct {
+        const char* edition;
+        const char* first;
+        const char* page;
+        const char* turn;
+        const char* back;
+        QList<int> cells;
+    } cases[] = {
+        {"mp4-video-converter",
+         "pl_mp4",
+         "pl_mp4_modern",
+         "Image97",
+         "Image98",
+         {133, 137, 142, 143, 144}},
+        {"mkv-video-converter",
+         "pl_mkv",
+         "pl_mkv_modern",
+         "Image99",
+         "Image100",
+         {134, 135, 139, 136, 138}},
+    };
+    for (const auto& c : cases) {
+        {
+            auto s = Start(folder, c.edition);
+            MainWindow& w = *s->window;
+            w.OnSkinClick("profiles");
+            QCOMPARE(ShownPanels(*w.Chooser()), QStringList{c.first});
+            QVERIFY(CellLit(w, EditionDefaultProfile(c.edition)));
+            QVERIFY(w.Chooser()->PageSwitch(c.turn));
+            Click(w.Chooser()->PageSwitch(c.turn));
+            QCOMPARE(ShownPanels(*w.Chooser()), QStringList{c.page});
+            QWidget* page = w.Chooser()->Panel(c.page);
+            QCOMPARE(page->geometry(), w.Chooser()->Panel(c.first)->geometry());
+            const int tops[] = {0, 53, 101, 149, 197};
+            for (int i = 0; i < c.cells.size(); ++i) {
+                ChooserImage* cell = w.Chooser()->Cell(c.cells[i]);
+                QCOMPARE(cell->mapTo(page, QPoint(0, 0)), QPoint(0, tops[i]));
+                QCOMPARE(cell->pixmap().size(), cell->size());  // drawn for this place
+            }
+            const int pick = c.cells[2];
+            ClickCell(w, pick);
+            QVERIFY(ChooserClosed(w));
+            QCOMPARE(w.Profile().selectedProfile, pick);
+            w.close();
+        }
+        auto again = Start(folder, c.edition);
+        MainWindow& w = *again->window;
+        QCOMPARE(w.Profile().selectedProfile, c.cells[2]);
+        w.OnSkinClick("profiles");
+        QCOMPARE(ShownPanels(*w.Chooser()), QStringList{c.page});
+        QVERIFY(CellLit(w, c.cells[2]));
+        Click(w.Chooser()->PageSwitch(c.back));
+        QCOMPARE(ShownPanels(*w.Chooser()), QStringList{c.first});
+    }
 }
 
 void ChooserTest::iconClickOpensTheChooser() {

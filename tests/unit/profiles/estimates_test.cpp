@@ -76,6 +76,21 @@ TEST(Estimates, DeviceProfilesUseTheSlots) {
     EXPECT_NE(AudioPartKbit(s, SourceValues{"1x1", "1", "999"}, false), 999);
 }
 
+// AV1 writes more than it is asked and VP9 less: the estimate is what lands in the file,
+// while the encoder is still asked for the profile's rate.
+TEST(Estimates, TodaysEncodersAreEstimatedAtWhatTheyWrite) {
+    ProfileState s = StateFor(135, {"1280x720", "1920x1080"}, 0, 2, 2);
+    s.videoBitrateSlots = {"3380", "2250", "1800", "1150", "820"};
+    const auto estimate = [&](const char* options) {
+        s.encoderOptions = QString::fromLatin1(options);
+        EXPECT_EQ(VideoPartKbit(s, kRow, false), 1200) << options;
+        return EstimateTotalBitrate(s, kRow, false);
+    };
+    EXPECT_EQ(estimate(" -f matroska -vcodec libx265 -preset fast"), 1200 + 128);
+    EXPECT_GT(estimate(" -f matroska -vcodec libsvtav1 -preset 8"), 1300 + 128);
+    EXPECT_LT(estimate(" -f webm -vcodec libvpx-vp9 -row-mt 1"), 1100 + 128);
+}
+
 TEST(Estimates, AudioOnlyWavAndAmrRules) {
     ProfileState wav = StateFor(20, {kNoVideo}, 0, 0, 0);
     wav.videoBitrateSlots[0] = "*";
