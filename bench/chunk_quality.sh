@@ -49,8 +49,8 @@ for entry in "${codecs[@]}"; do
     codec=${entry%%:*}
     ext=${entry##*:}
     [[ "$codec" =~ $only_codec ]] || continue
-    for entry in "${cases[@]}"; do
-        IFS='|' read -r name size rate seconds grain <<<"$entry"
+    for case_entry in "${cases[@]}"; do
+        IFS='|' read -r name size rate seconds grain <<<"$case_entry"
         [[ "$name" =~ $only_case ]] || continue
         case "$codec:$size" in
             rv*:1280x720) size=720x576 ;;
