@@ -1,5 +1,6 @@
 // Prints the jobs the program would start for every profile of the Modern category at its
-// default size, one per video quality, with the estimate the job list shows for them:
+// default size, one per video quality (per sound quality for a sound-only profile), with the
+// estimate the job list shows for them:
 //   PROFILE QUALITY KBIT<TAB>ARGUMENT<TAB>ARGUMENT...
 // Usage: estimate_jobs OPTION_FILE SOURCE WIDTHxHEIGHT SECONDS OUTPUT_FOLDER ENCODER
 #include <QStringList>
@@ -35,8 +36,10 @@ int main(int argc, char** argv) {
             }
             if (state.choices.video.enabled)
                 state.choices.video.Select(q);
+            else if (state.choices.audio.enabled)
+                state.choices.audio.Select(q);
             else if (q > 0)
-                break;  // sound only: one job is the whole story
+                break;  // lossless sound: one job is the whole story
             JobInputs in;
             in.profile = &state;
             in.outputFolderText = QString::fromLocal8Bit(argv[5]);
