@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include "media/av_compat.h"
 #include "media/av_error.h"
@@ -224,6 +225,27 @@ media::CodecContextPtr Allocate(const AVCodec* codec) {
 }
 
 }  // namespace
+
+EncoderOptions FitPicturesToMuxer(EncoderOptions options, const AVOutputFormat* format,
+                                  AVRational frameRate) {
+    // The RealMedia muxer refuses a packet of more than 65535 bytes; a few hundred to spare
+    // for the bits the encoder rounds up to whole bytes.
+    constexpr int64_t kRealMediaPictureBits = 65000 * 8;
+    if (!format || std::string_view(format->name) != "rm" || options.bufferSize ||
+        options.maxRate || frameRate.num <= 0 || frameRate.den <= 0) {
+        return options;
+    }
+    // A rate that needs more than the ceiling for an average picture cannot be met this way
+    // (the encoder refuses the buffer); RealMedia cannot hold it at all.
+    const int64_t bitsPerPicture =
+        av_rescale(options.videoBitrate.value_or(0), frameRate.den, frameRate.num);
+    if (bitsPerPicture >= kRealMediaPictureBits) {
+        return options;
+    }
+    options.bufferSize = kRealMediaPictureBits;
+    options.maxRate = av_rescale(kRealMediaPictureBits, frameRate.num, frameRate.den);
+    return options;
+}
 
 media::CodecContextPtr OpenVideoEncoder(const AVCodec* codec, const EncoderOptions& options,
                                         const VideoEncoderInput& in, bool globalHeader) {

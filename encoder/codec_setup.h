@@ -51,6 +51,14 @@ struct AudioEncoderInput {
     AVChannelLayout layout{};
 };
 
+// The options with a ceiling on the bytes of one picture where the muxer cannot store a larger
+// packet (RealMedia: 64 kB, which a keyframe of a grainy film at 720x576 passes). The ceiling is
+// a rate buffer of that size refilled whole for every picture: FFmpeg's MPEG-family encoders
+// then encode a picture that would not fit again with a coarser quantiser, and leave every
+// other picture as it was. A buffer or maximum rate the user gave is kept.
+EncoderOptions FitPicturesToMuxer(EncoderOptions options, const AVOutputFormat* format,
+                                  AVRational frameRate);
+
 // Opens the encoders; throws media::MediaError with the codec's complaint. An audio encoder
 // that refuses the asked-for bit rate gets the nearest lower common rate it takes: libvorbis,
 // for one, has a ceiling that depends on the channels and the sample rate.

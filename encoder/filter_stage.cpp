@@ -53,8 +53,8 @@ void FilterStage::OpenVideoEncoders() {
     in.sampleAspect = video_->SampleAspect();
     in.timeBase = video_->TimeBase();
     in.frameRate = video_->FrameRate();
-    media::CodecContextPtr single =
-        OpenVideoEncoder(plan_.videoEncoder, options_, in, globalHeader_);
+    const EncoderOptions fitted = FitPicturesToMuxer(options_, plan_.format, in.frameRate);
+    media::CodecContextPtr single = OpenVideoEncoder(plan_.videoEncoder, fitted, in, globalHeader_);
     const int count = plan_.videoInstances;
     const int framesPerChunk = FramesPerChunk(single.get());
     const bool asked = options_.chunkInstances.has_value();
@@ -63,7 +63,7 @@ void FilterStage::OpenVideoEncoders() {
         encoders_.Set(MediaKind::Video, std::move(single));
         return;
     }
-    const EncoderOptions each = InstanceOptions(options_, single.get());
+    const EncoderOptions each = InstanceOptions(fitted, single.get());
     std::vector<media::CodecContextPtr> instances;
     std::vector<AVCodecContext*> all;
     for (int i = 0; i < count; ++i) {

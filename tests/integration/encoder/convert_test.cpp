@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "test_support.h"
 
@@ -369,6 +370,34 @@ TEST(Convert, SizesBecomeWhatTheEncoderTakes) {
         EXPECT_EQ(probe.Stream(probe.StreamOf("video"), "width"), c.width) << c.output;
         EXPECT_EQ(probe.Stream(probe.StreamOf("video"), "height"), c.height) << c.output;
     }
+}
+
+TEST(Convert, GrainyFilmFitsRealMediaPackets) {
+    // The RealMedia muxer stores no packet above 64 kB; the first keyframe of a grainy film at
+    // the RealMedia profile's best rate for 720x576 (3.6 Mbit/s) comes to about 100 kB.
+    TempDir out;
+    const std::string source = out / "grain.mpg";
+    const ProcessResult made =
+        RunCommand({"ffmpeg", "-v", "error", "-nostdin", "-f", "lavfi", "-i",
+                    "testsrc2=size=720x576:rate=25:duration=1,noise=alls=24:allf=t+u", "-c:v",
+                    "mpeg2video", "-q:v", "2", source},
+                   60);
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const std::string target = out / "grain.rm";
+    const ProcessResult run =
+        RunCommand({EncoderPath(), "-y", "-i", source, "-r", "25", "-b", "3600000", "-s", "720x576",
+                    "-f", "rm", "-vcodec", "rv20", target},
+                   60);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const ProcessResult packets =
+        RunCommand({"ffprobe", "-v", "error", "-select_streams", "v", "-show_entries",
+                    "packet=size", "-of", "csv=p=0", target});
+    std::istringstream sizes(packets.output);
+    int pictures = 0;
+    for (int size = 0; sizes >> size; ++pictures)
+        EXPECT_LE(size, 65535);
+    EXPECT_EQ(pictures, 25);
+    EXPECT_EQ(RunCommand({"ffmpeg", "-v", "error", "-i", target, "-f", "null", "-"}).output, "");
 }
 
 TEST(Convert, EncoderRefusalIsExplainedOnOneLine) {
