@@ -90,6 +90,9 @@ void ProfileChooser::BuildPanel(QWidget* window, const ProfilePanel& panel) {
     }
     if (IsPagedPanel(panel))
         BuildPageStrip(parts);
+    // Of a paged pair, the page built first shows until the other is turned to.
+    if (IsPagedPanel(panel) && !shownPages_.contains(panel.otherPage))
+        shownPages_.insert(panel.name);
     parts.frame->hide();
     panels_.insert(panel.name, parts);
 }
@@ -154,6 +157,15 @@ void ProfileChooser::ShowPanel(const QString& name, bool visible) {
     frame->setVisible(visible);
     if (visible)
         frame->raise();
+}
+
+void ProfileChooser::ShowPage(const QString& page) {
+    if (const QString other = panels_.value(page).panel.otherPage; !other.isEmpty()) {
+        ShowPanel(other, false);
+        shownPages_.remove(other);
+        shownPages_.insert(page);
+    }
+    ShowPanel(page, true);
 }
 
 bool ProfileChooser::PanelVisible(const QString& name) const {
@@ -238,9 +250,7 @@ void ProfileChooser::ShowProfileChooser(int p) {
     }
     ShowSelectorPicture(opening.category, true);
     host_->SetCurrentCategory(opening.category);
-    ShowPanel(opening.panel, true);
-    if (opening.category == kModernCategory)
-        modernPageOne_ = opening.panel == keys::kModernPanel1;  // the page of the choice
+    ShowPage(opening.panel);
     if (!opening.flyout.isEmpty()) {
         OpenFlyout(opening.flyout);
         // The opener looks as it does when the pointer has opened its flyout.

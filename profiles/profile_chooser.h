@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QRect>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <memory>
@@ -70,6 +71,9 @@ class ProfileChooser : public QObject {
 
     void HideAll();
     void ShowPanel(const QString& name, bool visible);
+    // Shows a panel; a page of a paged pair takes the other page's place and is recorded
+    // as the one showing.
+    void ShowPage(const QString& page);
     bool PanelVisible(const QString& name) const;
     QRect PanelRect(const QString& name) const;
     void BackdropOver(const QString& panel);
@@ -97,8 +101,10 @@ class ProfileChooser : public QObject {
     QHash<QString, ChooserImage*> switches_;
     QWidget* back_ = nullptr;
     bool open_ = false;
-    // The modern category's page, kept while the program runs.
-    bool modernPageOne_ = true;
+    // The page of each paged pair that shows, kept while the program runs: the first one
+    // built until the other is turned to or opened at. The video and audio selectors show
+    // the pages the host keeps instead, which an opening at the other page leaves alone.
+    QSet<QString> shownPages_;
     bool clicking_ = false;  // a cell's click is closing the chooser
     // What a close without a click puts back.
     int openedProfile_ = 0;

@@ -2,6 +2,7 @@
 // and the single panels of the editions devoted to one kind of output.
 #include <QFrame>
 #include <QWidget>
+#include <algorithm>
 
 #include "keys/ui_keys.h"
 #include "profiles/chooser_image.h"
@@ -133,12 +134,9 @@ void ProfileChooser::ShowCategoryPanel(int category) {
         ShowPanel(host_->PlaneAudio() ? keys::kAudioPanel1 : keys::kAudioPanel2, true);
         return;
     }
-    if (category == kModernCategory) {
-        ShowPanel(modernPageOne_ ? keys::kModernPanel1 : keys::kModernPanel2, true);
-        return;
-    }
     for (const ProfilePanel& panel : ProfilePanels()) {
-        if (panel.category == category && panel.opener == 0)
+        const bool pageShowing = !IsPagedPanel(panel) || shownPages_.contains(panel.name);
+        if (panel.category == category && panel.opener == 0 && pageShowing)
             ShowPanel(panel.name, true);
     }
 }
@@ -153,8 +151,13 @@ void ProfileChooser::HoverSelector(int category) {
 }
 
 void ProfileChooser::SwitchPage(const QString& switcher) {
-    const bool audioEdition = IsAudioEdition(host_->EditionName());
-    if (switcher == keys::kVideoPage1Switch) {
+    const auto from = std::find_if(panels_.cbegin(), panels_.cend(), [&](const PanelParts& parts) {
+        return parts.panel.pageSwitch == switcher;
+    });
+    if (from == panels_.cend() || !Panel(from->panel.otherPage))
+        return;
+    const QString page = from->panel.otherPage;
+    if (page == keys::kVideoPanel2) {
         // An open flyout belongs to page 1; it must not stay over page 2.
         const int opener = MapFlyoutCellToOpener(host_->CurrentProfile());
         if (opener >= 2 && opener <= 5) {
@@ -162,48 +165,20 @@ void ProfileChooser::SwitchPage(const QString& switcher) {
             host_->SetCurrentProfile(0);
         }
         HideFlyouts();
-        host_->SetPlaneVideo(false);
-        ShowPanel(keys::kVideoPanel2, true);
-        ShowPanel(keys::kVideoPanel1, false);
-    } else if (switcher == keys::kVideoPage2Switch) {
-        ShowPanel(keys::kVideoPanel2, false);
-        ShowPanel(keys::kVideoPanel1, true);
-        host_->SetPlaneVideo(true);
-    } else if (switcher == keys::kAudioPage1Switch) {
-        if (audioEdition) {
-            LayOutSinglePanel(keys::kAudioPanel2);
-            HideAll();
-        } else {
-            host_->SetPlaneAudio(false);
-        }
-        ShowPanel(keys::kAudioPanel1, false);
-        ShowPanel(keys::kAudioPanel2, true);
-    } else if (switcher == keys::kAudioPage2Switch) {
-        if (audioEdition) {
-            LayOutSinglePanel(keys::kAudioPanel1);
-            HideAll();
-        } else {
-            host_->SetPlaneAudio(true);
-        }
-        ShowPanel(keys::kAudioPanel2, false);
-        ShowPanel(keys::kAudioPanel1, true);
-    } else if (switcher == keys::kModernPage1Switch || switcher == keys::kModernPage2Switch) {
-        modernPageOne_ = switcher == keys::kModernPage2Switch;
-        ShowPanel(modernPageOne_ ? keys::kModernPanel2 : keys::kModernPanel1, false);
-        ShowPanel(modernPageOne_ ? keys::kModernPanel1 : keys::kModernPanel2, true);
-    } else {
-        // An edition's own pages: the other page takes this one's place.
-        for (const PanelParts& parts : std::as_const(panels_)) {
-            if (parts.panel.pageSwitch != switcher)
-                continue;
-            if (QWidget* other = Panel(parts.panel.otherPage)) {
-                other->move(parts.frame->pos());
-                ShowPanel(parts.panel.name, false);
-                ShowPanel(parts.panel.otherPage, true);
-            }
-            return;
-        }
     }
+    // The other page takes this one's place. The host keeps the video and audio pages with
+    // its settings, except in the audio edition, whose pages are single panels.
+    Panel(page)->move(from->frame->pos());
+    const bool audioPage = page == keys::kAudioPanel1 || page == keys::kAudioPanel2;
+    if (page == keys::kVideoPanel1 || page == keys::kVideoPanel2) {
+        host_->SetPlaneVideo(page == keys::kVideoPanel1);
+    } else if (audioPage && IsAudioEdition(host_->EditionName())) {
+        LayOutSinglePanel(page);
+        HideAll();
+    } else if (audioPage) {
+        host_->SetPlaneAudio(page == keys::kAudioPanel1);
+    }
+    ShowPage(page);
 }
 
 void ProfileChooser::LayOutSinglePanel(const QString& name) {
@@ -244,7 +219,7 @@ void ProfileChooser::ShowSingleLayout(int p) {
                 page = other;
             if (QWidget* flyout = Panel(page)) {
                 flyout->move(left, flyout->y());
-                ShowPanel(page, true);
+                ShowPage(page);
             }
             open_ = true;
             if (PanelHolds(page, p))
