@@ -626,6 +626,10 @@ void ChooserTest::modernCategoryChoiceSurvivesARestart() {
         QVERIFY(CellLit(w, 135));
         Click(w.Chooser()->PageSwitch("Image95"));
         QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_modern2"});
+        // The turned page stays turned while the pointer visits another category.
+        Hover(w.Chooser()->Selector(3));
+        Hover(w.Chooser()->Selector(14));
+        QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_modern2"});
         HoverCell(w, 143);
         QVERIFY(CellLit(w, 143));
         ClickCell(w, 143);
