@@ -11,7 +11,7 @@
 bench_music_dir=/usr/share/games/frozen-bubble/snd
 bench_music=(frozen-mainzik-1p.ogg frozen-mainzik-2p.ogg introzik.ogg)
 make_bench_source() {
-    local kind="$1" file="$2" seconds="$3" rate sound piece
+    local kind="$1" file="$2" seconds="$3" rate sound piece third
     case "$kind" in
         tv) rate=48000 ;;
         camera) rate=44100 ;;
@@ -20,9 +20,9 @@ make_bench_source() {
     if [ -r "$bench_music_dir/${bench_music[0]}" ]; then
         # Each piece from 30 s in (past its opening), looped should a third be longer.
         sound=()
+        third=$(awk -v s="$seconds" 'BEGIN { print s / 3 }')
         for piece in "${bench_music[@]}"; do
-            sound+=(-stream_loop -1 -ss 30 -t "$(awk -v s="$seconds" 'BEGIN { print s / 3 }')"
-                    -i "$bench_music_dir/$piece")
+            sound+=(-stream_loop -1 -ss 30 -t "$third" -i "$bench_music_dir/$piece")
         done
         sound+=(-filter_complex "[1:a][2:a][3:a]concat=n=3:v=0:a=1[sound]" -map 0:v -map "[sound]")
     else

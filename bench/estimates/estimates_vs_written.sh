@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets the "Output Size" estimate of every profile of the Modern category, at its default size
-# and each video quality (each sound quality for Opus audio), beside the size the encoder really writes from the bench sources
-# (tv: 1920x1080 MPEG-2 TS, camera: 1280x720 H.264, both with recorded music; 20 s,
-# BENCH_SECONDS=N for other lengths).
+# and each video quality (each sound quality for Opus audio), beside the size the encoder
+# really writes from the bench sources (tv: 1920x1080 MPEG-2 TS, camera: 1280x720 H.264, both
+# with recorded music; 20 s, BENCH_SECONDS=N for other lengths).
 # The jobs are those the program builds (estimate_jobs); the written size is split into its
 # video and audio streams and each is set beside the part of the estimate that stands for it.
 #   bench/estimates/estimates_vs_written.sh [BUILD_DIR] [PROFILE-PATTERN] [SOURCE-PATTERN]
