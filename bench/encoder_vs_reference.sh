@@ -55,7 +55,10 @@ sources=("tv|$work/tv.ts" "camera|$work/camera.mp4")
 # translated below) | target on the tv source | target on the camera source (a chunked case
 # is judged by its floor instead, below) | whether our
 # encoder splits the video into chunks for several encoder instances (then it is also timed
-# with -chunks off, to show what the chunks bring).
+# with -chunks off, to show what the chunks bring) | options only ffmpeg is given.
+# Into RealMedia our encoder keeps every picture within the muxer's 64 kB packets by itself,
+# with a rate buffer of one packet refilled for every picture; ffmpeg is given the same buffer,
+# or it would do less work (and fail on a grainy film, whose keyframes do not fit).
 # The tv source leaves decoding and scaling to overlap with the encoder; chunked encoders
 # also spread the encoding itself over the cores.
 cases=(
@@ -63,7 +66,7 @@ cases=(
     "h264-aac-mp4|mp4|-vcodec libx264 -acodec aac|1.00|1.00|no"
     "wmv2-wma-asf|wmv|-vcodec wmv2 -acodec wmav2|0.60|0.80|yes"
     "flv1-mp3-flv|flv|-vcodec flv -acodec libmp3lame -ar 22050|0.60|0.80|yes"
-    "rv20-ra-rm|rm|-vcodec rv20 -acodec real_144 -ar 8000 -ac 1|0.60|0.80|yes"
+    "rv20-ra-rm|rm|-vcodec rv20 -acodec real_144 -ar 8000 -ac 1|0.60|0.80|yes|-bufsize 520000 -maxrate 13000000"
     "mpeg1-mp2-mpg|mpg|-vcodec mpeg1video -acodec mp2|0.85|1.00|no"
 )
 common="-r 25 -b 3000000 -ab 128000 -ac 2 -s 1280x720 -ar 44100"
@@ -239,12 +242,12 @@ quality_row() {
 for src in "${sources[@]}"; do
     IFS='|' read -r source_name source <<<"$src"
     for entry in "${cases[@]}"; do
-        IFS='|' read -r name ext opts tv_target camera_target chunked <<<"$entry"
+        IFS='|' read -r name ext opts tv_target camera_target chunked ffmpeg_only <<<"$entry"
         name="$source_name/$name"
         [[ "$name" =~ $only ]] || continue
         target=$tv_target
         [ "$source_name" = tv ] || target=$camera_target
-        run_case "$source" "$name" "$ext" "$common $opts" "" "$target" "$chunked"
+        run_case "$source" "$name" "$ext" "$common $opts" "$ffmpeg_only" "$target" "$chunked"
     done
 done
 for entry in "${special_cases[@]}"; do

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "encoder/stage_times.h"
+#include "encoder/thread_priority.h"
 #include "media/av_error.h"
 
 namespace encoder {
@@ -215,6 +216,10 @@ void ChunkedVideoEncoder::WriteFinished() {
 
 void ChunkedVideoEncoder::WorkerLoop(size_t instance) {
     const StageThread encoding(Stage::Encode);
+    // Together the instances encode faster than one thread decodes, and their pictures wait
+    // for them in the waiting room: the decoding and filter threads, which set the pace, go
+    // first whenever they want a core.
+    YieldToOtherStages();
     while (true) {
         std::shared_ptr<Chunk> chunk;
         {

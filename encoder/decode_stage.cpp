@@ -307,7 +307,12 @@ void DecodeStage::ReadAll() {
 }
 
 void DecodeStage::Run() {
-    YieldToEncoder();  // before the decoders start their own threads
+    // One encoder is the narrowest stage, and the decoder gives way to it. Encoder instances
+    // side by side are not: there the one decoding thread sets the pace, and the instances
+    // give way to it instead (chunked_video_encoder.cpp).
+    if (plan_.videoInstances <= 1) {
+        YieldToOtherStages();  // before the decoders start their own threads
+    }
     try {
         OpenTracks();
         ReadAll();

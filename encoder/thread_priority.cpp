@@ -9,11 +9,11 @@
 namespace encoder {
 
 namespace {
-// A few steps of "nice" are enough to decide ties without starving the decoder.
+// A few steps of "nice" are enough to decide ties without starving the thread.
 constexpr int kNiceSteps = 4;
 }  // namespace
 
-void YieldToEncoder() {
+void YieldToOtherStages() {
 #if defined(__linux__)
     // On Linux the nice value belongs to the thread and is inherited by threads it creates.
     const auto tid = static_cast<id_t>(syscall(SYS_gettid));

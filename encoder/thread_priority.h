@@ -4,9 +4,9 @@
 namespace encoder {
 
 // Lets the calling thread, and the threads it starts afterwards (a decoder's workers),
-// yield to the encoder when both want a core: the encoder is the pipeline's narrowest
-// stage, and a decoder that runs ahead only fills a queue. Does nothing where the
-// platform has no per-thread priority.
-void YieldToEncoder();
+// yield to the pipeline's other threads when both want a core. Meant for a stage that is not
+// the narrowest one: running ahead, it would only fill a queue while the stage that sets the
+// pace waits for a core. Does nothing where the platform has no per-thread priority.
+void YieldToOtherStages();
 
 }  // namespace encoder

@@ -30,6 +30,7 @@ namespace {
 // busy and holds a large picture less per queue.
 constexpr size_t kQueueItems = 16;
 constexpr size_t kHandOverPictures = 0;
+constexpr size_t kPacedPictures = 1;
 constexpr int kCoresWithoutSpare = 2;
 // Filtered sound frames waiting for the audio encoder; they are small.
 constexpr size_t kQueueSounds = 32;
@@ -120,7 +121,11 @@ int RunConversion(const EncoderOptions& options, StopFlags& stop, Console& conso
         return kExitFailed;
     }
 
-    DecodedQueue decoded(kQueueItems, kHandOverPictures);
+    // Encoder instances side by side leave decoding and filtering as the stages that set the
+    // pace; one decoded picture waiting between them lets each go on through the other's slow
+    // pictures (a keyframe to decode, a busy picture to scale) instead of waiting for it.
+    DecodedQueue decoded(kQueueItems,
+                         plan.videoInstances > 1 ? kPacedPictures : kHandOverPictures);
     FilteredQueue pictures(kQueueItems, kHandOverPictures);
     // Decoding the next picture while the filters still work on the last one needs a core
     // to spare. An encoder with threads of its own (x264) keeps two cores busy by itself, and
