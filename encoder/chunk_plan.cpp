@@ -28,6 +28,12 @@ constexpr double kLongestChunkSeconds = 10.0;
 // about four chunks' time for six chunks (one of them dropped at the start).
 constexpr int64_t kLeastChunksPerInstance = 3;
 
+// An output picture with this share or less of the source's pixels is cheap to encode next to
+// decoding the source: 1280x720 H.264 to 640x480 on two cores took 3.22 s with one decoding
+// thread beside two instances and 3.07 s with two, to 320x240 3.26 s and 2.76 s (one encoder:
+// 3.32 s and 2.95 s); at 960x540 one decoding thread was the faster, 3.18 s against 3.40 s.
+constexpr int64_t kSmallOutputShare = 3;
+
 bool HasOwnThreadsOrDelay(const AVCodec* codec) {
     return codec->capabilities & (AV_CODEC_CAP_DELAY | AV_CODEC_CAP_FRAME_THREADS |
                                   AV_CODEC_CAP_SLICE_THREADS | AV_CODEC_CAP_OTHER_THREADS);
@@ -58,6 +64,14 @@ int ChunkInstanceCount(const AVCodec* codec, const EncoderOptions& options, int 
         count = std::min(count, *options.threads);
     }
     return std::max(count, 1);
+}
+
+int DecoderThreadCount(int encoderInstances, int64_t sourcePixels, int64_t outputPixels,
+                       int cores) {
+    cores = std::max(cores, 1);
+    const bool smallOutput =
+        sourcePixels > 0 && outputPixels > 0 && outputPixels * kSmallOutputShare <= sourcePixels;
+    return encoderInstances > 1 && !smallOutput ? std::max(1, cores / 2) : cores;
 }
 
 int FramesPerChunk(const AVCodecContext* opened) {

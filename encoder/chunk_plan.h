@@ -2,6 +2,7 @@
 // encoding whole GOPs of the picture sequence in turn, and how long those chunks are.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "encoder/options.h"
@@ -17,6 +18,15 @@ constexpr int kMaxChunkInstances = 8;
 // case as many as asked (-chunks N) or, by default, one per core (capped, and no more than
 // -threads allows).
 int ChunkInstanceCount(const AVCodec* codec, const EncoderOptions& options, int cores);
+
+// Threads for the video decoder beside `encoderInstances` encoders. One encoder: a thread per
+// core (decoding has a thread of its own beside the encoder, so the library's one more would
+// only hold a picture more). Instances side by side take cores of their own, and decoding gets
+// half of them, unless the output picture has at most a third of the source's pixels: there
+// encoding is the small stage and the decoder the one that needs the cores. Pixel counts of 0
+// (unknown) count as the same size.
+int DecoderThreadCount(int encoderInstances, int64_t sourcePixels, int64_t outputPixels,
+                       int cores);
 
 // Pictures per chunk: about two seconds, rounded to whole GOPs of the opened encoder so that
 // the keyframe cadence stays that of one encoder; fewer GOPs (at least one) for large

@@ -11,23 +11,9 @@
 #include "media/decoder.h"
 #include "media/subtitle_schedule.h"
 
-extern "C" {
-#include <libavutil/cpu.h>
-}
-
 namespace encoder {
 
 namespace {
-
-// The library's own choice is a thread per core and one more, made for a program that
-// decodes between encoding on one thread. Here decoding has a thread of its own beside the
-// encoder, so a thread per core keeps the cores as busy, and every frame thread spared is a
-// picture less in memory. Encoder instances side by side take cores of their own: decoding
-// then gets half of them, which on two cores spares the frame threads' overhead.
-int DecoderThreads(int encoderInstances) {
-    const int cores = std::max(1, av_cpu_count());
-    return encoderInstances > 1 ? std::max(1, cores / 2) : cores;
-}
 
 // Consecutive "try again" answers of a demuxer before the source counts as stuck.
 constexpr int kMaxRetries = 1000;
@@ -63,7 +49,7 @@ void DecodeStage::OpenTracks() {
         track.timeBase = st->time_base;
         track.offset = av_rescale_q(startUs_, AV_TIME_BASE_Q, st->time_base);
         track.decoder = media::OpenDecoder(
-            st, kind == MediaKind::Video ? DecoderThreads(plan_.videoInstances) : 0);
+            st, kind == MediaKind::Video ? plan_.videoDecoderThreads : 0);
     };
     open(video_, plan_.videoIn, MediaKind::Video);
     open(audio_, plan_.audioIn, MediaKind::Audio);

@@ -96,6 +96,12 @@ StreamPlan MakeStreamPlan(const EncoderOptions& options, const media::MediaInput
             ChooseEncoder(options.videoCodec, plan.format->video_codec, plan.format);
         CheckFormatHolds(plan.format, plan.videoEncoder);
         plan.videoInstances = ChunkInstanceCount(plan.videoEncoder, options, av_cpu_count());
+        const AVCodecParameters* picture = source->streams[plan.videoIn]->codecpar;
+        const int64_t sourcePixels = int64_t{picture->width} * picture->height;
+        const int64_t outputPixels =
+            options.size ? int64_t{options.size->width} * options.size->height : sourcePixels;
+        plan.videoDecoderThreads = DecoderThreadCount(plan.videoInstances, sourcePixels,
+                                                      outputPixels, av_cpu_count());
         if (source->duration != AV_NOPTS_VALUE && source->duration > 0) {
             plan.expectedDurationUs = source->duration;
         }

@@ -14,6 +14,7 @@ struct StreamPlan {
     // How many instances of it encode side by side (chunked encoding, chunk_plan.h); a
     // picture format that makes chunks too large may still leave it at one.
     int videoInstances = 1;
+    int videoDecoderThreads = 1;  // for the source's video decoder
     // How long the output will be, as far as the source says (and -t cuts it); 0: unknown.
     int64_t expectedDurationUs = 0;
     const AVCodec* audioEncoder = nullptr;

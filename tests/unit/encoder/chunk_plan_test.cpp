@@ -65,5 +65,17 @@ TEST(ChunkPlan, TheDefaultChunksOnlyOutputsWithAFewChunksPerInstance) {
     EXPECT_TRUE(ChunkingPays(2, 48, pal, 0));  // length unknown
 }
 
+// Instances take half the cores from the decoder, but not where the output is a small copy
+// of a large source: there decoding is the stage to spread.
+TEST(ChunkPlan, DecodingKeepsTheCoresWhereTheOutputIsSmall) {
+    const int64_t hd = 1280 * 720;
+    EXPECT_EQ(DecoderThreadCount(1, hd, hd, 4), 4);
+    EXPECT_EQ(DecoderThreadCount(2, hd, hd, 2), 1);
+    EXPECT_EQ(DecoderThreadCount(4, hd, 960 * 540, 4), 2);
+    EXPECT_EQ(DecoderThreadCount(2, hd, 640 * 480, 2), 2);
+    EXPECT_EQ(DecoderThreadCount(2, hd, 320 * 240, 2), 2);
+    EXPECT_EQ(DecoderThreadCount(2, 0, 320 * 240, 2), 1);  // unknown source size
+}
+
 }  // namespace
 }  // namespace encoder
