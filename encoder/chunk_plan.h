@@ -25,8 +25,7 @@ int ChunkInstanceCount(const AVCodec* codec, const EncoderOptions& options, int 
 // half of them, unless the output picture has at most a third of the source's pixels: there
 // encoding is the small stage and the decoder the one that needs the cores. Pixel counts of 0
 // (unknown) count as the same size.
-int DecoderThreadCount(int encoderInstances, int64_t sourcePixels, int64_t outputPixels,
-                       int cores);
+int DecoderThreadCount(int encoderInstances, int64_t sourcePixels, int64_t outputPixels, int cores);
 
 // Pictures per chunk: about two seconds, rounded to whole GOPs of the opened encoder so that
 // the keyframe cadence stays that of one encoder; fewer GOPs (at least one) for large

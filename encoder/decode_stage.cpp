@@ -48,8 +48,8 @@ void DecodeStage::OpenTracks() {
         track.kind = kind;
         track.timeBase = st->time_base;
         track.offset = av_rescale_q(startUs_, AV_TIME_BASE_Q, st->time_base);
-        track.decoder = media::OpenDecoder(
-            st, kind == MediaKind::Video ? plan_.videoDecoderThreads : 0);
+        track.decoder =
+            media::OpenDecoder(st, kind == MediaKind::Video ? plan_.videoDecoderThreads : 0);
     };
     open(video_, plan_.videoIn, MediaKind::Video);
     open(audio_, plan_.audioIn, MediaKind::Audio);

@@ -100,8 +100,8 @@ StreamPlan MakeStreamPlan(const EncoderOptions& options, const media::MediaInput
         const int64_t sourcePixels = int64_t{picture->width} * picture->height;
         const int64_t outputPixels =
             options.size ? int64_t{options.size->width} * options.size->height : sourcePixels;
-        plan.videoDecoderThreads = DecoderThreadCount(plan.videoInstances, sourcePixels,
-                                                      outputPixels, av_cpu_count());
+        plan.videoDecoderThreads =
+            DecoderThreadCount(plan.videoInstances, sourcePixels, outputPixels, av_cpu_count());
         if (source->duration != AV_NOPTS_VALUE && source->duration > 0) {
             plan.expectedDurationUs = source->duration;
         }

@@ -124,8 +124,7 @@ int RunConversion(const EncoderOptions& options, StopFlags& stop, Console& conso
     // Encoder instances side by side leave decoding and filtering as the stages that set the
     // pace; one decoded picture waiting between them lets each go on through the other's slow
     // pictures (a keyframe to decode, a busy picture to scale) instead of waiting for it.
-    DecodedQueue decoded(kQueueItems,
-                         plan.videoInstances > 1 ? kPacedPictures : kHandOverPictures);
+    DecodedQueue decoded(kQueueItems, plan.videoInstances > 1 ? kPacedPictures : kHandOverPictures);
     FilteredQueue pictures(kQueueItems, kHandOverPictures);
     // Decoding the next picture while the filters still work on the last one needs a core
     // to spare. An encoder with threads of its own (x264) keeps two cores busy by itself, and
