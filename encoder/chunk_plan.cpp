@@ -19,7 +19,7 @@ constexpr AVCodecID kChunkableCodecs[] = {
 };
 
 constexpr double kChunkSeconds = 2.0;
-// Up to (K - 1)/2 chunks of raw pictures wait for the instances: chunks of large pictures are cut
+// Up to half a chunk of raw pictures waits for each instance: chunks of large pictures are cut
 // shorter (down to one GOP) to stay near this size, and a GOP longer than the limits is not split.
 constexpr int64_t kChunkBytes = 16 << 20;
 constexpr int64_t kLargestGopBytes = 64 << 20;

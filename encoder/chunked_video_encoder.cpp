@@ -1,5 +1,6 @@
 #include "encoder/chunked_video_encoder.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <new>
@@ -15,6 +16,8 @@ namespace {
 // Finished chunks whose packets wait for an older one, beyond the K being encoded: enough
 // that an instance which finished early can go on while a neighbour catches up.
 constexpr size_t kWaitingChunksPerInstance = 2;
+// Most pictures waiting for each instance that is not being fed (chunked_video_encoder.h).
+constexpr size_t kMostWaitingPerInstance = 6;
 
 // How much of its allowance the rate control of these encoders grants a picture when it has
 // spent `over` bits beyond the rate: the part of the tolerance not used up, but never nothing.
@@ -29,7 +32,8 @@ ChunkedVideoEncoder::ChunkedVideoEncoder(std::vector<AVCodecContext*> instances,
     : instances_(std::move(instances)),
       framesPerChunk_(static_cast<size_t>(std::max(framesPerChunk, 1))),
       sink_(std::move(sink)),
-      maxWaitingFrames_(std::max<size_t>(1, framesPerChunk_ * (instances_.size() - 1) / 2)),
+      maxWaitingFrames_(std::max<size_t>(
+          1, (instances_.size() - 1) * std::min(framesPerChunk_ / 2, kMostWaitingPerInstance))),
       work_(instances_.size()),
       lastOwnPts_(instances_.size(), AV_NOPTS_VALUE),
       ownBits_(instances_.size(), 0) {

@@ -2,8 +2,8 @@
 // cut into chunks of whole GOPs; chunk i goes to instance i mod K and starts with a keyframe.
 // The packets come out strictly in chunk order, with the times one encoder would give them.
 // An instance starts on its chunk with the chunk's first picture and takes the others as
-// they come, so raw pictures are held only while an instance is behind: at most (K - 1)/2
-// chunks' worth, whatever the length of the file.
+// they come, so raw pictures are held only while an instance is behind: at most half a chunk
+// (and no more than six pictures) for each of K - 1 instances, whatever the length of the file.
 //
 // Keeping the picture quality of one encoder:
 // - The rate control of these encoders steers by the bits it has spent beyond what the
@@ -45,7 +45,7 @@ class ChunkedVideoEncoder {
     ChunkedVideoEncoder(const ChunkedVideoEncoder&) = delete;
     ChunkedVideoEncoder& operator=(const ChunkedVideoEncoder&) = delete;
 
-    // Takes one picture; blocks while (K - 1)/2 chunks' worth of pictures wait for the instances,
+    // Takes one picture; blocks while the most pictures allowed wait for the instances,
     // or while a new chunk is due and its instance is still on its last one. Throws
     // media::MediaError when an instance failed.
     void Send(media::FramePtr frame);
@@ -103,7 +103,10 @@ class ChunkedVideoEncoder {
     // one chunk fills, the other K - 1 instances live on what waits for them: half a chunk
     // each keeps them busy most of the time (a whole chunk each gains about a tenth more of
     // the speed-up on a fast source and costs 7 MB more at 1280x720 with two instances; less
-    // than half leaves them idle at every seam).
+    // than half leaves them idle at every seam). No more than six pictures each, though: the
+    // instances give way to the decoder and keep their room full, and for the longer chunks of
+    // smaller pictures (24 at 640x480) twelve pictures were no faster than six, only 2-3 MB
+    // larger.
     size_t waitingFrames_ = 0;
     const size_t maxWaitingFrames_;
     // Chunks handed to an instance and not yet written, oldest first.
