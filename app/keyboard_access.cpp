@@ -10,14 +10,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/editions.h"
 #include "app/hover_messages.h"
-#include "app/image_button.h"
 #include "app/main_window.h"
-#include "app/skin_key_target.h"
-#include "app/skin_surface.h"
+#include "editions/editions.h"
 #include "keys/ui_keys.h"
 #include "preview/cutter_window.h"
+#include "skin/image_button.h"
+#include "skin/skin_key_target.h"
+#include "skin/skin_surface.h"
 
 namespace {
 

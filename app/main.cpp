@@ -4,10 +4,10 @@
 #include <QSessionManager>
 #include <QTimer>
 
-#include "app/desktop_actions.h"
 #include "app/main_window.h"
-#include "app/quit_signals.h"
-#include "app/user_prompts.h"
+#include "desktop/desktop_actions.h"
+#include "desktop/quit_signals.h"
+#include "desktop/user_prompts.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

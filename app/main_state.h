@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "app/settings.h"
 #include "preview/preview_state.h"
+#include "settings/settings.h"
 
 // The state the main window shares with every part of the program. It lives
 // as long as the window and is touched only on the window thread.

@@ -8,17 +8,17 @@
 #include <memory>
 
 #include "app/command_states.h"
-#include "app/edition_info.h"
 #include "app/main_state.h"
 #include "app/message_catalogue.h"
 #include "app/message_ids.h"
-#include "app/settings.h"
-#include "app/skin_progress_bar.h"
 #include "convert/run_control.h"
+#include "editions/edition_info.h"
 #include "preview/cutter_host.h"
 #include "preview/preview_host.h"
 #include "profiles/estimates.h"
 #include "profiles/profile_selection.h"
+#include "settings/settings.h"
+#include "skin/skin_progress_bar.h"
 
 class DesktopActions;
 class IniFile;

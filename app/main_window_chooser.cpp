@@ -2,9 +2,9 @@
 #include <QLabel>
 
 #include "app/main_window.h"
-#include "app/skin_surface.h"
-#include "app/user_prompts.h"
+#include "desktop/user_prompts.h"
 #include "profiles/profile_chooser.h"
+#include "skin/skin_surface.h"
 
 namespace {
 

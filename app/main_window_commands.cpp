@@ -4,18 +4,18 @@
 #include <QMenu>
 #include <optional>
 
-#include "app/desktop_actions.h"
-#include "app/editions.h"
 #include "app/hover_messages.h"
-#include "app/image_button.h"
 #include "app/main_window.h"
 #include "app/maker_pages.h"
-#include "app/skin_surface.h"
-#include "app/system_move.h"
-#include "app/user_prompts.h"
+#include "desktop/desktop_actions.h"
+#include "desktop/system_move.h"
+#include "desktop/user_prompts.h"
+#include "editions/editions.h"
 #include "keys/ui_keys.h"
 #include "preview/cutter_window.h"
 #include "preview/preview_player.h"
+#include "skin/image_button.h"
+#include "skin/skin_surface.h"
 #include "sources/job_list.h"
 
 namespace {

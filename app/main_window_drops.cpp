@@ -10,9 +10,9 @@
 #include <QTreeWidget>
 #include <QUrl>
 
-#include "app/editions.h"
 #include "app/main_window.h"
-#include "app/user_prompts.h"
+#include "desktop/user_prompts.h"
+#include "editions/editions.h"
 #include "sources/source_names.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <QCoreApplication>
 #include <QTreeWidget>
 
-#include "app/folder_dialog.h"
 #include "app/main_window.h"
-#include "app/user_prompts.h"
+#include "desktop/folder_dialog.h"
+#include "desktop/user_prompts.h"
 #include "keys/ui_keys.h"
 #include "sources/clock.h"
 #include "sources/dvd/drive_wait.h"

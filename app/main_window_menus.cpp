@@ -3,13 +3,13 @@
 #include <QMenu>
 #include <QTreeWidget>
 
-#include "app/desktop_actions.h"
-#include "app/editions.h"
 #include "app/keyboard_access.h"
 #include "app/main_window.h"
 #include "app/maker_pages.h"
-#include "app/skin_surface.h"
+#include "desktop/desktop_actions.h"
+#include "editions/editions.h"
 #include "keys/ui_keys.h"
+#include "skin/skin_surface.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <QLineEdit>
 
 #include "app/main_window.h"
-#include "app/skin_surface.h"
-#include "app/user_prompts.h"
 #include "convert/job_template.h"
+#include "desktop/user_prompts.h"
 #include "keys/ui_keys.h"
 #include "preview/cutter_window.h"
 #include "preview/preview_library.h"
 #include "preview/preview_player.h"
 #include "preview/snapshot_name.h"
+#include "skin/skin_surface.h"
 #include "sources/clock.h"
 #include "sources/dvd/dvd_texts.h"
 #include "sources/job_list.h"

@@ -5,14 +5,14 @@
 #include <QLabel>
 #include <QPixmap>
 
-#include "app/editions.h"
-#include "app/ini_choice_store.h"
 #include "app/main_window.h"
-#include "app/skin_surface.h"
-#include "app/user_prompts.h"
+#include "desktop/user_prompts.h"
+#include "editions/editions.h"
 #include "keys/ui_keys.h"
 #include "profiles/estimates.h"
 #include "profiles/profile_table.h"
+#include "settings/ini_choice_store.h"
+#include "skin/skin_surface.h"
 #include "sources/clock.h"
 #include "sources/job_list.h"
 

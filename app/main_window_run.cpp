@@ -7,11 +7,11 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include "app/desktop_actions.h"
-#include "app/editions.h"
 #include "app/main_window.h"
-#include "app/user_prompts.h"
 #include "convert/run_control.h"
+#include "desktop/desktop_actions.h"
+#include "desktop/user_prompts.h"
+#include "editions/editions.h"
 #include "keys/ui_keys.h"
 #include "sources/job_list.h"
 

@@ -4,16 +4,16 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include "app/desktop_actions.h"
-#include "app/folder_dialog.h"
-#include "app/ini_choice_store.h"
-#include "app/ini_file.h"
 #include "app/main_window.h"
-#include "app/settings.h"
 #include "app/settings_dialog.h"
-#include "app/user_prompts.h"
 #include "convert/job_template.h"
+#include "desktop/desktop_actions.h"
+#include "desktop/folder_dialog.h"
+#include "desktop/user_prompts.h"
 #include "profiles/profile_table.h"
+#include "settings/ini_choice_store.h"
+#include "settings/ini_file.h"
+#include "settings/settings.h"
 
 void MainWindow::LoadSettings() {
     const QString folder = SettingsFolder();

@@ -9,15 +9,15 @@
 #include <QPixmap>
 #include <QTreeWidget>
 
-#include "app/editions.h"
-#include "app/image_button.h"
-#include "app/ini_file.h"
-#include "app/layout_file.h"
 #include "app/main_window.h"
-#include "app/skin_surface.h"
-#include "app/user_prompts.h"
+#include "desktop/user_prompts.h"
+#include "editions/editions.h"
 #include "keys/ui_keys.h"
 #include "preview/cutter_window.h"
+#include "settings/ini_file.h"
+#include "skin/image_button.h"
+#include "skin/layout_file.h"
+#include "skin/skin_surface.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "app/editions.h"
-#include "app/folder_dialog.h"
 #include "app/main_window.h"
-#include "app/skin_surface.h"
-#include "app/user_prompts.h"
+#include "desktop/folder_dialog.h"
+#include "desktop/user_prompts.h"
+#include "editions/editions.h"
 #include "keys/ui_keys.h"
 #include "probe/probe_source.h"
 #include "probe/properties_window.h"
+#include "skin/skin_surface.h"
 #include "sources/clock.h"
 #include "sources/dvd/dvd_catalogue.h"
 #include "sources/job_list.h"

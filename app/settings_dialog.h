@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "app/settings.h"
+#include "settings/settings.h"
 
 class QButtonGroup;
 

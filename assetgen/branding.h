@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-#include "app/edition_info.h"
+#include "editions/edition_info.h"
 
 // The edition table data/editions.txt: link name | product | web page | support.
 // Blank lines and lines starting with '#' are skipped. A line with fewer

@@ -5,11 +5,11 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-#include "app/ini_file.h"
-#include "app/skin_file.h"
 #include "assetgen/icons.h"
 #include "assetgen/palette.h"
 #include "keys/ui_keys.h"
+#include "settings/ini_file.h"
+#include "skin/skin_file.h"
 
 namespace {
 

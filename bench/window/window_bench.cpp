@@ -18,10 +18,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/folder_dialog.h"
 #include "app/main_window.h"
 #include "convert/job_template.h"
 #include "convert/run_control.h"
+#include "desktop/folder_dialog.h"
 #include "sources/job_list.h"
 #include "tests/gui/support/test_program_folder.h"
 #include "tests/gui/support/window_session.h"

@@ -9,10 +9,10 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/image_button.h"
 #include "app/main_window.h"
-#include "app/skin_surface.h"
-#include "app/user_prompts.h"
+#include "desktop/user_prompts.h"
+#include "skin/image_button.h"
+#include "skin/skin_surface.h"
 #include "sources/job_list.h"
 #include "tests/gui/support/test_program_folder.h"
 #include "tests/gui/support/window_session.h"

@@ -11,13 +11,13 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/folder_dialog.h"
-#include "app/image_button.h"
-#include "app/ini_file.h"
 #include "app/main_window.h"
 #include "app/message_catalogue.h"
 #include "app/settings_dialog.h"
-#include "app/skin_surface.h"
+#include "desktop/folder_dialog.h"
+#include "settings/ini_file.h"
+#include "skin/image_button.h"
+#include "skin/skin_surface.h"
 #include "sources/job_list.h"
 #include "tests/gui/support/environment_guard.h"
 #include "tests/gui/support/test_program_folder.h"

@@ -9,9 +9,9 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/folder_dialog.h"
 #include "app/main_window.h"
 #include "app/settings_dialog.h"
+#include "desktop/folder_dialog.h"
 #include "tests/gui/support/test_program_folder.h"
 #include "tests/gui/support/window_session.h"
 

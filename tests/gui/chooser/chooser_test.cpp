@@ -4,14 +4,14 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/image_button.h"
 #include "app/main_window.h"
 #include "app/message_catalogue.h"
-#include "app/skin_surface.h"
 #include "profiles/chooser_image.h"
 #include "profiles/chooser_layout.h"
 #include "profiles/profile_chooser.h"
 #include "profiles/profile_table.h"
+#include "skin/image_button.h"
+#include "skin/skin_surface.h"
 #include "tests/gui/support/test_program_folder.h"
 #include "tests/gui/support/window_session.h"
 

@@ -10,10 +10,10 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/image_button.h"
 #include "app/main_window.h"
 #include "app/message_catalogue.h"
 #include "convert/run_control.h"
+#include "skin/image_button.h"
 #include "sources/job_list.h"
 #include "tests/gui/support/environment_guard.h"
 #include "tests/gui/support/test_program_folder.h"

@@ -8,11 +8,11 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/folder_dialog.h"
-#include "app/image_button.h"
 #include "app/main_window.h"
 #include "app/message_catalogue.h"
+#include "desktop/folder_dialog.h"
 #include "preview/cutter_window.h"
+#include "skin/image_button.h"
 #include "sources/job_list.h"
 #include "tests/gui/support/test_program_folder.h"
 #include "tests/gui/support/window_session.h"

@@ -8,11 +8,11 @@
 #include <functional>
 #include <memory>
 
-#include "app/image_button.h"
 #include "app/main_window.h"
 #include "app/message_catalogue.h"
 #include "preview/cutter_window.h"
 #include "preview/preview_player.h"
+#include "skin/image_button.h"
 #include "sources/job_list.h"
 #include "tests/gui/preview/preview_fixture.h"
 #include "tests/gui/support/test_program_folder.h"

@@ -5,9 +5,9 @@
 #include <QtTest>
 #include <cmath>
 
-#include "app/folder_dialog.h"
 #include "app/main_window.h"
-#include "app/skin_surface.h"
+#include "desktop/folder_dialog.h"
+#include "skin/skin_surface.h"
 
 namespace {
 

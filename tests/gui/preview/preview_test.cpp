@@ -5,10 +5,10 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/image_button.h"
 #include "app/main_window.h"
 #include "app/message_catalogue.h"
 #include "preview/preview_player.h"
+#include "skin/image_button.h"
 #include "sources/clock.h"
 #include "sources/job_list.h"
 #include "tests/gui/preview/preview_fixture.h"

@@ -8,12 +8,12 @@
 #include <functional>
 #include <memory>
 
-#include "app/folder_dialog.h"
-#include "app/image_button.h"
 #include "app/main_window.h"
 #include "app/message_catalogue.h"
-#include "app/skin_surface.h"
+#include "desktop/folder_dialog.h"
 #include "probe/properties_window.h"
+#include "skin/image_button.h"
+#include "skin/skin_surface.h"
 #include "sources/job_list.h"
 #include "tests/gui/support/test_program_folder.h"
 #include "tests/gui/support/window_session.h"

@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "app/desktop_actions.h"
-#include "app/user_prompts.h"
+#include "desktop/desktop_actions.h"
+#include "desktop/user_prompts.h"
 
 // Message boxes answered without a modal loop; every box is recorded as
 // "<kind>: <text>".

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/edition_info.h"
 #include "app/message_catalogue.h"
+#include "editions/edition_info.h"
 #include "profiles/option_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/ini_file.h"
-#include "app/layout_file.h"
+#include "settings/ini_file.h"
+#include "skin/layout_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const QString path = QStringLiteral("ini_fuzz.ini");  // in the working folder

@@ -34,14 +34,14 @@ case "$target" in
              "$root"/media/library_log.cpp)
     read -ra flags < <(echo "$(ffmpeg_libs) $(pkg-config --cflags --libs dvdread)") ;;
   skin_fuzz)
-    sources=("$root"/app/skin_file.cpp)
+    sources=("$root"/skin/skin_file.cpp)
     read -ra flags < <(qt_core) ;;
   ini_fuzz)
-    sources=("$root"/app/ini_file.cpp "$root"/app/layout_file.cpp)
+    sources=("$root"/settings/ini_file.cpp "$root"/skin/layout_file.cpp)
     read -ra flags < <(qt_core) ;;
   data_files_fuzz)
     sources=("$root"/profiles/option_file.cpp "$root"/app/message_catalogue.cpp
-             "$root"/app/edition_info.cpp)
+             "$root"/editions/edition_info.cpp)
     read -ra flags < <(qt_core) ;;
   mpeg_ps_fuzz)
     # The picture filter plug-in is loaded at run time and is no part of the encoder.

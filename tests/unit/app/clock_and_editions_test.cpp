@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/editions.h"
+#include "editions/editions.h"
 #include "sources/clock.h"
 
 TEST(Clock, FormatsHoursMinutesSeconds) {

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/edition_info.h"
+#include "editions/edition_info.h"
 
 namespace {
 

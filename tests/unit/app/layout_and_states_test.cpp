@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 
 #include "app/command_states.h"
-#include "app/ini_file.h"
-#include "app/layout_file.h"
+#include "settings/ini_file.h"
+#include "skin/layout_file.h"
 
 namespace {
 
