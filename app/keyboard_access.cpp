@@ -12,6 +12,7 @@
 
 #include "app/hover_messages.h"
 #include "app/main_window.h"
+#include "app/source_adder.h"
 #include "editions/editions.h"
 #include "keys/ui_keys.h"
 #include "preview/cutter_window.h"
@@ -163,9 +164,9 @@ void InstallMenuShortcuts(MainWindow& w) {
             w.addAction(action);
         }
     }
-    AddKey(&w, QStringLiteral("key:addfiles"), QKeySequence::Open, [&w] { w.AddFiles(); });
+    AddKey(&w, QStringLiteral("key:addfiles"), QKeySequence::Open, [&w] { w.Adder().AddFiles(); });
     AddKey(&w, QStringLiteral("key:addfolder"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
-           [&w] { w.AddFolder(); });
+           [&w] { w.Adder().AddFolder(); });
 }
 
 void InstallPreviewKeys(MainWindow& w) {

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "app/main_window.h"
+#include "app/source_adder.h"
 #include "desktop/desktop_actions.h"
 #include "desktop/quit_signals.h"
 #include "desktop/user_prompts.h"
@@ -41,6 +42,7 @@ int main(int argc, char* argv[]) {
     // manager) are added once the window is up.
     const QStringList given = QCoreApplication::arguments().mid(1);
     if (!given.isEmpty())
-        QTimer::singleShot(0, &window, [&window, given] { window.AddCommandLineSources(given); });
+        QTimer::singleShot(0, &window,
+                           [&window, given] { window.Adder().AddCommandLineSources(given); });
     return app.exec();
 }

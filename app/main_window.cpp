@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "app/main_window.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -13,37 +13,28 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "app/dvd_rows.h"
 #include "app/keyboard_access.h"
 #include "app/settings_dialog.h"
+#include "app/source_adder.h"
+#include "app/window_preview.h"
+#include "app/window_run.h"
 #include "desktop/folder_dialog.h"
 #include "desktop/system_move.h"
 #include "desktop/user_prompts.h"
 #include "editions/editions.h"
 #include "keys/ui_keys.h"
-#include "preview/preview_library.h"
 #include "preview/preview_player.h"
-#include "probe/probe_source.h"
 #include "probe/properties_window.h"
-#include "settings/ini_choice_store.h"
-#include "settings/ini_file.h"
+#include "settings/settings_keeper.h"
 #include "skin/image_button.h"
 #include "skin/skin_surface.h"
-#include "sources/dvd/dvd_catalogue.h"
-#include "sources/dvd/ifo_reader.h"
 #include "sources/job_list.h"
 
 MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     : QWidget(parent),
       context_(std::move(context)),
       catalogue_(context_.programFolder + QLatin1Char('/') + keys::kMessageFile) {
-    CreateContents();
-}
-
-MainWindow::~MainWindow() {
-    preview_.reset();
-}
-
-void MainWindow::CreateContents() {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Video Converter"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
@@ -57,89 +48,100 @@ void MainWindow::CreateContents() {
 
     CreateControls();
     CreateJobList();
+    adder_ = new SourceAdder(*this);
+    dvd_ = new DvdRows(*this);
+    preview_ = new WindowPreview(*this);
+    run_ = new WindowRun(*this);
+    settings_ = new SettingsKeeper(this);
+    connect(settings_, &SettingsKeeper::SaveDue, this, &MainWindow::SaveSettings);
     CreateMenus();
     ConnectButtons();
     ConnectChoiceLists();
-    ConnectStreamCombos();
-    CreatePreview();
+    dvd_->ConnectStreamCombos();
     settingsDialog_ = new SettingsDialog(this);
     folderDialog_ = new FolderDialog(this);
 }
 
-void MainWindow::CreateControls() {
-    skin_ = new SkinSurface(this);
-    skin_->setObjectName(QStringLiteral("MainSkin"));
-    skin_->setGeometry(rect());
-    connect(skin_, &SkinSurface::Click, this, &MainWindow::OnSkinClick);
-    connect(skin_, &SkinSurface::MouseDown, this, &MainWindow::OnSkinMouseDown);
-    connect(skin_, &SkinSurface::MouseUp, this, &MainWindow::OnSkinMouseUp);
-    connect(skin_, &SkinSurface::MouseMove, this, &MainWindow::OnSkinMouseMove);
-    connect(skin_, &SkinSurface::ScrollTrack, this, &MainWindow::OnSkinScrollTrack);
+MainWindow::~MainWindow() {
+    // The player goes first: it stops the library it plays through.
+    delete preview_;
+    preview_ = nullptr;
+}
 
-    previewPanel_ = new QFrame(this);
-    previewPanel_->setObjectName(keys::kPreviewPanel);
-    previewPanel_->setStyleSheet(
+void MainWindow::CreateControls() {
+    ui_.skin = new SkinSurface(this);
+    ui_.skin->setObjectName(QStringLiteral("MainSkin"));
+    ui_.skin->setGeometry(rect());
+    connect(ui_.skin, &SkinSurface::Click, this, &MainWindow::OnSkinClick);
+    connect(ui_.skin, &SkinSurface::MouseDown, this, &MainWindow::OnSkinMouseDown);
+    connect(ui_.skin, &SkinSurface::MouseUp, this, &MainWindow::OnSkinMouseUp);
+    connect(ui_.skin, &SkinSurface::MouseMove, this, &MainWindow::OnSkinMouseMove);
+    connect(ui_.skin, &SkinSurface::ScrollTrack, this, &MainWindow::OnSkinScrollTrack);
+
+    ui_.previewPanel = new QFrame(this);
+    ui_.previewPanel->setObjectName(keys::kPreviewPanel);
+    ui_.previewPanel->setStyleSheet(
         QStringLiteral("QFrame#%1 { background: #0d1117; }").arg(keys::kPreviewPanel));
 
-    jobView_ = new QTreeWidget(this);
-    jobView_->setObjectName(keys::kJobListControl);
-    jobView_->setColumnCount(5);
-    jobView_->setHeaderLabels({QStringLiteral("File Name"), QStringLiteral("Width * Height"),
-                               QStringLiteral("Time"), QStringLiteral("Output Size"),
-                               QStringLiteral("Status")});
-    jobView_->setRootIsDecorated(false);
-    jobView_->setUniformRowHeights(true);
-    jobView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    jobView_->header()->setSectionsClickable(false);
-    jobView_->setStyleSheet(QStringLiteral("QTreeView::item { height: 22px; }"));
-    jobView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    jobView_->setContextMenuPolicy(Qt::CustomContextMenu);
-    jobView_->header()->setStretchLastSection(true);
-    jobView_->viewport()->installEventFilter(this);
+    ui_.jobView = new QTreeWidget(this);
+    ui_.jobView->setObjectName(keys::kJobListControl);
+    ui_.jobView->setColumnCount(5);
+    ui_.jobView->setHeaderLabels({QStringLiteral("File Name"), QStringLiteral("Width * Height"),
+                                  QStringLiteral("Time"), QStringLiteral("Output Size"),
+                                  QStringLiteral("Status")});
+    ui_.jobView->setRootIsDecorated(false);
+    ui_.jobView->setUniformRowHeights(true);
+    ui_.jobView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui_.jobView->header()->setSectionsClickable(false);
+    ui_.jobView->setStyleSheet(QStringLiteral("QTreeView::item { height: 22px; }"));
+    ui_.jobView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ui_.jobView->setContextMenuPolicy(Qt::CustomContextMenu);
+    ui_.jobView->header()->setStretchLastSection(true);
+    ui_.jobView->viewport()->installEventFilter(this);
 
     for (QLatin1StringView name : keys::kComboBoxes) {
         auto* combo = new QComboBox(this);
         combo->setObjectName(name);
-        combos_.insert(name, combo);
+        ui_.combos.insert(name, combo);
     }
     const QStringList qualities = {QStringLiteral("Higher Quality"), QStringLiteral("High Quality"),
                                    QStringLiteral("Normal"), QStringLiteral("Low Quality"),
                                    QStringLiteral("Lower Quality")};
-    combos_[keys::kVideoQualityCombo]->addItems(qualities);
-    combos_[keys::kAudioQualityCombo]->addItems(qualities);
-    combos_[keys::kChannelCombo]->addItems({QStringLiteral("Mono"), QStringLiteral("Stereo")});
-    combos_[keys::kChannelCombo]->setCurrentIndex(1);
+    ui_.combos[keys::kVideoQualityCombo]->addItems(qualities);
+    ui_.combos[keys::kAudioQualityCombo]->addItems(qualities);
+    ui_.combos[keys::kChannelCombo]->addItems({QStringLiteral("Mono"), QStringLiteral("Stereo")});
+    ui_.combos[keys::kChannelCombo]->setCurrentIndex(1);
 
-    outputEdit_ = new QLineEdit(this);
-    outputEdit_->setObjectName(keys::kOutputFolderEdit);
+    ui_.outputEdit = new QLineEdit(this);
+    ui_.outputEdit->setObjectName(keys::kOutputFolderEdit);
 
     for (QLatin1StringView name : keys::kImageButtons) {
         auto* button = new ImageButton(name, this);
         button->setObjectName(name);
-        buttons_.insert(name, button);
+        ui_.buttons.insert(name, button);
     }
     // The layout file only shows or hides the settings button: this is its place.
-    buttons_[keys::kSettingsButton]->setGeometry(496, 59, 64, 46);
+    ui_.buttons[keys::kSettingsButton]->setGeometry(496, 59, 64, 46);
 
-    spareLayoutPanel_ = new QWidget(this);
-    spareLayoutPanel_->setObjectName(keys::kSparePanel);
-    spareLayoutPanel_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    profileArea_ = new QWidget(this);
-    profileArea_->setObjectName(keys::kChooserColumn);
-    profileArea_->hide();
+    ui_.spareLayoutPanel = new QWidget(this);
+    ui_.spareLayoutPanel->setObjectName(keys::kSparePanel);
+    ui_.spareLayoutPanel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui_.profileArea = new QWidget(this);
+    ui_.profileArea->setObjectName(keys::kChooserColumn);
+    ui_.profileArea->hide();
 
-    appNamePanel_ = new QWidget(this);
-    appNamePanel_->setObjectName(keys::kAppNamePanel);
-    appNameImage_ = new QLabel(appNamePanel_);
-    appNameImage_->setObjectName(keys::kAppNameImage);
-    appNameImage_->installEventFilter(this);
+    ui_.appNamePanel = new QWidget(this);
+    ui_.appNamePanel->setObjectName(keys::kAppNamePanel);
+    ui_.appNameImage = new QLabel(ui_.appNamePanel);
+    ui_.appNameImage->setObjectName(keys::kAppNameImage);
+    ui_.appNameImage->installEventFilter(this);
 
-    profileIcon_ = new QLabel(this);
-    profileIcon_->setObjectName(keys::kProfileIcon);
-    profileIcon_->setFixedSize(16, 16);
-    profileIcon_->move(104, 453);  // inside the profile field
-    profileIcon_->setToolTip(QStringLiteral("Try"));
-    profileIcon_->installEventFilter(this);
+    ui_.profileIcon = new QLabel(this);
+    ui_.profileIcon->setObjectName(keys::kProfileIcon);
+    ui_.profileIcon->setFixedSize(16, 16);
+    ui_.profileIcon->move(104, 453);  // inside the profile field
+    ui_.profileIcon->setToolTip(QStringLiteral("Try"));
+    ui_.profileIcon->installEventFilter(this);
 }
 
 QString MainWindow::EditionTitle() const {
@@ -163,19 +165,19 @@ bool MainWindow::StartUp() {
     CreateChooser();
     LoadEditionInfo();
     LoadSettings();
-    CreateRunControl();
-    jobView_->hide();
+    run_->Prepare();
+    ui_.jobView->hide();
     if (ImageButton* b = Button(keys::kAddDvdButton))
         b->setFocus();
     state.BarDragging = false;
     UpdateCommandStates();
-    if (playBar_) {
-        playBar_->SetVisible(false);
-        playBar_->Redraw();
+    if (ui_.playBar) {
+        ui_.playBar->SetVisible(false);
+        ui_.playBar->Redraw();
     }
     if (QAction* about = MenuAction(keys::kHelpMenu, keys::kAboutItem))
         about->setText(QStringLiteral("About ") + EditionTitle());
-    previewPanel_->show();
+    ui_.previewPanel->show();
     InstallKeyboardAccess(*this);
     ShowHint(Message::RestingHint);
     return true;
@@ -189,9 +191,9 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Closing would end the encoder and lose the part done: the user decides.
-    if (run_ && run_->Running()) {
-        if (!context_.prompts->Confirm(this, QStringLiteral("A conversion is running. "
-                                                            "Stop it and quit?"))) {
+    if (Run() && Run()->Running()) {
+        if (!Prompts().Confirm(this, QStringLiteral("A conversion is running. "
+                                                    "Stop it and quit?"))) {
             event->ignore();
             return;
         }
@@ -199,45 +201,52 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         run_->Stop();
     }
     if (state.Previewing)
-        preview_->StopPreview();
-    if (adding_) {
-        // A probe is being waited for: end it, and close once the adding
-        // has unwound.
-        closeRequested_ = true;
-        addCancelled_ = true;
-        probe_->Cancel();
+        Preview()->StopPreview();
+    // A probe is being waited for: it ends, and the window closes once the
+    // adding has unwound.
+    if (adder_->PostponeClose()) {
         event->ignore();
         return;
     }
-    SaveOnClose();
-    event->accept();
-}
-
-MainWindow::AddingScope::~AddingScope() {
-    if (--w_->adding_ > 0)
-        return;
-    w_->addCancelled_ = false;
-    if (w_->closeRequested_) {
-        w_->closeRequested_ = false;
-        QTimer::singleShot(0, w_, &QWidget::close);
-    }
-}
-
-void MainWindow::SaveOnClose() {
     // Closing keeps the settings for the next start.
     if (startedUp_)
         SaveSettings();
+    event->accept();
+}
+
+bool MainWindow::IsAdding() const {
+    return adder_->Adding();
+}
+
+RunControl* MainWindow::Run() const {
+    return run_->Control();
+}
+
+PreviewPlayer* MainWindow::Preview() const {
+    return preview_->Player();
+}
+
+CutterWindow* MainWindow::Cutter() const {
+    return preview_->Cutter();
+}
+
+SkinSurface* MainWindow::CutterSkin() const {
+    return preview_->CutterSkin();
+}
+
+QWidget* MainWindow::PreviewPanel() const {
+    return ui_.previewPanel;
 }
 
 void MainWindow::LoadEditionInfo() {
     const QString path = state.ProgramFolder + QLatin1Char('/') + keys::kEditionInfoFile;
     editionInfo = LookUpEditionInfo(path, EditionTitle());
     if (!editionInfo.fileFound || !editionInfo.Usable())
-        context_.prompts->Information(this, MessageText(Message::EditionInfoMissing));
+        Prompts().Information(this, MessageText(Message::EditionInfoMissing));
 }
 
 void MainWindow::ShowInstallationFault(const QString& text) {
-    context_.prompts->Error(this, text);
+    Prompts().Error(this, text);
 }
 
 QString MainWindow::MessageText(Message message) {
@@ -257,20 +266,27 @@ QString MainWindow::MessageText(Message message) {
 
 void MainWindow::ShowHint(Message message) {
     // During a run the hint line keeps what it shows.
-    if (!hint_ || state.Converting || static_cast<int>(message) > kLastHintMessage)
+    if (!ui_.hint || state.Converting || static_cast<int>(message) > kLastHintMessage)
         return;
     const QString text = MessageText(message);
-    hint_->SetText(message == Message::RestingHint
-                       ? text + QLatin1Char(' ') + EditionTitle() + QLatin1Char('.')
-                       : text);
-    hint_->Redraw();
+    ui_.hint->SetText(message == Message::RestingHint
+                          ? text + QLatin1Char(' ') + EditionTitle() + QLatin1Char('.')
+                          : text);
+    ui_.hint->Redraw();
+}
+
+void MainWindow::ShowHintText(const QString& text) {
+    if (!ui_.hint)
+        return;
+    ui_.hint->SetText(text);
+    ui_.hint->Redraw();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     const bool mouseEvent = event->type() == QEvent::MouseButtonPress ||
                             event->type() == QEvent::MouseMove ||
                             event->type() == QEvent::MouseButtonRelease;
-    if (watched == appNameImage_ && mouseEvent) {
+    if (watched == ui_.appNameImage && mouseEvent) {
         // The product-name picture is the window's handle.
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
@@ -288,12 +304,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (watched == profileIcon_ && event->type() == QEvent::MouseButtonRelease &&
+    if (watched == ui_.profileIcon && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         ShowProfileChooser(profile_.selectedProfile);
         return true;
     }
-    if (watched == jobView_->viewport() && event->type() == QEvent::MouseButtonPress)
+    if (watched == ui_.jobView->viewport() && event->type() == QEvent::MouseButtonPress)
         CloseChooser();
     return QWidget::eventFilter(watched, event);
 }

@@ -69,11 +69,11 @@ void MainWindow::CreateChooser() {
     if (chooser_)
         return;
     auto host =
-        std::make_unique<MainChooserHost>(this, chooserBackdrop_, context_.prompts,
-                                          QPoint(panelLeft_, panelTop_), profileArea_->pos());
-    chooser_ = new ProfileChooser(this, std::move(host), profileArea_);
+        std::make_unique<MainChooserHost>(this, ui_.chooserBackdrop, context_.prompts,
+                                          QPoint(panelLeft_, panelTop_), ui_.profileArea->pos());
+    chooser_ = new ProfileChooser(this, std::move(host), ui_.profileArea);
     // The profile field's icon stays reachable above the chooser.
-    profileIcon_->raise();
+    ui_.profileIcon->raise();
 }
 
 void MainWindow::ShowProfileChooser(int p) {
@@ -87,8 +87,8 @@ void MainWindow::CloseChooser() {
         return;
     }
     // Before the chooser exists only the skin's backdrop can be showing.
-    if (chooserBackdrop_) {
-        chooserBackdrop_->SetVisible(false);
-        chooserBackdrop_->Redraw();
+    if (ui_.chooserBackdrop) {
+        ui_.chooserBackdrop->SetVisible(false);
+        ui_.chooserBackdrop->Redraw();
     }
 }

@@ -4,9 +4,13 @@
 #include <QMenu>
 #include <optional>
 
+#include "app/dvd_rows.h"
 #include "app/hover_messages.h"
 #include "app/main_window.h"
 #include "app/maker_pages.h"
+#include "app/source_adder.h"
+#include "app/window_preview.h"
+#include "app/window_run.h"
 #include "desktop/desktop_actions.h"
 #include "desktop/system_move.h"
 #include "desktop/user_prompts.h"
@@ -104,7 +108,7 @@ std::optional<Message> ButtonHoverMessage(const QString& buttonName) {
 
 void MainWindow::ConnectButtons() {
     for (const ButtonTexts& row : kButtonTexts) {
-        ImageButton* button = buttons_.value(row.name);
+        ImageButton* button = ui_.buttons.value(row.name);
         button->SetHint(QLatin1String(row.hint));
         connect(button, &ImageButton::Pressed, this, &MainWindow::CloseChooser);
         if (row.hover)
@@ -112,69 +116,70 @@ void MainWindow::ConnectButtons() {
         if (row.leave)
             connect(button, &ImageButton::Left, this, [this, m = *row.leave] { ShowHint(m); });
     }
-    connect(buttons_[keys::kSettingsButton], &ImageButton::Clicked, this,
+    connect(ui_.buttons[keys::kSettingsButton], &ImageButton::Clicked, this,
             &MainWindow::ShowSettingsDialog);
-    connect(buttons_[keys::kAboutUsButton], &ImageButton::Clicked, this,
+    connect(ui_.buttons[keys::kAboutUsButton], &ImageButton::Clicked, this,
             [this] { OpenHelpAddress(MakerPages::kContact); });
-    connect(buttons_[keys::kCutButton], &ImageButton::Clicked, this, &MainWindow::OpenCutter);
-    connect(buttons_[keys::kSnapshotButton], &ImageButton::Clicked, this,
-            &MainWindow::SaveSnapshot);
-    connect(buttons_[keys::kRemoveButton], &ImageButton::Clicked, this,
+    connect(ui_.buttons[keys::kCutButton], &ImageButton::Clicked, preview_,
+            &WindowPreview::OpenCutter);
+    connect(ui_.buttons[keys::kSnapshotButton], &ImageButton::Clicked, this,
+            [this] { preview_->SaveSnapshot(); });
+    connect(ui_.buttons[keys::kRemoveButton], &ImageButton::Clicked, this,
             &MainWindow::RemoveSelected);
-    connect(buttons_[keys::kAddDvdButton], &ImageButton::Clicked, this, &MainWindow::AddDvd);
-    connect(buttons_[keys::kAddIfoButton], &ImageButton::Clicked, this, &MainWindow::AddIfoFiles);
-    connect(buttons_[keys::kTitleChapterButton], &ImageButton::Clicked, this,
-            &MainWindow::ToggleTitleChapter);
-    connect(buttons_[keys::kStartButton], &ImageButton::Clicked, this,
-            &MainWindow::StartConversion);
-    connect(buttons_[keys::kStopConversionButton], &ImageButton::Clicked, this,
-            &MainWindow::StopConversion);
-    connect(buttons_[keys::kPauseButton], &ImageButton::Clicked, this,
-            &MainWindow::PauseConversion);
-    connect(buttons_[keys::kClearButton], &ImageButton::Clicked, this, &MainWindow::ClearList);
-    connect(buttons_[keys::kPlayButton], &ImageButton::Clicked, this,
-            [this] { preview_->StartPreview(); });
-    connect(buttons_[keys::kStopPlayButton], &ImageButton::Clicked, this,
-            [this] { preview_->StopPreview(); });
-    connect(buttons_[keys::kBackButton], &ImageButton::Clicked, this,
-            [this] { preview_->StepBack(); });
-    connect(buttons_[keys::kForwardButton], &ImageButton::Clicked, this,
-            [this] { preview_->StepForward(); });
+    connect(ui_.buttons[keys::kAddDvdButton], &ImageButton::Clicked, dvd_, &DvdRows::AddDvd);
+    connect(ui_.buttons[keys::kAddIfoButton], &ImageButton::Clicked, dvd_, &DvdRows::AddIfoFiles);
+    connect(ui_.buttons[keys::kTitleChapterButton], &ImageButton::Clicked, this,
+            [this] { dvd_->ToggleTitleChapter(); });
+    connect(ui_.buttons[keys::kStartButton], &ImageButton::Clicked, this,
+            [this] { run_->Start(); });
+    connect(ui_.buttons[keys::kStopConversionButton], &ImageButton::Clicked, this,
+            [this] { run_->Stop(); });
+    connect(ui_.buttons[keys::kPauseButton], &ImageButton::Clicked, this,
+            [this] { run_->PauseOrContinue(); });
+    connect(ui_.buttons[keys::kClearButton], &ImageButton::Clicked, this, &MainWindow::ClearList);
+    connect(ui_.buttons[keys::kPlayButton], &ImageButton::Clicked, this,
+            [this] { Preview()->StartPreview(); });
+    connect(ui_.buttons[keys::kStopPlayButton], &ImageButton::Clicked, this,
+            [this] { Preview()->StopPreview(); });
+    connect(ui_.buttons[keys::kBackButton], &ImageButton::Clicked, this,
+            [this] { Preview()->StepBack(); });
+    connect(ui_.buttons[keys::kForwardButton], &ImageButton::Clicked, this,
+            [this] { Preview()->StepForward(); });
 
     clickCommands_ = {
         {keys::kCloseArea,
          [this] {
              if (state.Previewing)
-                 preview_->StopPreview();
+                 Preview()->StopPreview();
              close();
          }},
-        {keys::kCutterStop, [this] { preview_->StopPreview(); }},
-        {keys::kPauseArea, [this] { preview_->TogglePause(); }},
+        {keys::kCutterStop, [this] { Preview()->StopPreview(); }},
+        {keys::kPauseArea, [this] { Preview()->TogglePause(); }},
         // The main window's own play and stop objects preview as its buttons do.
         {keys::kPlayArea,
          [this] {
-             if (cutterWindow_->isVisible())
-                 cutterWindow_->Play();
+             if (Cutter()->isVisible())
+                 Cutter()->Play();
              else
-                 preview_->StartPreview();
+                 Preview()->StartPreview();
          }},
-        {keys::kStopPlayArea, [this] { preview_->StopPreview(); }},
-        {keys::kCutterSetBegin, [this] { cutterWindow_->SetCutBegin(); }},
-        {keys::kCutterSetEnd, [this] { cutterWindow_->SetCutEnd(); }},
-        {keys::kCutterBack, [this] { cutterWindow_->Back(); }},
-        {keys::kCutterForward, [this] { cutterWindow_->Forward(); }},
-        {keys::kCutterClose, [this] { cutterWindow_->CloseCutter(); }},
+        {keys::kStopPlayArea, [this] { Preview()->StopPreview(); }},
+        {keys::kCutterSetBegin, [this] { Cutter()->SetCutBegin(); }},
+        {keys::kCutterSetEnd, [this] { Cutter()->SetCutEnd(); }},
+        {keys::kCutterBack, [this] { Cutter()->Back(); }},
+        {keys::kCutterForward, [this] { Cutter()->Forward(); }},
+        {keys::kCutterClose, [this] { Cutter()->CloseCutter(); }},
         {keys::kMinimizeArea, [this] { showMinimized(); }},
-        {keys::kAddFilesArea, [this] { AddFiles(); }},
-        {keys::kAddFolderArea, [this] { AddFolder(); }},
+        {keys::kAddFilesArea, [this] { adder_->AddFiles(); }},
+        {keys::kAddFolderArea, [this] { adder_->AddFolder(); }},
         {keys::kRemoveArea, [this] { RemoveSelected(); }},
         {keys::kClearArea, [this] { ClearList(); }},
         {keys::kProfilesArea, [this] { ShowProfileChooser(profile_.selectedProfile); }},
-        {keys::kConvertArea, [this] { StartConversion(); }},
-        {keys::kAddDvdArea, [this] { AddDvd(); }},
-        {keys::kAddIfoArea, [this] { AddIfoFiles(); }},
-        {keys::kTitleChapterArea, [this] { ToggleTitleChapter(); }},
-        {keys::kStopConversionArea, [this] { StopConversion(); }},
+        {keys::kConvertArea, [this] { run_->Start(); }},
+        {keys::kAddDvdArea, [this] { dvd_->AddDvd(); }},
+        {keys::kAddIfoArea, [this] { dvd_->AddIfoFiles(); }},
+        {keys::kTitleChapterArea, [this] { dvd_->ToggleTitleChapter(); }},
+        {keys::kStopConversionArea, [this] { run_->Stop(); }},
         {keys::kBrowseArea, [this] { ChooseOutputFolder(); }},
         {keys::kOpenOutputArea, [this] { OpenOutputFolder(); }},
         {keys::kHelpMenuArea,
@@ -216,7 +221,7 @@ void MainWindow::OnSkinMouseDown(const QString& name, Qt::MouseButton button, QP
         dragStart_ = position;
     }
     if (IsPlayBar(name))
-        preview_->BarPressed();
+        Preview()->BarPressed();
 }
 
 void MainWindow::OnSkinMouseUp(const QString& name, Qt::MouseButton, QPoint) {
@@ -224,7 +229,7 @@ void MainWindow::OnSkinMouseUp(const QString& name, Qt::MouseButton, QPoint) {
     if (state.Converting)
         return;
     if (IsPlayBar(name))
-        preview_->BarReleased(name == keys::kCutPlayBar);
+        Preview()->BarReleased(name == keys::kCutPlayBar);
     else
         state.BarDragging = false;  // let go beside the bar: the drag is over
 }
@@ -244,7 +249,7 @@ void MainWindow::OnSkinMouseMove(const QString& name, QPoint position) {
 
 void MainWindow::OnSkinScrollTrack(const QString& name, int position) {
     if (IsPlayBar(name))
-        preview_->BarTracked(name == keys::kCutPlayBar, position);
+        Preview()->BarTracked(name == keys::kCutPlayBar, position);
 }
 
 bool MainWindow::CutCommandRefused() {
@@ -256,6 +261,6 @@ bool MainWindow::CutCommandRefused() {
     else if (!jobs_->DiscView.titles)
         refusal = Message::CutNeedsTitleView;
     if (refusal)
-        context_.prompts->Warning(this, MessageText(*refusal));
+        Prompts().Warning(this, MessageText(*refusal));
     return refusal.has_value();
 }

@@ -3,9 +3,12 @@
 #include <QMenu>
 #include <QTreeWidget>
 
+#include "app/command_states.h"
+#include "app/dvd_rows.h"
 #include "app/keyboard_access.h"
 #include "app/main_window.h"
 #include "app/maker_pages.h"
+#include "app/window_run.h"
 #include "desktop/desktop_actions.h"
 #include "editions/editions.h"
 #include "keys/ui_keys.h"
@@ -26,28 +29,27 @@ void MainWindow::CreateMenus() {
     auto make = [this](QLatin1StringView name) {
         auto* menu = new QMenu(this);
         menu->setObjectName(name);
-        menus_.insert(name, menu);
+        ui_.menus.insert(name, menu);
         return menu;
     };
 
     QMenu* file = make(keys::kFileMenu);
-    connect(AddItem(file, QStringLiteral("Add DVD"), keys::kAddDvdItem), &QAction::triggered, this,
-            &MainWindow::AddDvd);
+    connect(AddItem(file, QStringLiteral("Add DVD"), keys::kAddDvdItem), &QAction::triggered, dvd_,
+            &DvdRows::AddDvd);
     connect(AddItem(file, QStringLiteral("Add IFO File"), keys::kAddIfoFileItem),
-            &QAction::triggered, this, &MainWindow::AddIfoFiles);
+            &QAction::triggered, dvd_, &DvdRows::AddIfoFiles);
     file->addSeparator();
     connect(AddItem(file, QStringLiteral("Properties"), keys::kPropertiesItem), &QAction::triggered,
             this, &MainWindow::ShowProperties);
-    connect(AddItem(file, QStringLiteral("Run Background")), &QAction::triggered, this,
-            &MainWindow::RunInBackground);
+    connect(AddItem(file, QStringLiteral("Run Background")), &QAction::triggered, run_,
+            &WindowRun::RunInBackground);
     file->addSeparator();
     connect(AddItem(file, QStringLiteral("Exit")), &QAction::triggered, this, &QWidget::close);
 
     QMenu* dvd = make(keys::kDvdFileMenu);
-    connect(AddItem(dvd, QStringLiteral("Add DVD")), &QAction::triggered, this,
-            &MainWindow::AddDvd);
-    connect(AddItem(dvd, QStringLiteral("Add IFO")), &QAction::triggered, this,
-            &MainWindow::AddIfoFiles);
+    connect(AddItem(dvd, QStringLiteral("Add DVD")), &QAction::triggered, dvd_, &DvdRows::AddDvd);
+    connect(AddItem(dvd, QStringLiteral("Add IFO")), &QAction::triggered, dvd_,
+            &DvdRows::AddIfoFiles);
     dvd->addSeparator();
     connect(AddItem(dvd, QStringLiteral("Select All")), &QAction::triggered, this,
             [this] { CheckAllRows(true, true); });
@@ -55,9 +57,9 @@ void MainWindow::CreateMenus() {
             [this] { CheckAllRows(false, true); });
     dvd->addSeparator();
     connect(AddItem(dvd, QStringLiteral("Convert")), &QAction::triggered, this,
-            &MainWindow::StartConversion);
+            [this] { run_->Start(); });
     connect(AddItem(dvd, QStringLiteral("Stop")), &QAction::triggered, this,
-            &MainWindow::StopConversion);
+            [this] { run_->Stop(); });
     dvd->addSeparator();
     connect(AddItem(dvd, QStringLiteral("Exit")), &QAction::triggered, this, &QWidget::close);
 
@@ -73,16 +75,16 @@ void MainWindow::CreateMenus() {
             this, [this] { CheckAllRows(true, false); });
     connect(AddItem(edit, QStringLiteral("Unselect All"), keys::kUnselectAllItem),
             &QAction::triggered, this, [this] { CheckAllRows(false, false); });
-    connect(jobView_, &QWidget::customContextMenuRequested, this,
-            [this, edit](QPoint p) { edit->popup(jobView_->viewport()->mapToGlobal(p)); });
+    connect(ui_.jobView, &QWidget::customContextMenuRequested, this,
+            [this, edit](QPoint p) { edit->popup(ui_.jobView->viewport()->mapToGlobal(p)); });
 
     QMenu* actions = make(keys::kActionsMenu);
     connect(AddItem(actions, QStringLiteral("Convert"), keys::kConvertItem), &QAction::triggered,
-            this, &MainWindow::StartConversion);
+            this, [this] { run_->Start(); });
     connect(AddItem(actions, QStringLiteral("Pause"), keys::kPauseItem), &QAction::triggered, this,
-            &MainWindow::PauseConversion);
+            [this] { run_->PauseOrContinue(); });
     connect(AddItem(actions, QStringLiteral("Stop"), keys::kStopItem), &QAction::triggered, this,
-            &MainWindow::StopConversion);
+            [this] { run_->Stop(); });
 
     QMenu* tools = make(keys::kToolsMenu);
     connect(AddItem(tools, QStringLiteral("Settings")), &QAction::triggered, this,
@@ -110,12 +112,12 @@ void MainWindow::CreateMenus() {
 }
 
 QAction* MainWindow::MenuAction(const QString& menu, const QString& caption) const {
-    QMenu* m = menus_.value(menu);
+    QMenu* m = ui_.menus.value(menu);
     return m ? m->findChild<QAction*>(caption, Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 void MainWindow::PopupAt(const QString& menu, int dx, int dy) {
-    QMenu* m = menus_.value(menu);
+    QMenu* m = ui_.menus.value(menu);
     if (!m)
         return;
     lastPopupPosition_ = frameGeometry().topLeft() + QPoint(dx, dy);
@@ -123,13 +125,13 @@ void MainWindow::PopupAt(const QString& menu, int dx, int dy) {
 }
 
 void MainWindow::OpenHelpAddress(const QString& address) {
-    context_.desktop->OpenAddress(address);
+    Desktop().OpenAddress(address);
 }
 
 void MainWindow::UpdateCommandStates() {
     CommandStateInput input;
-    input.rowCount = jobView_->topLevelItemCount();
-    input.rowSelected = !jobView_->selectedItems().isEmpty();
+    input.rowCount = ui_.jobView->topLevelItemCount();
+    input.rowSelected = !ui_.jobView->selectedItems().isEmpty();
     input.previewing = state.Previewing;
     input.converting = state.Converting;
     const QHash<QString, bool> states = ComputeCommandStates(input);
@@ -143,7 +145,7 @@ void MainWindow::UpdateCommandStates() {
         }
     }
     // The skin's own pause button in the preview follows the stop button.
-    if (SkinObject* pause = skin_->Object(keys::kPauseArea))
+    if (SkinObject* pause = ui_.skin->Object(keys::kPauseArea))
         pause->SetEnabled(states.value(keys::kStopPlayButton));
     UpdatePreviewKeys(*this);
 }

@@ -12,6 +12,7 @@
 #include "profiles/estimates.h"
 #include "profiles/profile_table.h"
 #include "settings/ini_choice_store.h"
+#include "settings/settings_keeper.h"
 #include "skin/skin_surface.h"
 #include "sources/clock.h"
 #include "sources/job_list.h"
@@ -39,13 +40,12 @@ void MainWindow::SelectProfile(int n) {
     state.CurrentProfile = n;
     ShowProfileName(n);
     // Another window of the edition may have changed this profile's choices.
-    if (choicesIni_)
-        choicesIni_->Reload();
+    ChoiceStore* remembered = settings_->FreshChoices();
     IniChoiceStore unsaved(nullptr);
     SelectionContext context;
     context.optionFilePath = state.ProgramFolder + QLatin1Char('/') + keys::kProfileOptionFile;
     context.dvdEdition = Editions::IsDvdEdition(state.EditionName);
-    context.store = choiceStore_ ? static_cast<ChoiceStore*>(choiceStore_.get()) : &unsaved;
+    context.store = remembered ? remembered : &unsaved;
     if (jobs_->RowCount() > 0)
         context.source = SourceValuesOf(qMax(jobs_->FirstSelectedRow(), 0));
     QString error;
@@ -62,26 +62,26 @@ void MainWindow::ShowProfileName(int n) {
     if (state.CurrentCategory >= 1 && state.CurrentCategory <= 14) {
         QPixmap icon(state.ProgramFolder + '/' + CategoryIconPath(state.CurrentCategory));
         if (!icon.isNull())
-            profileIcon_->setPixmap(icon);
+            ui_.profileIcon->setPixmap(icon);
     }
     if (!ProfileNameOf(n).isEmpty())
         profile_.displayName = ProfileNameOf(n);
-    if (profilesText_) {
-        profilesText_->SetText(profile_.displayName);
-        profilesText_->Redraw();
+    if (ui_.profilesText) {
+        ui_.profilesText->SetText(profile_.displayName);
+        ui_.profilesText->Redraw();
     }
 }
 
 void MainWindow::MirrorChoices() {
-    Mirror(combos_[keys::kSizeCombo], profile_.choices.size);
-    Mirror(combos_[keys::kVideoQualityCombo], profile_.choices.video);
-    Mirror(combos_[keys::kAudioQualityCombo], profile_.choices.audio);
-    Mirror(combos_[keys::kChannelCombo], profile_.choices.channel);
+    Mirror(ui_.combos[keys::kSizeCombo], profile_.choices.size);
+    Mirror(ui_.combos[keys::kVideoQualityCombo], profile_.choices.video);
+    Mirror(ui_.combos[keys::kAudioQualityCombo], profile_.choices.audio);
+    Mirror(ui_.combos[keys::kChannelCombo], profile_.choices.channel);
 }
 
 void MainWindow::ConnectChoiceLists() {
     auto follow = [this](QLatin1StringView combo, ChoiceList QualityChoices::*list, bool estimate) {
-        connect(combos_[combo], &QComboBox::currentIndexChanged, this,
+        connect(ui_.combos[combo], &QComboBox::currentIndexChanged, this,
                 [this, list, estimate](int index) {
                     (profile_.choices.*list).selected = index;
                     ScheduleSettingsSave();
@@ -117,4 +117,23 @@ QString MainWindow::RowEstimate(int row) const {
 void MainWindow::UpdateSizeEstimates() {
     for (int row = 0; row < jobs_->RowCount(); ++row)
         jobs_->SetText(row, JobList::kOutputSize, RowEstimate(row));
+}
+
+JobTemplate MainWindow::BuildJob(int row) {
+    JobInputs in;
+    in.profile = &profile_;
+    in.dvdEdition = Editions::IsDvdEdition(state.EditionName);
+    // The folder settled when the run started: every job of the run, its
+    // free-name check and its encoder write to that one absolute folder.
+    in.outputFolderText = state.OutputFolder;
+    in.caption = jobs_->Text(row, JobList::kTitle);
+    if (const JobRow* record = jobs_->Record(row)) {
+        in.source = record->source;
+        in.convertInfo = record->dvd;
+        in.titleRef = record->titleRef;
+    }
+    // A row from a disc reads its range of the disc, whatever the edition.
+    const bool discRow = !in.convertInfo.IfoPath.isEmpty();
+    return discRow ? BuildDvdJob(in, state.EncoderPath, state.ProgramFolder)
+                   : BuildFileJob(in, state.EncoderPath, state.ProgramFolder);
 }

@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include "app/main_window.h"
+#include "app/window_run.h"
 #include "desktop/user_prompts.h"
 #include "editions/editions.h"
 #include "keys/ui_keys.h"
@@ -38,32 +39,33 @@ QRect Sane(const QRect& r, const QSize& window) {
 bool MainWindow::SetupSkin() {
     QString error;
     const QString skinPath = state.ProgramFolder + QLatin1Char('/') + keys::kSkinFile;
-    if (!skin_->LoadSkinFile(skinPath, &error) || !skin_->ApplyForm(keys::kMainForm, &error)) {
+    if (!ui_.skin->LoadSkinFile(skinPath, &error) ||
+        !ui_.skin->ApplyForm(keys::kMainForm, &error)) {
         ShowInstallationFault(error);
         return false;
     }
-    skin_->setGeometry(rect());
-    hint_ = skin_->Object(keys::kHintText);
-    profilesText_ = skin_->Object(keys::kProfileNameText);
-    playBar_ = skin_->Object(keys::kPlayBar);
-    chooserBackdrop_ = skin_->Object(keys::kChooserBackdrop);
+    ui_.skin->setGeometry(rect());
+    ui_.hint = ui_.skin->Object(keys::kHintText);
+    ui_.profilesText = ui_.skin->Object(keys::kProfileNameText);
+    ui_.playBar = ui_.skin->Object(keys::kPlayBar);
+    ui_.chooserBackdrop = ui_.skin->Object(keys::kChooserBackdrop);
 
-    convertBar_.Bind(skin_->Object(keys::kConvertProgress), kConvertBarWidth);
-    playBarProgress_.Bind(skin_->Object(keys::kPlayProgress), kPlayBarWidth);
+    ui_.convertBar.Bind(ui_.skin->Object(keys::kConvertProgress), kConvertBarWidth);
+    ui_.playBarProgress.Bind(ui_.skin->Object(keys::kPlayProgress), kPlayBarWidth);
     SetConvertBar(0);
-    if (playBar_) {
-        playBar_->SetSliderPosition(0);
-        playBar_->Redraw();
+    if (ui_.playBar) {
+        ui_.playBar->SetSliderPosition(0);
+        ui_.playBar->Redraw();
     }
     SetPlayProgress(0);
 
-    if (!cutterSkin_->LoadSkinFile(skinPath, &error) ||
-        !cutterSkin_->ApplyForm(keys::kCutterForm, &error)) {
+    if (!CutterSkin()->LoadSkinFile(skinPath, &error) ||
+        !CutterSkin()->ApplyForm(keys::kCutterForm, &error)) {
         ShowInstallationFault(error);
         return false;
     }
-    cutterWindow_->setFixedSize(cutterSkin_->size());
-    cutBarProgress_.Bind(cutterSkin_->Object(keys::kCutPlayProgress), kCutBarWidth);
+    Cutter()->setFixedSize(CutterSkin()->size());
+    ui_.cutBarProgress.Bind(CutterSkin()->Object(keys::kCutPlayProgress), kCutBarWidth);
     SetCutProgress(0);
 
     // Editions without a product-name picture hide its panel.
@@ -71,49 +73,49 @@ bool MainWindow::SetupSkin() {
         state.ProgramFolder + QStringLiteral("/images/main/") + EditionTitle() + ".bmp";
     QPixmap name;
     if (QFileInfo::exists(picture) && name.load(picture)) {
-        appNameImage_->setPixmap(name);
-        appNameImage_->resize(name.size());
-        appNamePanel_->setGeometry(12, 2, name.width(), name.height());
-        appNamePanel_->show();
+        ui_.appNameImage->setPixmap(name);
+        ui_.appNameImage->resize(name.size());
+        ui_.appNamePanel->setGeometry(12, 2, name.width(), name.height());
+        ui_.appNamePanel->show();
     } else {
-        appNamePanel_->hide();
+        ui_.appNamePanel->hide();
     }
 
     // One skin serves all editions: the file menu of DVD editions is "dvdfile".
     const bool dvd = Editions::IsDvdEdition(EditionTitle());
-    if (SkinObject* file = skin_->Object(keys::kFileMenuArea))
+    if (SkinObject* file = ui_.skin->Object(keys::kFileMenuArea))
         file->SetVisible(!dvd);
-    if (SkinObject* dvdFile = skin_->Object(keys::kDvdFileMenuArea))
+    if (SkinObject* dvdFile = ui_.skin->Object(keys::kDvdFileMenuArea))
         dvdFile->SetVisible(dvd);
     return true;
 }
 
 void MainWindow::SetConvertBar(int value) {
-    convertBar_.SetValue(value);
-    if (hint_) {
-        hint_->SetText(LastStatusLine);
-        hint_->Redraw();
+    ui_.convertBar.SetValue(value);
+    if (ui_.hint) {
+        ui_.hint->SetText(run_->StatusLine());
+        ui_.hint->Redraw();
     }
 }
 
 void MainWindow::SetPlayProgress(int value) {
-    playBarProgress_.SetValue(value);
+    ui_.playBarProgress.SetValue(value);
 }
 void MainWindow::SetCutProgress(int value) {
-    cutBarProgress_.SetValue(value);
+    ui_.cutBarProgress.SetValue(value);
 }
 
 QWidget* MainWindow::ControlByName(const QString& name) const {
-    if (ImageButton* b = buttons_.value(name))
+    if (ImageButton* b = ui_.buttons.value(name))
         return b;
-    if (QComboBox* c = combos_.value(name))
+    if (QComboBox* c = ui_.combos.value(name))
         return c;
     if (name == keys::kOutputFolderEdit)
-        return outputEdit_;
+        return ui_.outputEdit;
     if (name == keys::kPreviewPanel)
-        return previewPanel_;
+        return ui_.previewPanel;
     if (name == keys::kJobListControl)
-        return jobView_;
+        return ui_.jobView;
     return nullptr;
 }
 
@@ -130,7 +132,7 @@ bool MainWindow::LoadLayout() {
     const QString path = state.ProgramFolder + QLatin1Char('/') + keys::kLayoutFile;
     if (!QFileInfo::exists(path)) {
         // Without the layout every control keeps its designed place.
-        context_.prompts->Information(
+        Prompts().Information(
             this, QStringLiteral("The program file cannot be found, please install again."));
         return true;
     }
@@ -157,28 +159,28 @@ bool MainWindow::ApplyLayoutPlan(const LayoutPlan& plan) {
         control->raise();
     }
     flyoutOffset_ = plan.flyoutOffset;
-    spareLayoutPanel_->move(plan.panel1.topLeft());
-    profileArea_->move(plan.chooser.topLeft());
+    ui_.spareLayoutPanel->move(plan.panel1.topLeft());
+    ui_.profileArea->move(plan.chooser.topLeft());
     panelLeft_ = plan.panelLeft;
     panelTop_ = plan.panelTop;
 
-    jobView_->setHeaderLabels({QStringLiteral("Title"), QStringLiteral("Width * Height"),
-                               QStringLiteral("Time"), QStringLiteral("Output Size"),
-                               QStringLiteral("Status")});
+    ui_.jobView->setHeaderLabels({QStringLiteral("Title"), QStringLiteral("Width * Height"),
+                                  QStringLiteral("Time"), QStringLiteral("Output Size"),
+                                  QStringLiteral("Status")});
     // Rows added from now on carry check boxes.
-    jobView_->setProperty(keys::kCheckBoxesProperty, true);
+    ui_.jobView->setProperty(keys::kCheckBoxesProperty, true);
     // The title takes what the four fixed columns leave.
-    QHeaderView* header = jobView_->header();
+    QHeaderView* header = ui_.jobView->header();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
     const int fixedWidths[] = {100, 70, 86, 82};
     for (int column = 1; column <= 4; ++column) {
         header->setSectionResizeMode(column, QHeaderView::Fixed);
-        jobView_->setColumnWidth(column, fixedWidths[column - 1]);
+        ui_.jobView->setColumnWidth(column, fixedWidths[column - 1]);
     }
-    jobView_->raise();
-    previewPanel_->raise();
-    appNamePanel_->raise();
-    profileIcon_->raise();
+    ui_.jobView->raise();
+    ui_.previewPanel->raise();
+    ui_.appNamePanel->raise();
+    ui_.profileIcon->raise();
     return true;
 }

@@ -19,6 +19,8 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "app/source_adder.h"
+#include "app/window_run.h"
 #include "convert/job_template.h"
 #include "convert/run_control.h"
 #include "desktop/folder_dialog.h"
@@ -94,7 +96,7 @@ int AddFolder(const TestProgramFolder& folder) {
         });
         QElapsedTimer ours;
         ours.start();
-        const qint64 gap = LargestPaintGap(&m, [&] { m.AddFolder(); });
+        const qint64 gap = LargestPaintGap(&m, [&] { m.Adder().AddFolder(); });
         best = qMin(best, ours.elapsed() / 1000.0);
         worstGap = qMax(worstGap, gap);
         if (m.Jobs().RowCount() != 100) {
@@ -126,7 +128,7 @@ int RunOverhead(const TestProgramFolder& folder) {
         MainWindow& m = *w->window;
         m.OutputEdit()->setText(out.path());
         w->prompts.filesToChoose = files;
-        m.AddFiles();
+        m.Adder().AddFiles();
         m.Jobs().SetChecked(0, true);
         // The command lines the run uses, to run them directly afterwards.
         QList<QStringList> commands;
@@ -139,7 +141,7 @@ int RunOverhead(const TestProgramFolder& folder) {
         watch.start(1);
         QElapsedTimer ours;
         ours.start();
-        m.StartConversion();
+        m.Runner().Start();
         while (m.state.Converting)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         best = qMin(best, ours.elapsed() / 1000.0);

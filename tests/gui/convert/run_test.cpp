@@ -93,7 +93,7 @@ void RunTest::initTestCase() {
 
 void RunTest::Add(MainWindow& w, RecordingPrompts& prompts, const QStringList& files) {
     prompts.filesToChoose = files;
-    w.AddFiles();
+    w.Adder().AddFiles();
     QCOMPARE(w.Jobs().RowCount(), files.size());
     w.Jobs().SetChecked(0, true);
 }
@@ -140,7 +140,7 @@ void RunTest::aBrokenSourceFailsAndTheRunGoesOn() {
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("garbage, not a video any more");
     f.close();
-    w.StartConversion();
+    w.Runner().Start();
     QTRY_VERIFY_WITH_TIMEOUT(!w.state.Converting, 60000);
     QCOMPARE(Status(w, 0), QString("Failed"));
     QCOMPARE(Status(w, 1), QString("Finish"));
@@ -188,7 +188,7 @@ void RunTest::anOutputMissingWhatTheJobPromisedFails() {
     QVERIFY(s);
     MainWindow& w = *s->window;
     Add(w, s->prompts, sources);
-    w.StartConversion();
+    w.Runner().Start();
     QTRY_VERIFY_WITH_TIMEOUT(!w.state.Converting, 60000);
     QCOMPARE(Status(w, 0), QString("Finish"));
     QCOMPARE(Status(w, 1), QString("Failed"));
@@ -206,7 +206,7 @@ void RunTest::pauseHoldsTheEncoderAndContinueResumes() {
     auto s = Start(folder_, out.path());
     MainWindow& w = *s->window;
     Add(w, s->prompts, {media_.filePath("long/clip_wide.mp4")});
-    w.StartConversion();
+    w.Runner().Start();
     QTRY_VERIFY_WITH_TIMEOUT(Status(w, 0).endsWith('%'), 20000);
     w.Button("bt_pause")->setEnabled(true);
     emit w.Button("bt_pause")->Clicked();
@@ -228,11 +228,11 @@ void RunTest::stopMarksTheRowAndLeavesNoEncoder() {
     MainWindow& w = *s->window;
     w.state.FinishAction = RunEndAction::OpenOutputFolder;
     Add(w, s->prompts, {media_.filePath("long/clip_wide.mp4"), media_.filePath("clip.avi")});
-    w.StartConversion();
+    w.Runner().Start();
     QTRY_VERIFY_WITH_TIMEOUT(Status(w, 0).endsWith('%'), 20000);
     const qint64 pid = w.Run()->EncoderProcessId();
     QVERIFY(ProcessExists(pid));
-    w.PauseConversion();  // a paused encoder must not be left behind either
+    w.Runner().PauseOrContinue();  // a paused encoder must not be left behind either
     w.OnSkinClick("stopconverter");
     QVERIFY(!w.state.Converting);
     QCOMPARE(Status(w, 0), QString("Stop"));
@@ -272,9 +272,9 @@ void RunTest::lateOutputChecksMarkOnlyTheirOwnRows() {
 
     // Stop, then a new list: the old checks find their rows gone.
     Add(w, s->prompts, clips);
-    w.StartConversion();
+    w.Runner().Start();
     QTRY_VERIFY_WITH_TIMEOUT(checksPending(), 30000);
-    w.StopConversion();
+    w.Runner().Stop();
     w.ClearList();
     Add(w, s->prompts, clips);
     QTest::qWait(5000);
@@ -282,11 +282,11 @@ void RunTest::lateOutputChecksMarkOnlyTheirOwnRows() {
 
     // Stop, start again and stop at once: the checks of the first run still
     // give its rows their word, except the row the second run stopped on.
-    w.StartConversion();
+    w.Runner().Start();
     QTRY_VERIFY_WITH_TIMEOUT(checksPending(), 30000);
-    w.StopConversion();
-    w.StartConversion();
-    w.StopConversion();
+    w.Runner().Stop();
+    w.Runner().Start();
+    w.Runner().Stop();
     QTest::qWait(5000);
     QCOMPARE(statuses(), (QStringList{"Stop", "Finish"}));
 }
@@ -296,7 +296,7 @@ void RunTest::closingDuringARunAsksFirst() {
     auto s = Start(folder_, out.path());
     MainWindow& w = *s->window;
     Add(w, s->prompts, {media_.filePath("long/clip_wide.mp4")});
-    w.StartConversion();
+    w.Runner().Start();
     QTRY_VERIFY_WITH_TIMEOUT(Status(w, 0).endsWith('%'), 20000);
     const qint64 pid = w.Run()->EncoderProcessId();
     const QString asked = "confirm: A conversion is running. Stop it and quit?";
@@ -323,7 +323,7 @@ void RunTest::finishActionsGoThroughTheDesktop() {
         MainWindow& w = *s->window;
         w.state.FinishAction = action;
         Add(w, s->prompts, {media_.filePath("clip.avi")});
-        w.StartConversion();
+        w.Runner().Start();
         QTRY_VERIFY_WITH_TIMEOUT(!w.state.Converting, 60000);
         const QString expected =
             action == RunEndAction::OpenOutputFolder ? "folder: " + out.path() + "/" : "shutdown";
@@ -336,19 +336,19 @@ void RunTest::startRefusals() {
     QTemporaryDir out;
     auto s = Start(folder_, out.path());
     MainWindow& w = *s->window;
-    w.StartConversion();  // an empty list: nothing at all
+    w.Runner().Start();  // an empty list: nothing at all
     QVERIFY(s->prompts.shown.isEmpty());
     s->prompts.filesToChoose = {media_.filePath("long/clip_wide.mp4")};
-    w.AddFiles();
-    w.StartConversion();
+    w.Adder().AddFiles();
+    w.Runner().Start();
     QCOMPARE(s->prompts.shown, QStringList{"info: Please select one file."});
     w.Jobs().SetChecked(0, true);
-    w.StartConversion();
+    w.Runner().Start();
     QVERIFY(w.state.Converting);
-    w.StartConversion();  // a second start during the run
+    w.Runner().Start();  // a second start during the run
     const MessageCatalogue catalogue(folder_.File("language.info"));
     QCOMPARE(s->prompts.shown.last(), "warning: " + catalogue.Line(26));
-    w.StopConversion();
+    w.Runner().Stop();
 }
 
 void RunTest::aRelativeOutputFolderIsTakenFromHome() {
@@ -367,7 +367,7 @@ void RunTest::aRelativeOutputFolderIsTakenFromHome() {
     auto s = Start(folder_, "out/");
     MainWindow& w = *s->window;
     Add(w, s->prompts, {media_.filePath("clip.avi")});
-    w.StartConversion();
+    w.Runner().Start();
     QTRY_VERIFY_WITH_TIMEOUT(!w.state.Converting, 60000);
     QDir::setCurrent(before);
     QCOMPARE(Status(w, 0), QString("Finish"));
@@ -382,7 +382,7 @@ void RunTest::aRelativeOutputFolderIsTakenFromHome() {
 
     // An empty folder text starts nothing.
     w.OutputEdit()->setText("  ");
-    w.StartConversion();
+    w.Runner().Start();
     QVERIFY(!w.state.Converting);
     QCOMPARE(s->prompts.shown, QStringList{"info: Please enter an output folder first."});
 }

@@ -115,7 +115,7 @@ void DesktopSessionTest::commandLineSourcesAreAddedAsIfDropped() {
     // was started, an absolute path, a folder, and a file that is gone.
     const QString startedIn = QDir::currentPath();
     QVERIFY(QDir::setCurrent(media_.path()));
-    w.AddCommandLineSources(
+    w.Adder().AddCommandLineSources(
         {"clip.avi", media_.filePath("clip.mp4"), media_.filePath("more"), "vanished.avi"});
     QVERIFY(QDir::setCurrent(startedIn));
     QTRY_VERIFY(!w.IsAdding());
@@ -161,10 +161,10 @@ void DesktopSessionTest::aRunEndIsOneNoticeOfTheNotificationService() {
     QVERIFY(w.StartUp());
     w.OutputEdit()->setText(out.path());
     prompts.filesToChoose = {media_.filePath("clip.avi"), media_.filePath("clip.mp4")};
-    w.AddFiles();
+    w.Adder().AddFiles();
     QCOMPARE(w.Jobs().RowCount(), 2);
     w.Jobs().SetChecked(0, true);
-    w.StartConversion();
+    w.Runner().Start();
     QVERIFY(w.state.Converting);
     QTRY_VERIFY_WITH_TIMEOUT(!w.state.Converting, 60000);
     QTRY_VERIFY_WITH_TIMEOUT(!Lines(log).isEmpty(), 5000);
@@ -181,11 +181,11 @@ void DesktopSessionTest::theWindowWorksUnderWayland() {
     QVERIFY(s->started);
     MainWindow& w = *s->window;
     w.OutputEdit()->setText(out.path());
-    w.AddCommandLineSources({media_.filePath("clip.avi")});
+    w.Adder().AddCommandLineSources({media_.filePath("clip.avi")});
     QTRY_VERIFY(!w.IsAdding());
     QCOMPARE(w.Jobs().RowCount(), 1);
     w.Jobs().SetChecked(0, true);
-    w.StartConversion();
+    w.Runner().Start();
     QTRY_VERIFY_WITH_TIMEOUT(!w.state.Converting, 60000);
     QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"clip.avi"});
     QCOMPARE(w.Jobs().Text(0, JobList::kStatus), QString("Finish"));

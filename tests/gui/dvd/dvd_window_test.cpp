@@ -121,7 +121,7 @@ void DvdWindowTest::addDvdListsTitlesAndConvertsTheCheckedOnes() {
     QCOMPARE(jobs.Record(1)->dvd.AudioCode, QString("0x81"));
     QCOMPARE(w.Combo("cb_subtitle")->itemText(0), QString("No Subtitle"));
 
-    w.StartConversion();
+    w.Runner().Start();
     QVERIFY(w.state.Converting);
     QTRY_VERIFY_WITH_TIMEOUT(!w.state.Converting, 300000);
     QCOMPARE(Column(jobs, JobList::kStatus), (QStringList{"Ready", "Finish", "Finish", "Finish"}));

@@ -242,7 +242,7 @@ void CutterTest::CheckConvertedCut(MainWindow& w, const QTemporaryDir& out) {
     const int begin = record->dvd.BeginSecond;
     const int end = record->dvd.EndSecond;
     QVERIFY2(end > begin, qPrintable(QString("%1 to %2").arg(begin).arg(end)));
-    w.StartConversion();
+    w.Runner().Start();
     QTRY_VERIFY_WITH_TIMEOUT(!w.state.Converting, 300000);
     QCOMPARE(w.Jobs().Text(0, JobList::kStatus), QString("Finish"));
     const QString output = out.filePath("Title_01" + w.Profile().OutputExtension());

@@ -108,7 +108,7 @@ void JobListTest::badFilesAreSkippedSilentlyAndTheRestAdded() {
     auto s = Start(folder_);
     s->prompts.filesToChoose = {dir.filePath("notes.avi"), dir.filePath("missing.avi"),
                                 dir.filePath("no extension"), media_.filePath("clip.mov")};
-    s->window->AddFiles();
+    s->window->Adder().AddFiles();
     QCOMPARE(Captions(s->window->Jobs()), (QStringList{"no extension", "clip"}));
     QVERIFY(s->prompts.shown.isEmpty());
 }
@@ -126,7 +126,7 @@ void JobListTest::awkwardNamesAreProbedLikeAnyOther() {
     }
     auto s = Start(folder_);
     s->prompts.filesToChoose = files;
-    s->window->AddFiles();
+    s->window->Adder().AddFiles();
     QStringList titles;
     for (const QString& name : names)
         titles << name.left(name.size() - 4);
@@ -200,7 +200,7 @@ void JobListTest::removeShiftsTheArraysWithTheRows() {
     auto s = Start(folder_);
     MainWindow& w = *s->window;
     s->prompts.filesToChoose = files;
-    w.AddFiles();
+    w.Adder().AddFiles();
     JobList& jobs = w.Jobs();
     QCOMPARE(jobs.RowCount(), 4);
     jobs.View()->clearSelection();
@@ -226,7 +226,7 @@ void JobListTest::clearAsksFirst() {
     w.OnSkinClick("clear");  // an empty list asks nothing
     QVERIFY(s->prompts.shown.isEmpty());
     s->prompts.filesToChoose = {media_.filePath("clip.avi")};
-    w.AddFiles();
+    w.Adder().AddFiles();
     s->prompts.confirmAnswer = false;
     w.OnSkinClick("clear");
     QCOMPARE(w.Jobs().RowCount(), 1);
@@ -242,7 +242,7 @@ void JobListTest::renameToEmptyKeepsTheTitle() {
     MainWindow& w = *s->window;
     w.show();
     s->prompts.filesToChoose = {media_.filePath("clip.avi")};
-    w.AddFiles();
+    w.Adder().AddFiles();
     w.JobView()->setCurrentItem(w.Jobs().Item(0));
     w.MenuAction("zm_pop_edit", "Rename")->trigger();
     QLineEdit* edit = w.RenameEdit();
@@ -268,7 +268,7 @@ void JobListTest::propertiesShowTheFirstSelectedRow() {
     QCOMPARE(s->prompts.shown, QStringList{"info: " + none});
 
     s->prompts.filesToChoose = {media_.filePath("clip.mov"), media_.filePath("clip.avi")};
-    w.AddFiles();
+    w.Adder().AddFiles();
     w.Jobs().Item(0)->setSelected(true);
     w.Jobs().Item(1)->setSelected(true);
     QTimer::singleShot(0, this, [&] { w.Properties()->accept(); });
@@ -305,7 +305,7 @@ void JobListTest::commandsWaitWhileAProbeRuns() {
         w.CheckAllRows(true, false);
     });
     poke.start(1);
-    w.AddFiles();
+    w.Adder().AddFiles();
     poke.stop();
     QVERIFY(pokes > 0);
     QCOMPARE(Captions(w.Jobs()), (QStringList{"clip", "clip"}));
@@ -315,7 +315,7 @@ void JobListTest::commandsWaitWhileAProbeRuns() {
     s->prompts.filesToChoose = {media_.filePath("clip.avi"), media_.filePath("clip.mov")};
     w.show();
     QTimer::singleShot(0, this, [&] { w.close(); });
-    w.AddFiles();
+    w.Adder().AddFiles();
     QTRY_VERIFY(!w.isVisible());
     QVERIFY(w.Jobs().RowCount() <= 3);
 }
@@ -324,7 +324,7 @@ void JobListTest::refusalsDuringARun() {
     auto s = Start(folder_);
     MainWindow& w = *s->window;
     s->prompts.filesToChoose = {media_.filePath("clip.avi")};
-    w.AddFiles();
+    w.Adder().AddFiles();
     w.state.Converting = true;
     w.OnSkinClick("openfiles");
     w.OnSkinClick("remove");
@@ -391,7 +391,7 @@ void JobListTest::dropsAreRefusedLikeTheButtons() {
     });
     poke.start(1);
     s->prompts.filesToChoose = {clip, media_.filePath("clip.mp4")};
-    w.AddFiles();
+    w.Adder().AddFiles();
     poke.stop();
     QVERIFY(refused > 0);
     QCOMPARE(w.Jobs().RowCount(), 2);

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "app/source_adder.h"
+#include "app/window_run.h"
 #include "tests/gui/support/recording_seams.h"
 #include "tests/gui/support/test_program_folder.h"
 

@@ -14,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string base = "mpeg_ps_fuzz";
     static const bool quiet = (media::InstallLibraryLog(-1), true);
     (void)quiet;
+    // The encoder never replaces a file: without this, every input after the first would
+    // stop at the output name and never reach the demuxer.
+    std::remove((base + ".avi").c_str());
     if (FILE* file = std::fopen((base + ".vob").c_str(), "wb")) {
         std::fwrite(data, 1, size, file);
         std::fclose(file);

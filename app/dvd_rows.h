@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class DvdCatalogue;
+class IfoLibrary;
+class JobList;
+class MainWindow;
+struct DvdListing;
+struct DvdRow;
+enum class DvdListingProblem;
+
+// The DVD side of the job list: a disc folder or IFO files listed as title or chapter
+// rows, the switch between the two views, and the audio and subtitle choice of the
+// selected row. The IFO library is loaded on the first disc.
+class DvdRows : public QObject {
+    Q_OBJECT
+  public:
+    explicit DvdRows(MainWindow& window);
+    ~DvdRows() override;
+
+    void AddDvd();
+    void AddIfoFiles();
+    void ToggleTitleChapter();
+    // Lists the titles of a disc folder, in place of the rows there are.
+    void ListDvdFolder(const QString& folder);
+    // Lists the titles of IFO files after the rows there are.
+    void ListIfoFiles(const QStringList& files);
+
+    // The list lost rows, or all of them: the per-row stream choices follow.
+    void RemoveRows(const QList<int>& rows);
+    void Forget();
+    // Shows the stream choices of a row in the audio and subtitle lists.
+    void FillStreamCombos(int row);
+    void ConnectStreamCombos();
+
+  private:
+    bool EnsureCatalogue();
+    bool CommandRefused(bool previewFirst);
+    void ShowListingProblem(DvdListingProblem problem);
+    void AppendRows(const DvdListing& listing);
+    void InsertRow(int row, const DvdRow& r);
+    void SelectLongestRow();
+    JobList& Jobs();
+
+    MainWindow& window_;
+    std::unique_ptr<IfoLibrary> ifoLibrary_;
+    std::unique_ptr<DvdCatalogue> catalogue_;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class MainWindow;
+class ProbeSource;
+
+// Adds sources to the job list: files and folders chosen, dropped or named on the command
+// line. Each file is probed by the encoder while the window keeps painting and answering;
+// a close asked for meanwhile happens once the adding has unwound.
+class SourceAdder : public QObject {
+    Q_OBJECT
+  public:
+    explicit SourceAdder(MainWindow& window);
+
+    void AddFiles();
+    void AddFolder();
+    // Adds the videos of one folder, as Add Folder does once a folder is chosen.
+    void AddFolderEntries(const QString& folder);
+    // Adds what was dropped: files, folders, and in the DVD editions disc folders and IFO
+    // files, each the way its own command adds it.
+    void AddDroppedSources(const QStringList& paths);
+    // Files and folders named on the command line, added as if dropped on the window.
+    void AddCommandLineSources(const QStringList& arguments);
+    // Probes one file and appends its row; false when it was skipped.
+    bool AddSourceFile(const QString& path);
+    // Selects a row if none is, and brings the commands up to date.
+    void FinishAdding();
+
+    bool Adding() const { return adding_ > 0; }
+    bool Cancelled() const { return cancelled_; }
+    // The window is closing: the probe waited for ends, and the close is repeated once the
+    // adding has unwound. False when nothing was being added.
+    bool PostponeClose();
+
+    // Marks the window busy adding sources for as long as it lives.
+    class Scope {
+      public:
+        explicit Scope(SourceAdder& adder) : adder_(adder) { ++adder_.adding_; }
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+      private:
+        SourceAdder& adder_;
+    };
+
+  private:
+    MainWindow& window_;
+    ProbeSource* probe_ = nullptr;
+    int adding_ = 0;
+    bool cancelled_ = false;
+    bool closeRequested_ = false;
+    QString lastAddedFolder_;  // where the folder chooser of Add Folder opens
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "convert/run_control.h"
+
+class MainWindow;
+class QSystemTrayIcon;
+
+// The conversion run as the window shows it: the run over the list started, paused and
+// stopped, its rows' statuses and progress in the list and the bar, the word at its end
+// (a desktop notice, or the notification-area icon) and the finish action.
+class WindowRun : public QObject, private RunHost {
+    Q_OBJECT
+  public:
+    explicit WindowRun(MainWindow& window);
+    // Makes the run control once the edition is known (start-up).
+    void Prepare();
+
+    void Start();
+    void Stop();
+    void PauseOrContinue();
+    // Hides the window to the notification area (or minimises it where there is none).
+    void RunInBackground();
+    RunControl* Control() const { return run_; }
+    // The run's status text, echoed in the hint line.
+    const QString& StatusLine() const { return statusLine_; }
+
+  private:
+    // RunHost
+    int RowCount() const override;
+    bool RowChecked(int row) const override;
+    uint64_t RowKey(int row) const override;
+    void SetStatusOfRow(uint64_t rowKey, const QString& text) override;
+    JobTemplate BuildJob(int row) override;
+    void ShowProgress(int value, const QString& statusLine) override;
+    void ConvertingChanged(bool converting) override;
+    void PausedChanged(bool paused) override;
+    void RunCompleted() override;
+    void ShowInformation(const QString& text) override;
+
+    QSystemTrayIcon* TrayIcon();
+    // A desktop notification of how many rows finished and how many failed.
+    void TellRunEnd();
+
+    MainWindow& window_;
+    RunControl* run_ = nullptr;
+    QSystemTrayIcon* tray_ = nullptr;
+    QString statusLine_;
+};
