@@ -11,6 +11,7 @@
 #include "desktop/desktop_actions.h"
 #include "desktop/folder_dialog.h"
 #include "desktop/user_prompts.h"
+#include "profiles/choice_memory.h"
 #include "profiles/profile_table.h"
 #include "settings/settings.h"
 #include "settings/settings_keeper.h"
@@ -25,6 +26,21 @@ void MainWindow::LoadSettings() {
     state.CurrentProfile = s.profile;
     state.FinishAction = s.finishAction;
     SelectProfile(state.CurrentProfile);
+
+    connect(settings_, &SettingsKeeper::SaveFailing, this, [this](const QString& reason) {
+        ShowHintText(QStringLiteral("Settings could not be saved: ") + reason);
+    });
+    // A folder typed into the box counts as chosen once the typing ends (Tab, Enter, a
+    // click elsewhere), as the folder chooser's OK does: a crash later keeps it.
+    connect(ui_.outputEdit, &QLineEdit::editingFinished, this, [this] {
+        if (ui_.outputEdit->text().trimmed().isEmpty())
+            return;
+        const QString folder = OutputFolderOf(ui_.outputEdit->text());
+        if (folder == state.OutputFolder)
+            return;
+        state.OutputFolder = folder;
+        ScheduleSettingsSave();
+    });
 }
 
 void MainWindow::ScheduleSettingsSave() {
@@ -41,8 +57,9 @@ void MainWindow::SaveSettings() {
     s.finishAction = state.FinishAction;
     s.planeVideo = state.PlaneVideo;
     s.planeAudio = state.PlaneAudio;
-    settings_->Save(s);
-    RememberChoices(*settings_->Choices(), profile_.selectedProfile, profile_.choices);
+    settings_->Save(s, [this](ChoiceStore& store) {
+        RememberChoices(store, profile_.selectedProfile, profile_.choices);
+    });
 }
 
 void MainWindow::EndSession() {

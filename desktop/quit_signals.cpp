@@ -1,5 +1,6 @@
 #include "desktop/quit_signals.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -12,8 +13,11 @@ namespace {
 int g_pipe[2] = {-1, -1};
 
 void OnQuitSignal(int signal) {
+    // The interrupted code may be about to read errno: the write must not change it.
+    const int savedErrno = errno;
     const unsigned char number = static_cast<unsigned char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &number, 1);
+    errno = savedErrno;
 }
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};

@@ -21,8 +21,11 @@ bool ParseIniInteger(const QString& text, int* value) {
     if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ||
         t.startsWith(QLatin1String("-0x"), Qt::CaseInsensitive)) {
         const bool negative = t.startsWith('-');
-        const qlonglong h = t.mid(negative ? 3 : 2).toLongLong(&ok, 16);
-        ok = ok && h <= 0x7fffffffLL;
+        const QString digits = t.mid(negative ? 3 : 2);
+        // Only hexadecimal digits may follow the prefix: "0x-5" or "0x+5" is no number.
+        const bool digitFirst = !digits.isEmpty() && QChar(digits.front()).isLetterOrNumber();
+        const qlonglong h = digitFirst ? digits.toLongLong(&ok, 16) : 0;
+        ok = ok && h >= 0 && h <= 0x7fffffffLL;
         v = static_cast<int>(negative ? -h : h);
     } else {
         v = t.toInt(&ok, 10);
@@ -133,7 +136,10 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
         }
         lines_.insert(end, Line{k + '=' + v, section, k, false});
     }
-    Flush();
+    if (batchDepth_ == 0)
+        Flush();
+    else
+        batchChanged_ = true;
 }
 
 void IniFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -144,16 +150,36 @@ void IniFile::WriteBool(const QString& section, const QString& key, bool value) 
     WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+void IniFile::BeginBatch() {
+    ++batchDepth_;
+}
+
+bool IniFile::CommitBatch() {
+    if (batchDepth_ > 0 && --batchDepth_ > 0)
+        return true;
+    if (!batchChanged_)
+        return true;
+    batchChanged_ = false;
+    Flush();
+    return lastWriteOk_;
+}
+
 void IniFile::Flush() {
     const QFileInfo info(path_);
-    QDir().mkpath(info.absolutePath());
-    QSaveFile out(path_);
     lastWriteOk_ = false;
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Text))
+    if (!QDir().mkpath(info.absolutePath())) {
+        lastWriteError_ = QStringLiteral("the folder %1 cannot be made").arg(info.absolutePath());
         return;
+    }
+    QSaveFile out(path_);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        lastWriteError_ = out.errorString();
+        return;
+    }
     QTextStream stream(&out);
     for (const Line& l : lines_)
         stream << l.text << '\n';
     stream.flush();
     lastWriteOk_ = out.commit();
+    lastWriteError_ = lastWriteOk_ ? QString() : out.errorString();
 }

@@ -7,7 +7,8 @@
 // keys are looked up ignoring case, keys may contain blanks, values are
 // written as key=value and Booleans as 1/0. Every write goes straight to
 // disk through an atomic replace, so a crash never leaves half a file.
-// Read failures give the caller's default; write failures are only counted.
+// Read failures give the caller's default; a failed write keeps the change in memory
+// and says why (LastWriteOk, LastWriteError).
 class IniFile {
   public:
     explicit IniFile(QString path);
@@ -26,8 +27,13 @@ class IniFile {
 
     // Re-reads the file from disk (other programs may have changed it).
     void Reload();
-    // True when the last write reached the disk.
+    // Writes made between BeginBatch and CommitBatch reach the disk once, at the commit,
+    // as one atomic replace; false when that write failed.
+    void BeginBatch();
+    bool CommitBatch();
+    // True when the last write reached the disk; else why not.
     bool LastWriteOk() const { return lastWriteOk_; }
+    const QString& LastWriteError() const { return lastWriteError_; }
 
   private:
     struct Line {
@@ -44,6 +50,9 @@ class IniFile {
     QString path_;
     QList<Line> lines_;
     bool lastWriteOk_ = true;
+    QString lastWriteError_;
+    int batchDepth_ = 0;
+    bool batchChanged_ = false;
 };
 
 // Parses a whole text as a decimal or 0x-hexadecimal integer; false when it

@@ -12,6 +12,8 @@
 #include "app/main_window.h"
 #include "app/settings_dialog.h"
 #include "desktop/folder_dialog.h"
+#include "settings/ini_file.h"
+#include "skin/skin_surface.h"
 #include "tests/gui/support/test_program_folder.h"
 #include "tests/gui/support/window_session.h"
 
@@ -43,6 +45,8 @@ class SettingsKeptTest : public QObject {
   private slots:
     void changesOutliveAProgramThatNeverCloses();
     void twoWindowsKeepEachOthersChanges();
+    void aTypedFolderOutlivesAProgramThatNeverCloses();
+    void aFailedSaveIsTriedAgainAndSaid();
 };
 
 void SettingsKeptTest::changesOutliveAProgramThatNeverCloses() {
@@ -97,6 +101,51 @@ void SettingsKeptTest::twoWindowsKeepEachOthersChanges() {
     QVERIFY(again);
     QCOMPARE(again->window->OutputEdit()->text(), out.path() + "/");
     QCOMPARE(again->window->state.FinishAction, RunEndAction::OpenOutputFolder);
+}
+
+void SettingsKeptTest::aTypedFolderOutlivesAProgramThatNeverCloses() {
+    TestProgramFolder folder;
+    QVERIFY(folder.IsValid());
+    QTemporaryDir out;
+    auto killed = Start(folder);
+    QVERIFY(killed);
+    // Typed, then the box is left, as Tab does; nothing else happens before the "kill".
+    QLineEdit* box = killed->window->OutputEdit();
+    box->setText(out.path());
+    emit box->editingFinished();
+    QTest::qWait(1000);
+
+    auto next = Start(folder);
+    QVERIFY(next);
+    QCOMPARE(next->window->OutputEdit()->text(), out.path() + "/");
+}
+
+void SettingsKeptTest::aFailedSaveIsTriedAgainAndSaid() {
+    TestProgramFolder folder;
+    QVERIFY(folder.IsValid());
+    QTemporaryDir out;
+    auto s = Start(folder);
+    QVERIFY(s);
+    MainWindow& w = *s->window;
+    // The settings folder is away for a moment, a plain file in its place: no write can
+    // succeed there, root's included.
+    const QString settings = folder.ConfigFolder();
+    QVERIFY(QDir().mkpath(settings));
+    QVERIFY(QDir().rename(settings, settings + ".away"));
+    QFile inTheWay(settings);
+    QVERIFY(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.close();
+
+    ChooseOutputFolder(this, w, out.path());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        w.Skin()->Object("hint")->Text().startsWith("Settings could not be saved: "), 12000);
+
+    QVERIFY(QFile::remove(settings));
+    QVERIFY(QDir().rename(settings + ".away", settings));
+    // The change that failed is still this window's: the next try writes it.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        IniFile(settings + "/video-converter.ini").ReadString("output", "path", QString()),
+        out.path() + "/", 5000);
 }
 
 QTEST_MAIN(SettingsKeptTest)

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include "settings/ini_file.h"
@@ -39,12 +41,17 @@ TEST(IniFile, LookupIgnoresCaseAndKeepsBlanksInKeys) {
 
 TEST(IniFile, MissingOrNonNumericValuesGiveTheDefault) {
     QTemporaryDir dir;
-    IniFile ini(Write(dir, "b.ini", "[s]\nn=12abc\nempty=\nhex=0x10\nneg=-4\nbig=99999999999\n"));
+    IniFile ini(Write(dir, "b.ini",
+                      "[s]\nn=12abc\nempty=\nhex=0x10\nneg=-4\nbig=99999999999\n"
+                      "signedhex=0x-5\nlowest=-0x-8000000000000000\n"));
     EXPECT_EQ(ini.ReadInteger("s", "n", 7), 7);
     EXPECT_EQ(ini.ReadInteger("s", "empty", 7), 7);
     EXPECT_EQ(ini.ReadInteger("s", "hex", 7), 16);
     EXPECT_EQ(ini.ReadInteger("s", "neg", 7), -4);
     EXPECT_EQ(ini.ReadInteger("s", "big", 7), 7);
+    // A sign after the prefix makes no number (and must not negate the lowest value).
+    EXPECT_EQ(ini.ReadInteger("s", "signedhex", 7), 7);
+    EXPECT_EQ(ini.ReadInteger("s", "lowest", 7), 7);
     EXPECT_EQ(ini.ReadInteger("s", "absent", 7), 7);
     EXPECT_EQ(ini.ReadInteger("nosection", "n", 5), 5);
     EXPECT_TRUE(ini.ReadBool("s", "n", true));
@@ -131,4 +138,26 @@ TEST(Settings, UnknownFinishActionFallsBackToNothing) {
     const AppSettings s = ReadSettings(ini, 1);
     EXPECT_EQ(s.finishAction, RunEndAction::Nothing);
     EXPECT_EQ(s.category, 1);
+}
+
+TEST(Settings, TwoWindowsSavingAtOnceKeepBothLastValues) {
+    // Each save re-reads the file and writes the whole of it: without the lock, one
+    // window's write falls between the other's re-read and write and undoes it.
+    QTemporaryDir config;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", config.path());
+    for (int round = 0; round < 3; ++round) {
+        QProcess output;
+        QProcess finish;
+        for (QProcess* writer : {&output, &finish})
+            writer->setProcessEnvironment(env);
+        output.start(VC_SETTINGS_WRITER, {"output", "40"});
+        finish.start(VC_SETTINGS_WRITER, {"finish", "41"});
+        ASSERT_TRUE(output.waitForFinished(30000) && finish.waitForFinished(30000));
+        ASSERT_EQ(output.exitCode() + finish.exitCode(), 0);
+        const IniFile saved(config.filePath("video-converter/video-converter.ini"));
+        EXPECT_EQ(saved.ReadString("output", "path", QString()), "/out/40/");
+        EXPECT_EQ(saved.ReadInteger("profiles", "FinishSelcet", -1), 1);
+        QFile::remove(config.filePath("video-converter/video-converter.ini"));
+    }
 }
