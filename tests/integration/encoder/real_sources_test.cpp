@@ -111,6 +111,20 @@ INSTANTIATE_TEST_SUITE_P(Rotations, RealSources,
                                            Rotation{"Off", "90", false, true, "", "360x640"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(RealSourcesPlugin, TheFiltersAreThoseBesideTheProgramNotBesideALinkToIt) {
+    TempDir dir;
+    const std::string stored = dir / "stored.mp4";
+    Ffmpeg({"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=1", "-c:v", "mpeg4", stored});
+    const std::string source = dir / "turned.mp4";
+    Ffmpeg({"-i", stored, "-c", "copy", "-metadata:s:v:0", "rotate=180", source});
+    // Whoever can write beside the link could place a library there.
+    const std::string link = dir / "register.dat";
+    fs::create_symlink(EncoderPath(), link);
+    std::ofstream(dir / "libpicturefilters.so") << "not a library";
+    const ProcessResult run = RunCommand({link, "-y", "-i", source, dir / "out.avi"}, 60);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
 TEST(RealSourcesInterlaced, FieldsAreJoinedUnlessTheOutputKeepsThem) {
     TempDir dir;
     // Top field first PAL: each frame's lines come from two moments 20 ms apart.
