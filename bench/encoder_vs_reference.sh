@@ -126,6 +126,15 @@ printf "%-28s %8s %8s %6s %7s %6s %9s %9s %6s %8s %8s %8s %s\n" case "ours s" "f
 fail=0
 results=()
 stage_rows=()
+# Our run under eatmydata (fsync a no-op); adds its wall time to the caller's nosync_t.
+nosync_run() {
+    local t m c
+    rm -f "$work/nosync.$2"
+    # shellcheck disable=SC2086
+    read -r t m c < <(measure "$eatmydata" "$tool" -y -i "$1" $3 -sn "$work/nosync.$2")
+    nosync_t+=("$t")
+}
+
 # One case: runs both tools $runs times and adds the table rows and RESULT lines.
 # Arguments: source, case name, output extension, options, ffmpeg's own options, time target,
 # chunked (yes/no), memory target (optional).
@@ -137,6 +146,11 @@ run_case() {
     local medians spread projected projected_ratio
     stage_runs=()
     for ((i = 0; i < runs; i++)); do
+        # The run under eatmydata goes first every other time: which of two runs in a row
+        # comes first moves the wall time by more than the flush costs.
+        if [ -n "$eatmydata" ] && ((i % 2 == 1)); then
+            nosync_run "$source" "$ext" "$opts"
+        fi
         # register.dat never replaces an output.
         rm -f "$stage_file" "$work/ours.$ext"
         # shellcheck disable=SC2086
@@ -150,12 +164,8 @@ run_case() {
                 instances) stage_runs[instances]+="$key " ;;
             esac
         done <"$stage_file"
-        if [ -n "$eatmydata" ]; then
-            rm -f "$work/nosync.$ext"
-            # shellcheck disable=SC2086
-            read -r t m c < <(measure "$eatmydata" "$tool" -y -i "$source" $opts \
-                              -sn "$work/nosync.$ext")
-            nosync_t+=("$t")
+        if [ -n "$eatmydata" ] && ((i % 2 == 0)); then
+            nosync_run "$source" "$ext" "$opts"
         fi
         if [ "$chunked" = yes ]; then
             rm -f "$work/single.$ext"
