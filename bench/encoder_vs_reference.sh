@@ -25,6 +25,9 @@
 # profiles. Besides time and memory, the pictures of both outputs are compared with the
 # source (PSNR): ours must be within 0.1 dB of ffmpeg's. Where HandBrakeCLI is installed, its
 # nearest preset at the same size and rate is timed as well, for information.
+# Where eatmydata is installed, each of our runs is also made under it (fsync a no-op), which
+# gives what flushing the output to the disk before naming it costs (well under 1 % for
+# outputs of a minute or more), for information.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -123,16 +126,31 @@ printf "%-28s %8s %8s %6s %7s %6s %9s %9s %6s %8s %8s %8s %s\n" case "ours s" "f
 fail=0
 results=()
 stage_rows=()
+# Our run under eatmydata (fsync a no-op); adds its wall time to the caller's nosync_t.
+nosync_run() {
+    local t m c
+    rm -f "$work/nosync.$2"
+    # shellcheck disable=SC2086
+    read -r t m c < <(measure "$eatmydata" "$tool" -y -i "$1" $3 -sn "$work/nosync.$2")
+    nosync_t+=("$t")
+}
+
 # One case: runs both tools $runs times and adds the table rows and RESULT lines.
 # Arguments: source, case name, output extension, options, ffmpeg's own options, time target,
 # chunked (yes/no), memory target (optional).
 run_case() {
     local source=$1 name=$2 ext=$3 opts=$4 ffmpeg_only=$5 target=$6 chunked=$7
-    local ours_t=() ref_t=() ours_m=() ref_m=() ours_c=() ref_c=() single_t=()
+    local ours_t=() ref_t=() ours_m=() ref_m=() ours_c=() ref_c=() single_t=() nosync_t=()
+    local nt fsync_ratio
     local t m c ot rt om rm oc rc st wall_ratio floor mem_ratio mem_target verdict key
     local medians spread projected projected_ratio
     stage_runs=()
     for ((i = 0; i < runs; i++)); do
+        # The run under eatmydata goes first every other time: which of two runs in a row
+        # comes first moves the wall time by more than the flush costs.
+        if [ -n "$eatmydata" ] && ((i % 2 == 1)); then
+            nosync_run "$source" "$ext" "$opts"
+        fi
         # register.dat never replaces an output.
         rm -f "$stage_file" "$work/ours.$ext"
         # shellcheck disable=SC2086
@@ -146,6 +164,9 @@ run_case() {
                 instances) stage_runs[instances]+="$key " ;;
             esac
         done <"$stage_file"
+        if [ -n "$eatmydata" ] && ((i % 2 == 0)); then
+            nosync_run "$source" "$ext" "$opts"
+        fi
         if [ "$chunked" = yes ]; then
             rm -f "$work/single.$ext"
             # shellcheck disable=SC2086
@@ -211,6 +232,13 @@ run_case() {
     stage_rows+=("$(printf "%-28s %7.2f %7.2f %7.2f %7.2f %7.2f %5s %8.2f %8.2f %6.2f" \
                     "$name" "${medians[@]}" "$projected" "$rt" "$projected_ratio")")
     results+=("RESULT $name:projected8 $projected_ratio -")
+    if [ ${#nosync_t[@]} -gt 0 ]; then
+        nt=$(printf "%s\n" "${nosync_t[@]}" | median)
+        fsync_ratio=$(awk -v a="$ot" -v b="$nt" 'BEGIN { printf "%.4f", a / b }')
+        fsync_rows+=("$(printf "%-28s %8.2f %8.2f %8.4f %10d" "$name" "$ot" "$nt" "$fsync_ratio" \
+                        "$(stat -c %s "$work/ours.$ext")")")
+        results+=("RESULT $name:fsync-cost $fsync_ratio -")
+    fi
     if [ "$chunked" = yes ]; then
         quality_row "$name" "$source" "$work/ours.$ext" "$work/single.$ext"
     fi
@@ -224,6 +252,8 @@ psnr() {
 }
 
 quality_rows=()
+fsync_rows=()
+eatmydata=$(command -v eatmydata || true)
 # The chunked output against the one-instance output: PSNR, size, and whether both are kept.
 quality_row() {
     local name=$1 source=$2 chunked=$3 single=$4 pc ps sc ss dp sr verdict
@@ -306,6 +336,13 @@ if [ ${#quality_rows[@]} -gt 0 ]; then
     printf "%-28s %8s %8s %7s %10s %10s %6s %s\n" case "chunk dB" "1-inst dB" delta \
         "chunk B" "1-inst B" ratio verdict
     printf "%s\n" "${quality_rows[@]}"
+fi
+if [ ${#fsync_rows[@]} -gt 0 ]; then
+    echo
+    echo "the cost of flushing the output before naming it: ours against ours under eatmydata" \
+         "(fsync a no-op), median wall seconds"
+    printf "%-28s %8s %8s %8s %10s\n" case "ours s" "no-sync" ratio "output B"
+    printf "%s\n" "${fsync_rows[@]}"
 fi
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 [ ${#results[@]} -eq 0 ] || printf "%s\n" "${results[@]}"

@@ -39,9 +39,18 @@ QString SafeName(QString name) {
     return name;
 }
 
-QString ReplaceExtension(const QString& name, const QString& extension) {
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    return (dot > 0 ? name.left(dot) : name) + extension;
+// The longest file name the folder takes, in bytes (255 on most Linux file systems).
+int NameMax(const QString& folder) {
+    const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<int>(limit) : 255;
+}
+
+// text shortened at its end, by whole characters, to at most maxBytes in the file system's
+// encoding.
+QString CutToBytes(QString text, int maxBytes) {
+    while (!text.isEmpty() && QFile::encodeName(text).size() > maxBytes)
+        text.chop(text.size() >= 2 && text.back().isLowSurrogate() ? 2 : 1);
+    return text;
 }
 
 JobTemplate CommonJob(const JobInputs& in, const QString& encoderPath,
@@ -162,24 +171,32 @@ QString OutputFolderOf(const QString& folderText) {
 
 QString FreeOutputName(const QString& folder, const QString& caption, const QString& extension) {
     const QString base = SafeName(caption);
-    QString candidate = folder + ReplaceExtension(base, extension);
+    // A long title (78 CJK characters are 234 bytes) is cut to fit the folder's limit, never
+    // the extension or the number that keeps the name free.
+    const int nameMax = NameMax(folder);
+    const auto fitted = [&](const QString& title, const QString& tail) {
+        return folder + CutToBytes(title, nameMax - QFile::encodeName(tail).size()) + tail;
+    };
+    const int dot = base.lastIndexOf(QLatin1Char('.'));
+    QString candidate = fitted(dot > 0 ? base.left(dot) : base, extension);
     for (int n = 1; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
-        candidate = folder + base + QLatin1Char('_') + QString::number(n) + extension;
+        candidate = fitted(base, QLatin1Char('_') + QString::number(n) + extension);
     return candidate;
 }
 
 QString EncoderPartFile(const QString& target, qint64 processId) {
     const QFileInfo info(target);
-    // ".NAME.PID.RANDOM.part": the random part keeps others from planting the name.
+    // ".NAME.PID.RANDOM.part": the random part keeps others from planting the name. NAME is
+    // cut short, by whole characters, where the whole would be too long for the folder.
     const QRegularExpression name(
-        QStringLiteral("^\\.%1\\.%2\\.[A-Za-z0-9]{8}\\.part$")
-            .arg(QRegularExpression::escape(info.fileName()), QString::number(processId)));
+        QStringLiteral("^\\.(.+)\\.%1\\.[A-Za-z0-9]{8}\\.part$").arg(QString::number(processId)));
     const QDir folder = info.dir();
     for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         const QFileInfo part(folder.filePath(entry));
+        const QRegularExpressionMatch match = name.match(entry);
         // Only a file of the user's own, never a link or another user's file of that name.
-        if (name.match(entry).hasMatch() && !part.isSymLink() && part.isFile() &&
-            part.ownerId() == ::geteuid())
+        if (match.hasMatch() && info.fileName().startsWith(match.captured(1)) &&
+            !part.isSymLink() && part.isFile() && part.ownerId() == ::geteuid())
             return part.filePath();
     }
     return {};

@@ -1,5 +1,7 @@
 #include "progress.h"
 
+#include <QFileInfo>
+
 qint64 ParseProgressSeconds(const QString& line) {
     const int p = line.indexOf(QLatin1String("time="));
     const int q = line.indexOf(QLatin1String("bitrate="));
@@ -28,4 +30,18 @@ QString ProgressStatusText(qint64 value) {
     return QStringLiteral("%1.%2%")
         .arg(value / 100, 2, 10, QLatin1Char('0'))
         .arg(value % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString AnnouncedOutput(const QString& line, const QString& target) {
+    static const QString kPrefix = QStringLiteral("Output: ");
+    if (!line.startsWith(kPrefix))
+        return QString();
+    const QString path = line.mid(kPrefix.size());
+    const QFileInfo announced(path);
+    const QFileInfo asked(target);
+    // Only a name beside the target: a line is no licence to look at files elsewhere.
+    if (announced.fileName().isEmpty() || path == target ||
+        announced.absolutePath() != asked.absolutePath())
+        return QString();
+    return path;
 }

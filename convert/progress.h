@@ -13,5 +13,10 @@ qint64 ParseProgressSeconds(const QString& line);
 // duration must be positive.
 qint64 ScaledProgress(qint64 seconds, qint64 headStart, qint64 duration);
 
+// The path an encoder's "Output: PATH" line names: its output took a numbered name because
+// target was taken while it ran. Empty unless the line is one and names another file in
+// target's folder.
+QString AnnouncedOutput(const QString& line, const QString& target);
+
 // "12.34%" for 1234, "00.05%" for 5, "100.00%" for 10000.
 QString ProgressStatusText(qint64 value);

@@ -89,6 +89,12 @@ void RunControl::StartRunner() {
 }
 
 void RunControl::ProgressLine(const QString& line) {
+    const QString announced = AnnouncedOutput(line, job_.TargetFile);
+    if (!announced.isEmpty() && running_) {
+        // The output check looks where the encoder really wrote.
+        job_.TargetFile = announced;
+        return;
+    }
     const qint64 seconds = ParseProgressSeconds(line);
     if (seconds == 0 || !running_)
         return;

@@ -31,6 +31,13 @@ void InstallSignalHandlers() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        // A run started under nohup, or in the background of a script, was told to ignore
+        // hang-ups and interrupts and must outlive the terminal; SIGTERM always stops it.
+        struct sigaction inherited {};
+        if (signal != SIGTERM && sigaction(signal, nullptr, &inherited) == 0 &&
+            inherited.sa_handler == SIG_IGN) {
+            continue;
+        }
         sigaction(signal, &action, nullptr);
     }
     // The program may stop reading the console; the conversion still has to finish.

@@ -13,9 +13,10 @@ namespace encoder {
 
 namespace {
 
-// Read by the signal handler: filled before it is marked ready.
-media::PartFileIdentity g_part;
-std::atomic<bool> g_partReady{false};
+// Read by the signal handler: the part file, and the copy under the final name in a folder
+// that cannot rename.
+media::WatchedFile g_part;
+media::WatchedFile g_copy;
 
 }  // namespace
 
@@ -33,28 +34,32 @@ OutputFile::~OutputFile() {
 
 void OutputFile::Attach(AVFormatContext* output) {
     file_ = std::make_unique<media::NewFile>(finalPath_, std::to_string(getpid()));
-    g_part = file_->Identity();
-    g_partReady = true;
+    g_part.identity = file_->Identity();
+    g_part.ready = true;
     WriteThrough(output, file_->Descriptor());
 }
 
-void OutputFile::Commit(AVFormatContext* output) {
+std::string OutputFile::Commit(AVFormatContext* output) {
     avio_flush(output->pb);
     media::Check(output->pb->error, "cannot write the output");
-    file_->Publish();
-    g_partReady = false;
+    const std::string published = file_->Publish(true, &g_copy);
+    g_part.ready = false;
+    return published;
 }
 
 void OutputFile::Discard() {
-    g_partReady = false;
+    g_part.ready = false;
     if (file_) {
         file_->Discard();
     }
 }
 
 void OutputFile::EmergencyRemove() {
-    if (g_partReady) {
-        media::RemovePartFile(g_part);
+    if (g_part.ready) {
+        media::RemovePartFile(g_part.identity);
+    }
+    if (g_copy.ready) {
+        media::RemovePartFile(g_copy.identity);
     }
 }
 

@@ -1,7 +1,9 @@
 // The output is written to a hidden part file beside the final name and renamed when it is
-// complete, so that a failed or stopped run never leaves a partial file under the final
-// name. The output never replaces anything: what stands at the final name when the run
-// starts, or appears there while it runs, is left as it is and the run fails.
+// complete and on the disk, so that a failed or stopped run never leaves a partial file under
+// the final name. The output never replaces anything: what stands at the final name when the
+// run starts is left as it is and the run fails; what appears there while it runs (another
+// window that chose the same free name) is left as it is and the output takes the next free
+// numbered name, since throwing away a finished conversion helps nobody.
 #pragma once
 
 #include <memory>
@@ -23,9 +25,10 @@ class OutputFile {
     // Creates the part file and has output write into it; throws when the folder cannot be
     // written. The file must outlive output.
     void Attach(AVFormatContext* output);
-    // Writes what output still holds and gives the finished file its final name; throws
-    // when a write failed or the final name has been taken meanwhile.
-    void Commit(AVFormatContext* output);
+    // Writes what output still holds, flushes it to the disk and gives the finished file its
+    // final name, or the next free numbered one; returns the path it got. Throws when a write,
+    // the flush or the naming failed.
+    std::string Commit(AVFormatContext* output);
     // Removes the part file if this run created it.
     void Discard();
 

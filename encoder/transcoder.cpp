@@ -180,9 +180,10 @@ int RunConversion(const EncoderOptions& options, StopFlags& stop, Console& conso
 
     bool ok = muxStage.Finished() && !status.Failed() && !stop.signal.load();
     std::string message = status.Message();
+    std::string published;
     if (ok) {
         try {
-            file->Commit(output.get());
+            published = file->Commit(output.get());
         } catch (const std::exception& error) {
             ok = false;
             message = error.what();
@@ -190,6 +191,10 @@ int RunConversion(const EncoderOptions& options, StopFlags& stop, Console& conso
     }
     if (ok) {
         ticker.Stop(true);
+        if (published != options.output) {
+            // Another run took the name meanwhile; the program follows the output here.
+            console.Write(std::string(kOutputNameLine) + published + "\n");
+        }
         return kExitOk;
     }
     ticker.Stop(false);

@@ -16,6 +16,10 @@ enum ExitCode {
     kExitSignalBase = 128  // + signal number: stopped by SIGINT, SIGTERM or SIGHUP
 };
 
+// Printed on a line of its own, followed by the path, after a conversion whose output got a
+// numbered name because its own was taken meanwhile.
+constexpr char kOutputNameLine[] = "Output: ";
+
 struct StopFlags {
     std::atomic<int> signal{0};       // the signal that asked the run to stop, 0 for none
     std::atomic<bool> cancel{false};  // makes blocking reads and writes give up

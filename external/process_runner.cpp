@@ -61,6 +61,7 @@ ProcessRunner::~ProcessRunner() {
 
 bool ProcessRunner::Start(const QString& program, const QStringList& arguments,
                           const QString& workingFolder) {
+    ++startSerial_;
     ended_ = false;
     paused_ = false;
     findLeftover_ = nullptr;
@@ -106,8 +107,9 @@ void ProcessRunner::Stop() {
     if (paused_)
         ::kill(pid, SIGCONT);
     paused_ = false;
-    QTimer::singleShot(kStopGraceMs, this, [this] {
-        if (IsRunning())
+    // The kill is for this process only: the runner may have started the next one by then.
+    QTimer::singleShot(kStopGraceMs, this, [this, serial = startSerial_] {
+        if (serial == startSerial_ && IsRunning())
             process_.kill();
     });
 }

@@ -55,5 +55,6 @@ class ProcessRunner : public QObject {
     ConsoleLineAssembler lines_;
     bool paused_ = false;
     bool ended_ = true;
+    int startSerial_ = 0;  // counts the processes started
     std::function<QString()> findLeftover_;
 };

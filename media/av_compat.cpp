@@ -40,6 +40,14 @@ bool FrameIsInterlaced(const AVFrame& frame) {
 #endif
 }
 
+bool FrameTopFieldFirst(const AVFrame& frame) {
+#if VC_FRAME_HAS_FLAGS
+    return (frame.flags & AV_FRAME_FLAG_TOP_FIELD_FIRST) != 0;
+#else
+    return frame.top_field_first != 0;
+#endif
+}
+
 void MarkFrameInterlaced(AVFrame& frame, bool topFieldFirst) {
 #if VC_FRAME_HAS_FLAGS
     frame.flags |= AV_FRAME_FLAG_INTERLACED;

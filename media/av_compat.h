@@ -27,6 +27,7 @@ int64_t FrameDuration(const AVFrame& frame);
 bool FrameIsKey(const AVFrame& frame);
 
 bool FrameIsInterlaced(const AVFrame& frame);
+bool FrameTopFieldFirst(const AVFrame& frame);
 void MarkFrameInterlaced(AVFrame& frame, bool topFieldFirst);
 
 // Side data of a whole stream (for instance its display matrix), or null.

@@ -20,6 +20,21 @@ struct SourcePictureKind {
 // What the stream says about its pictures.
 SourcePictureKind KindOfStream(const AVStream* stream);
 
+// Turned upside down, the lines of one field land on the other field's (for an even number of
+// lines), so an interlaced picture kept as fields would show its later field first and its
+// motion would judder. The field now shown first is therefore delayed by one picture: it is
+// taken from the picture before (the first picture repeats its other field's lines). The
+// pictures keep their field order flag, which is then true again. Decided picture by picture,
+// so that progressive pictures of mixed material pass untouched.
+class FieldOrderRepair {
+  public:
+    FramePtr Repair(FramePtr picture);
+    void Reset() { previous_.reset(); }
+
+  private:
+    FramePtr previous_;  // the last interlaced picture as it came
+};
+
 class CleanPictures {
   public:
     // A picture ready, with the time base of its pts.
@@ -36,7 +51,10 @@ class CleanPictures {
     // Throws MediaError when the filters cannot be loaded or fail.
     void Push(AVFrame* frame, AVRational timeBase, const Output& out);
     // Forgets the pictures held back (after a seek).
-    void Reset() { filter_.reset(); }
+    void Reset() {
+        filter_.reset();
+        repair_.Reset();
+    }
     const PictureOrientation& Orientation() const { return kind_.orientation; }
 
   private:
@@ -47,6 +65,7 @@ class CleanPictures {
     bool fieldsSeen_ = false;  // once seen, the deinterlacer stays in the chain
     std::unique_ptr<PictureFilter> filter_;
     PictureFilterSetup setup_;  // of filter_
+    FieldOrderRepair repair_;
 };
 
 }  // namespace media

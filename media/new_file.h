@@ -8,17 +8,27 @@
 // to the folder opened once, and a part file is removed only while it is still the file
 // created here (same device and inode), never a path swapped in since.
 //
+// Publishing is durable, as a database commits: the data is flushed to the disk before the
+// rename and the folder after it, and an error of any step (a full quota, a network share
+// that reports its failure only at close) is a failure, never a truncated file.
+//
+// Some folders refuse both the no-replace rename and hard links (SMB and SFTP through gvfs,
+// exFAT over FUSE, many NAS shares). That is found out when the part file is created, and
+// there the finished part file is copied into a file created exclusively under the final
+// name, which still replaces nothing.
+//
 // This is the platform layer for such files and is Linux's (renameat2, O_PATH, getrandom);
 // elsewhere the same holds with an exclusive create and a rename that refuses to replace.
 #pragma once
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <string>
 
 namespace media {
 
-// What a signal handler needs to remove a part file; plain data, filled before `ready`.
+// What a signal handler needs to remove a file of ours; plain data, filled before `ready`.
 struct PartFileIdentity {
     int folder = -1;
     char name[256] = {};
@@ -26,41 +36,72 @@ struct PartFileIdentity {
     ino_t inode = 0;
 };
 
+// A file a signal handler removes while `ready` is set.
+struct WatchedFile {
+    PartFileIdentity identity;
+    std::atomic<bool> ready{false};
+};
+
 class NewFile {
   public:
     // Opens the folder of finalPath and creates ".NAME.TAG.RANDOM.part" in it (without TAG
-    // when empty) with the user's usual file mode. Throws MediaError when the folder cannot
-    // be written.
+    // when empty; NAME cut to whole characters where the folder's name limit asks for it)
+    // with the user's usual file mode. Throws MediaError when the folder cannot be written
+    // or the final name is longer than the folder takes.
     NewFile(const std::string& finalPath, const std::string& tag);
     // Removes the part file unless it was published.
     ~NewFile();
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
 
-    // Open for reading and writing; stays open until the object ends.
+    // Open for reading and writing until Publish or the end of the object.
     int Descriptor() const { return fd_; }
     const std::string& PartName() const { return partName_; }
     const PartFileIdentity& Identity() const { return identity_; }
+    // The folder refuses the no-replace rename and hard links: Publish copies.
+    bool PublishesByCopy() const { return mode_ == Mode::Copy; }
 
-    // Gives the part file the final name. Throws MediaError, leaving everything as it is,
-    // when the final name is taken by anything (a file, a folder, a link).
-    void Publish();
+    // Flushes the file to the disk and gives it the final name; returns the path it got.
+    // When the final name is taken by anything (a file, a folder, a link), throws
+    // MediaError leaving everything as it is, or with takeFreeName gives it the first free
+    // NAME_1.EXT, NAME_2.EXT, ... instead. A file being copied under its final name is
+    // announced in copyTarget for a signal handler. On any failure the file is not under a
+    // final name; the part file is left for Discard.
+    std::string Publish(bool takeFreeName = false, WatchedFile* copyTarget = nullptr);
     // Removes the part file if it is still the one created here.
     void Discard();
 
   private:
+    enum class Mode { Rename, Link, Copy };
+
     void Create(const std::string& tag);
+    void FindPublishMode(const std::string& stem);
+    bool NameAt(const std::string& name);
+    bool CopyTo(const std::string& name, WatchedFile* copyTarget);
+    void SyncFolder(const char* step);
+    [[noreturn]] void Fail(const std::string& step, int error) const;
 
     std::string finalPath_;
+    std::string folderPath_;
     std::string finalName_;
     std::string partName_;
+    size_t nameMax_ = 255;
     int folder_ = -1;
+    bool folderSyncs_ = true;
     int fd_ = -1;
+    Mode mode_ = Mode::Rename;
     PartFileIdentity identity_;
     bool pending_ = false;
 };
 
-// Async-signal-safe: unlinks the part file only if the entry still is that file.
+// Async-signal-safe: unlinks the file only if the entry still is that file.
 void RemovePartFile(const PartFileIdentity& part);
+
+// text cut to at most maxBytes without splitting a UTF-8 character.
+std::string CutToWholeCharacters(const std::string& text, size_t maxBytes);
+
+// The n-th numbered name of a file, n >= 1: "NAME_n.EXT" ("NAME_n" without an extension),
+// with NAME cut to whole characters so that the whole fits in nameMax bytes.
+std::string NumberedName(const std::string& name, int n, size_t nameMax);
 
 }  // namespace media

@@ -1,6 +1,7 @@
 #include "media/picture_filter.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <mutex>
@@ -15,12 +16,15 @@ namespace {
 // The folder of the program or module this code is linked into: the plug-in lies beside it.
 std::string OwnFolder() {
     Dl_info info{};
+    link_map* module = nullptr;
     std::string path;
-    if (dladdr(reinterpret_cast<void*>(&OpenPictureFilter), &info) && info.dli_fname) {
-        path = info.dli_fname;
-    }
-    if (path.find('/') == std::string::npos) {
-        // The main program is named as it was started; the kernel knows its real place.
+    if (dladdr1(reinterpret_cast<void*>(&OpenPictureFilter), &info,
+                reinterpret_cast<void**>(&module), RTLD_DL_LINKMAP) &&
+        module && module->l_name && module->l_name[0] != '\0') {
+        path = module->l_name;
+    } else {
+        // The main program: the loader names it by argv[0], which may be a link anywhere (and
+        // a library beside that link is not ours); the kernel knows the real file.
         char buffer[4096];
         const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
         path = length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string();

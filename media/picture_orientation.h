@@ -15,6 +15,8 @@ struct PictureOrientation {
     bool Upright() const { return clockwiseTurns == 0 && !mirrored; }
     // Width and height trade places.
     bool SwapsSides() const { return clockwiseTurns % 2 == 1; }
+    // Upside down: the top line goes to the bottom (a half turn, mirrored or not).
+    bool FlipsVertically() const { return clockwiseTurns == 2; }
 };
 
 // The orientation the stream's display matrix asks for, to the nearest quarter turn; upright

@@ -3,6 +3,7 @@
 // command line, which also makes the references.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -111,6 +112,20 @@ INSTANTIATE_TEST_SUITE_P(Rotations, RealSources,
                                            Rotation{"Off", "90", false, true, "", "360x640"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(RealSourcesPlugin, TheFiltersAreThoseBesideTheProgramNotBesideALinkToIt) {
+    TempDir dir;
+    const std::string stored = dir / "stored.mp4";
+    Ffmpeg({"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=1", "-c:v", "mpeg4", stored});
+    const std::string source = dir / "turned.mp4";
+    Ffmpeg({"-i", stored, "-c", "copy", "-metadata:s:v:0", "rotate=180", source});
+    // Whoever can write beside the link could place a library there.
+    const std::string link = dir / "register.dat";
+    fs::create_symlink(EncoderPath(), link);
+    std::ofstream(dir / "libpicturefilters.so") << "not a library";
+    const ProcessResult run = RunCommand({link, "-y", "-i", source, dir / "out.avi"}, 60);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
 TEST(RealSourcesInterlaced, FieldsAreJoinedUnlessTheOutputKeepsThem) {
     TempDir dir;
     // Top field first PAL: each frame's lines come from two moments 20 ms apart.
@@ -153,6 +168,77 @@ TEST(RealSourcesInterlaced, FieldsAreJoinedUnlessTheOutputKeepsThem) {
         return sums.substr(sums.find("\n0,"));
     };
     EXPECT_EQ(pictures(ours), pictures(reference));
+}
+
+// Every picture of a video as 8-bit grey samples, one string of width x height bytes each.
+std::vector<std::string> GreyPictures(const std::vector<std::string>& input, size_t pictureBytes) {
+    TempDir dir;
+    std::vector<std::string> args = {"-nostdin"};
+    args.insert(args.end(), input.begin(), input.end());
+    for (const char* arg : {"-pix_fmt", "gray", "-f", "rawvideo"}) {
+        args.push_back(arg);
+    }
+    args.push_back(dir / "pictures.raw");
+    Ffmpeg(args);
+    std::ifstream in(dir / "pictures.raw", std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> pictures;
+    for (size_t at = 0; at + pictureBytes <= all.size(); at += pictureBytes) {
+        pictures.push_back(all.substr(at, pictureBytes));
+    }
+    return pictures;
+}
+
+TEST(RealSourcesInterlaced, FieldsTurnedUpsideDownKeepTheirOrderInTime) {
+    constexpr int kWidth = 720, kHeight = 576;
+    TempDir dir;
+    // Top field first PAL made of 50 pictures a second (picture 2n on the top lines of frame
+    // n, 2n + 1 on the bottom ones), stored upside down with a display matrix of a half turn.
+    const std::string stored = dir / "stored.mpg";
+    const std::string pictures = "testsrc2=s=720x576:r=50:d=2";
+    Ffmpeg({"-f", "lavfi", "-i", pictures, "-vf", "tinterlace=mode=interleave_top,setfield=tff",
+            "-c:v", "mpeg2video", "-flags", "+ildct+ilme", "-top", "1", "-b:v", "8M", stored});
+    const std::string source = dir / "source.mp4";
+    Ffmpeg({"-i", stored, "-c", "copy", "-metadata:s:v:0", "rotate=180", source});
+    const std::string disc = Convert(source, {"-target", "pal-dvd"}, dir / "disc.vob");
+
+    // A player shows the top field first unless the stream says otherwise.
+    const std::string order =
+        RunCommand({"ffprobe", "-v", "error", "-select_streams", "v", "-show_entries",
+                    "stream=field_order", "-of", "default=nw=1:nk=1", disc})
+            .output;
+    const int firstParity = order.rfind("bb", 0) == 0 || order.rfind("bt", 0) == 0 ? 1 : 0;
+    const size_t bytes = kWidth * kHeight;
+    const auto upright = GreyPictures({"-f", "lavfi", "-i", pictures, "-vf", "hflip,vflip"}, bytes);
+    const auto frames = GreyPictures({"-i", disc}, bytes);
+    ASSERT_GE(frames.size(), 40u);
+    // The upright picture whose lines of one parity the frame's lines of that parity match.
+    const auto shownPicture = [&](const std::string& frame, size_t n, int parity) {
+        size_t best = 0;
+        long bestDistance = -1;
+        for (size_t k = 2 * n > 3 ? 2 * n - 3 : 0; k <= 2 * n + 3 && k < upright.size(); ++k) {
+            long distance = 0;
+            for (int y = parity; y < kHeight; y += 2) {
+                for (int x = 0; x < kWidth; ++x) {
+                    const size_t at = static_cast<size_t>(y) * kWidth + x;
+                    distance += std::abs(static_cast<unsigned char>(frame[at]) -
+                                         static_cast<unsigned char>(upright[k][at]));
+                }
+            }
+            if (bestDistance < 0 || distance < bestDistance) {
+                bestDistance = distance;
+                best = k;
+            }
+        }
+        return best;
+    };
+    int inOrder = 0, compared = 0;
+    for (size_t n = 2; n + 2 < frames.size(); ++n, ++compared) {
+        const size_t first = shownPicture(frames[n], n, firstParity);
+        const size_t second = shownPicture(frames[n], n, 1 - firstParity);
+        inOrder += first + 1 == second;
+    }
+    EXPECT_GE(inOrder, compared * 9 / 10) << "fields shown in their order in time, of " << compared;
 }
 
 }  // namespace

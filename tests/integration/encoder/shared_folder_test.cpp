@@ -63,7 +63,7 @@ TEST_F(SharedFolder, LinksPlantedAtTheNextPartNamesAreNotWrittenThrough) {
     EXPECT_EQ(ListFolder(out_.Path().string()).size(), planted.size() + 1);
 }
 
-TEST_F(SharedFolder, AFinalNameTakenDuringTheRunIsLeftAsItIs) {
+TEST_F(SharedFolder, AFinalNameTakenDuringTheRunIsLeftAsItIsAndTheOutputIsNumbered) {
     const std::string target = out_ / "taken.mp4";
     Child child({EncoderPath(), "-y", "-i", MediaFixture("clip_wide.mp4"), "-t", "1", "-s",
                  "640x360", "-vcodec", "libx264", "-preset", "veryslow", "-threads", "1", "-acodec",
@@ -79,13 +79,14 @@ TEST_F(SharedFolder, AFinalNameTakenDuringTheRunIsLeftAsItIs) {
     kill(child.Pid(), SIGCONT);
     const ProcessResult run = child.Wait(120);
 
-    EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find(target + " appeared meanwhile; it was left as it is\n"),
-              std::string::npos)
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("\nOutput: " + (out_ / "taken_1.mp4") + "\n"), std::string::npos)
         << run.output;
     EXPECT_EQ(LinkTarget(target), victim_);
     EXPECT_TRUE(Content(victim_) == kVictimText) << "the user's file was written through a link";
-    EXPECT_EQ(ListFolder(out_.Path().string()), std::vector<std::string>{"taken.mp4"});
+    EXPECT_EQ(ListFolder(out_.Path().string()),
+              (std::vector<std::string>{"taken.mp4", "taken_1.mp4"}));
+    EXPECT_EQ(Probe(out_ / "taken_1.mp4").Stream(0, "codec_name"), "h264");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -343,6 +344,7 @@ std::vector<std::string> ListFolder(const std::string& folder) {
     for (const auto& entry : fs::directory_iterator(folder, ignored)) {
         names.push_back(entry.path().filename().string());
     }
+    std::sort(names.begin(), names.end());
     return names;
 }
 

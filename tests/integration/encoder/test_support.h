@@ -101,7 +101,7 @@ std::vector<Cell> TitleCells(const std::string& disc, int titleSet, int programC
 std::string VtsRange(const std::string& disc, int titleSet, int programChain, int firstCell,
                      int lastCell, const std::string& audio, const std::string& subtitle);
 
-// Files in a folder (names), hidden ones included.
+// Files in a folder (names, sorted), hidden ones included.
 std::vector<std::string> ListFolder(const std::string& folder);
 
 // Decodes the first audio stream to mono 16-bit samples at the given rate.

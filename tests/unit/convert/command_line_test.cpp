@@ -193,6 +193,35 @@ TEST(OutputNames, TakenNamesAreNumbered) {
     EXPECT_FALSE(escaping.contains("../"));
 }
 
+TEST(OutputNames, LongTitlesAreCutToTheFolderLimitKeepingNumberAndExtension) {
+    QTemporaryDir out;
+    const QString folder = OutputFolderOf(out.path());
+    const auto bytes = [](const QString& path) {
+        return QFile::encodeName(QFileInfo(path).fileName()).size();
+    };
+    const QString cjk(83, QChar(0x6F22));  // 249 bytes in UTF-8
+    const QString title = cjk + "x";       // 250
+    const QString first = FreeOutputName(folder, title, ".avi");
+    EXPECT_EQ(first, folder + title + ".avi");  // 254 bytes fit as they are
+    ASSERT_TRUE(QFile(first).open(QIODevice::WriteOnly));
+
+    // The numbered name would be 256 bytes: the title loses whole characters, the number and
+    // the extension stay, and the free-name check looks at the cut name.
+    const QString second = FreeOutputName(folder, title, ".avi");
+    EXPECT_LE(bytes(second), 255);
+    EXPECT_TRUE(second.endsWith(QString(cjk.left(82)) + "_1.avi")) << second.toStdString();
+    ASSERT_TRUE(QFile(second).open(QIODevice::WriteOnly)) << "the cut name is a legal name";
+    EXPECT_TRUE(FreeOutputName(folder, title, ".avi").endsWith("_2.avi"));
+    const QString longer = FreeOutputName(folder, QString(100, QChar(0x6F22)), ".mp4");
+    EXPECT_EQ(longer, folder + QString(83, QChar(0x6F22)) + ".mp4");
+
+    // The encoder cuts its part file's name the same way; the program still finds it.
+    const QString part = folder + "." + cjk.left(76) + ".4242.AbCd1234.part";
+    ASSERT_TRUE(QFile(part).open(QIODevice::WriteOnly));
+    EXPECT_EQ(EncoderPartFile(first, 4242), part);
+    EXPECT_EQ(EncoderPartFile(folder + "other.avi", 4242), QString());
+}
+
 TEST(OutputNames, DvdChapterRowsLoseTheirLeadingBlanks) {
     QTemporaryDir out;
     ProfileState p = Profile(114, {"PAL", "NTSC"}, 0, 2, 2, 1);

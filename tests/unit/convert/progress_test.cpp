@@ -31,3 +31,11 @@ TEST(Progress, StatusText) {
     EXPECT_EQ(ProgressStatusText(10000), "100.00%");
     EXPECT_EQ(ProgressStatusText(0), "00.00%");
 }
+
+TEST(Progress, TheOutputFollowsANumberedNameInItsOwnFolderOnly) {
+    const QString target = "/videos/clip.avi";
+    EXPECT_EQ(AnnouncedOutput("Output: /videos/clip_1.avi", target), "/videos/clip_1.avi");
+    EXPECT_EQ(AnnouncedOutput("Output: /etc/passwd", target), "");
+    EXPECT_EQ(AnnouncedOutput("Output: /videos/../etc/clip_1.avi", target), "");
+    EXPECT_EQ(AnnouncedOutput("frame=  25 time=1.00 bitrate= 9", target), "");
+}

@@ -147,3 +147,17 @@ TEST_F(ProcessRunnerTest, PauseHoldsContinueResumesStopEndsAPausedChild) {
     EXPECT_TRUE(e.ended);
     EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0);  // gone, not left stopped
 }
+
+TEST_F(ProcessRunnerTest, TheKillAfterAStopIsNotForTheNextProcess) {
+    ProcessRunner runner;
+    runner.Start("sleep", {"30"}, "/");
+    runner.Stop();
+    ASSERT_TRUE(RunToEnd(runner).ended);
+    // Started at once by the same runner, as the run control starts the next job.
+    runner.Start("sleep", {"30"}, "/");
+    const Ending next = RunToEnd(runner, ProcessRunner::kStopGraceMs + 1500);
+    EXPECT_FALSE(next.ended) << "killed by the grace timer of the process before";
+    EXPECT_TRUE(runner.IsRunning());
+    runner.Stop();
+    EXPECT_TRUE(RunToEnd(runner).ended);
+}
