@@ -21,8 +21,22 @@ for lib in libqt6widgets6 libavformat libavcodec libavfilter libdvdread; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 
+# What a distribution asks of a package: lintian finds no error (its warnings are printed,
+# and there are none today), and the AppStream record validates.
+echo "lintian:"
+lintian --tag-display-limit 0 --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' ||
+  true
+lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian finds errors in the package"
+
 root="$work/root"
 dpkg -x "$deb" "$root"
+metainfo="$root/usr/share/metainfo/example.lumeno.VideoConverter.metainfo.xml"
+[ -f "$metainfo" ] || fail "the package lacks its AppStream record"
+echo "appstreamcli validate:"
+appstreamcli validate --no-net "$metainfo" || fail "the AppStream record does not validate"
+for f in copyright changelog.gz; do
+  [ -f "$root/usr/share/doc/video-converter/$f" ] || fail "the package lacks its $f"
+done
 folder="$root/usr/lib/video-converter"
 for f in video-converter register.dat libpicturefilters.so language.info Skin.ini skn.skn profiles.pop softinfo.dat \
          dvd-video-converter mp3-audio-converter ../../bin/video-converter \

@@ -56,7 +56,7 @@ void KeyboardTest::aWholeConversionByKeyboardAlone() {
     QVERIFY(w.StartUp());
     w.OutputEdit()->setText(out.path());
     w.show();
-    QApplication::setActiveWindow(&w);
+    w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
 
     // The file dialog opens with the focus in its name field: type and confirm.
@@ -75,7 +75,7 @@ void KeyboardTest::aWholeConversionByKeyboardAlone() {
     QTRY_VERIFY(typed);
     QTRY_COMPARE(w.Jobs().RowCount(), 1);
     // As a window system does, the window is active again once the dialog is gone.
-    QApplication::setActiveWindow(&w);
+    w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
 
     w.Jobs().SetChecked(0, false);

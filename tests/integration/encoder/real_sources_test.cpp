@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "test_support.h"
+#include "tests/fixtures/track_matrix.h"
 
 namespace enctest {
 namespace {
@@ -39,22 +40,9 @@ std::string Convert(const std::string& source, const std::vector<std::string>& o
     return target;
 }
 
-// Turns the identity matrix of the file's track header into a left-right mirror.
-void MirrorTrack(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string one("\x00\x01\x00\x00", 4);
-    const std::string zeros(12, '\0');
-    const std::string identity = one + zeros + one + zeros + std::string("\x40\x00\x00\x00", 4);
-    const size_t at = data.find(identity, data.find("tkhd"));
-    ASSERT_NE(at, std::string::npos);
-    data.replace(at, 4, std::string("\xff\xff\x00\x00", 4));
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << data;
-}
-
 struct Rotation {
     const char* name;
-    const char* rotate;  // the metadata the ffmpeg command line turns into a display matrix
+    int degrees;  // the display matrix's turn, as ffmpeg's "rotate" metadata gives it
     bool mirror;
     bool noAutorotate;
     const char* mirrorFilter;  // ffmpeg's own upright picture of a mirror; empty: its auto-rotation
@@ -70,13 +58,8 @@ TEST_P(RealSources, DisplayMatrixGivesUprightPictures) {
     Ffmpeg(
         {"-f", "lavfi", "-i", "testsrc2=s=640x360:r=25:d=1", "-c:v", "mpeg4", "-q:v", "2", stored});
     const std::string source = dir / "source.mp4";
-    if (r.mirror) {
-        Ffmpeg({"-i", stored, "-c", "copy", source});
-        MirrorTrack(source);
-    } else {
-        Ffmpeg({"-i", stored, "-c", "copy", "-metadata:s:v:0", std::string("rotate=") + r.rotate,
-                source});
-    }
+    Ffmpeg({"-i", stored, "-c", "copy", source});
+    ASSERT_TRUE(r.mirror ? fixtures::MirrorTrack(source) : fixtures::TurnTrack(source, r.degrees));
     const ProcessResult report = RunCommand({EncoderPath(), "-i", source});
     EXPECT_EQ(ReadReport(report.output).frameSize, r.upright) << report.output;
 
@@ -105,11 +88,10 @@ TEST_P(RealSources, DisplayMatrixGivesUprightPictures) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rotations, RealSources,
-                         ::testing::Values(Rotation{"Quarter", "90", false, false, "", "360x640"},
-                                           Rotation{"Half", "180", false, false, "", "640x360"},
-                                           Rotation{"Mirrored", "", true, false, "hflip",
-                                                    "640x360"},
-                                           Rotation{"Off", "90", false, true, "", "360x640"}),
+                         ::testing::Values(Rotation{"Quarter", 90, false, false, "", "360x640"},
+                                           Rotation{"Half", 180, false, false, "", "640x360"},
+                                           Rotation{"Mirrored", 0, true, false, "hflip", "640x360"},
+                                           Rotation{"Off", 90, false, true, "", "360x640"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RealSourcesPlugin, TheFiltersAreThoseBesideTheProgramNotBesideALinkToIt) {
@@ -117,7 +99,8 @@ TEST(RealSourcesPlugin, TheFiltersAreThoseBesideTheProgramNotBesideALinkToIt) {
     const std::string stored = dir / "stored.mp4";
     Ffmpeg({"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=1", "-c:v", "mpeg4", stored});
     const std::string source = dir / "turned.mp4";
-    Ffmpeg({"-i", stored, "-c", "copy", "-metadata:s:v:0", "rotate=180", source});
+    Ffmpeg({"-i", stored, "-c", "copy", source});
+    ASSERT_TRUE(fixtures::TurnTrack(source, 180));
     // Whoever can write beside the link could place a library there.
     const std::string link = dir / "register.dat";
     fs::create_symlink(EncoderPath(), link);
@@ -150,7 +133,8 @@ TEST(RealSourcesInterlaced, FieldsAreJoinedUnlessTheOutputKeepsThem) {
     const std::string disc = Convert(interlaced, {"-target", "pal-dvd"}, dir / "disc.vob");
     const ProcessResult idet =
         RunCommand({"ffmpeg", "-hide_banner", "-i", disc, "-vf", "idet", "-f", "null", "-"});
-    const size_t at = idet.output.find("Multi frame detection: TFF:");
+    // Newer ffmpeg prints the statistics twice, a line of zeros first: the last one counts.
+    const size_t at = idet.output.rfind("Multi frame detection: TFF:");
     ASSERT_NE(at, std::string::npos) << idet.output;
     EXPECT_GT(std::atoi(idet.output.c_str() + at + 27), 60) << idet.output.substr(at, 100);
 
@@ -199,7 +183,8 @@ TEST(RealSourcesInterlaced, FieldsTurnedUpsideDownKeepTheirOrderInTime) {
     Ffmpeg({"-f", "lavfi", "-i", pictures, "-vf", "tinterlace=mode=interleave_top,setfield=tff",
             "-c:v", "mpeg2video", "-flags", "+ildct+ilme", "-top", "1", "-b:v", "8M", stored});
     const std::string source = dir / "source.mp4";
-    Ffmpeg({"-i", stored, "-c", "copy", "-metadata:s:v:0", "rotate=180", source});
+    Ffmpeg({"-i", stored, "-c", "copy", source});
+    ASSERT_TRUE(fixtures::TurnTrack(source, 180));
     const std::string disc = Convert(source, {"-target", "pal-dvd"}, dir / "disc.vob");
 
     // A player shows the top field first unless the stream says otherwise.

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <memory>
 
+#include "tests/fixtures/track_matrix.h"
 #include "tests/integration/preview/preview_support.h"
 
 using namespace previewtest;
@@ -400,9 +401,10 @@ void PreviewLibraryTest::phoneClipIsShownUpright() {
     const QString stored = temp_.filePath("stored.avi");
     const QString phone = temp_.filePath("phone.mp4");
     QVERIFY(MakeClip(stored, 2));
-    QCOMPARE(QProcess::execute("ffmpeg", {"-v", "error", "-nostdin", "-y", "-i", stored, "-c",
-                                          "copy", "-metadata:s:v:0", "rotate=90", phone}),
+    QCOMPARE(QProcess::execute(
+                 "ffmpeg", {"-v", "error", "-nostdin", "-y", "-i", stored, "-c", "copy", phone}),
              0);
+    QVERIFY(fixtures::TurnTrack(phone.toStdString(), 90));
     PlayOnWorker(phone.toLocal8Bit());
     QTRY_VERIFY_WITH_TIMEOUT(startedCount > 0, 1000);
     // Upright, a 240x320 picture stands in the 320x240 panel between two black columns.
