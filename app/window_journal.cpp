@@ -141,10 +141,13 @@ void WindowJournal::Discard() {
 void WindowJournal::OfferRestore() {
     if (offered_ || !file_ || discarded_)
         return;
+    // Sources are being added (from a nested event loop): the question waits for the end.
+    if (window_.Adder().Adding()) {
+        QTimer::singleShot(100, this, &WindowJournal::OfferRestore);
+        return;
+    }
     offered_ = true;
     JournalScan scan = FindOrphanedJournals(JournalFolder(), window_.state.EditionName);
-    if (!scan.setAside.isEmpty())
-        window_.ShowHintText(SetAsideText(scan.setAside));
     int rows = 0;
     for (const FoundJournal& found : scan.orphans)
         rows += static_cast<int>(found.journal.rows.size());
@@ -175,6 +178,8 @@ void WindowJournal::OfferRestore() {
     for (const FoundJournal& found : scan.orphans)
         QFile::remove(found.path);
     window_.Adder().FinishAdding();
+    if (!scan.setAside.isEmpty())
+        window_.ShowHintText(SetAsideText(scan.setAside));
 }
 
 void WindowJournal::RestoreRow(const JournalRow& row) {
