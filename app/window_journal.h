@@ -33,9 +33,10 @@ class WindowJournal : public QObject {
     void Discard();
     // Where this window's journal is written.
     QString Path() const;
+    // The rows as the journal keeps them: the part of a write done on the window thread.
+    ListJournal Snapshot() const;
 
   private:
-    ListJournal Snapshot() const;
     void WriteNow();
     void RestoreRow(const JournalRow& row);
     void WatchList();
