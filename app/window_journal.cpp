@@ -213,7 +213,9 @@ void WindowJournal::RestoreRow(const JournalRow& row) {
         record.skipInRun = true;
     }
     JobList& jobs = window_.Jobs();
-    const int index = jobs.AppendRow(row.caption, record.source.FrameSize, time, QString(), status,
-                                     row.checked, std::move(record));
+    // Copied first: the record is moved into the row before the columns are read.
+    const QString frameSize = record.source.FrameSize;
+    const int index = jobs.AppendRow(row.caption, frameSize, time, QString(), status, row.checked,
+                                     std::move(record));
     jobs.SetText(index, JobList::kOutputSize, window_.RowEstimate(index));
 }

@@ -326,6 +326,7 @@ void JournalTest::aKilledRunComesBackAndConvertsOnlyWhatWasLeft() {
     QCOMPARE(jobs.Record(2)->dvd.EndSecond, 15);
     QCOMPARE(jobs.Text(2, JobList::kTime), QString("00:00:07"));
     QCOMPARE(jobs.Text(3, JobList::kTime), QString("00:00:01"));  // probed again
+    QCOMPARE(jobs.Text(3, JobList::kFrameSize), QString("320x240"));
 
     w.OutputEdit()->setText(out.path());
     w.Runner().Start();
