@@ -2,6 +2,7 @@
 // and the audio and subtitle choice of the selected row.
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTreeWidget>
 
 #include "app/dvd_rows.h"
@@ -33,6 +34,23 @@ void DvdRows::RemoveRows(const QList<int>& rows) {
 void DvdRows::Forget() {
     if (catalogue_)
         catalogue_->Forget();
+}
+
+void DvdRows::AdoptRestoredRows() {
+    // One run of rows of the same IFO file is one entry, as a listing makes it.
+    int first = 0;
+    for (int row = 0; row <= Jobs().RowCount(); ++row) {
+        const JobRow* start = Jobs().Record(first);
+        const JobRow* record = Jobs().Record(row);
+        if (record && start && record->dvd.IfoPath == start->dvd.IfoPath)
+            continue;
+        if (start && start->IsDvd() && QFileInfo::exists(start->dvd.IfoPath)) {
+            if (!EnsureCatalogue())
+                return;
+            catalogue_->AdoptRows(start->dvd.IfoPath, first, row, Jobs().DiscView.titles);
+        }
+        first = row;
+    }
 }
 
 bool DvdRows::EnsureCatalogue() {

@@ -31,6 +31,10 @@ class DvdRows : public QObject {
     // Lists the titles of IFO files after the rows there are.
     void ListIfoFiles(const QStringList& files);
 
+    // Disc rows brought back from a journal join the IFO files listed, so that their
+    // stream choices and the title/chapter switch work as for rows listed now.
+    void AdoptRestoredRows();
+
     // The list lost rows, or all of them: the per-row stream choices follow.
     void RemoveRows(const QList<int>& rows);
     void Forget();

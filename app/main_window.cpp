@@ -17,6 +17,7 @@
 #include "app/keyboard_access.h"
 #include "app/settings_dialog.h"
 #include "app/source_adder.h"
+#include "app/window_journal.h"
 #include "app/window_preview.h"
 #include "app/window_run.h"
 #include "desktop/folder_dialog.h"
@@ -52,6 +53,7 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     dvd_ = new DvdRows(*this);
     preview_ = new WindowPreview(*this);
     run_ = new WindowRun(*this);
+    journal_ = new WindowJournal(*this);
     settings_ = new SettingsKeeper(this);
     connect(settings_, &SettingsKeeper::SaveDue, this, &MainWindow::SaveSettings);
     CreateMenus();
@@ -180,6 +182,7 @@ bool MainWindow::StartUp() {
     ui_.previewPanel->show();
     InstallKeyboardAccess(*this);
     ShowHint(Message::RestingHint);
+    journal_->Begin();
     return true;
 }
 
@@ -208,9 +211,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    // Closing keeps the settings for the next start.
+    // Closing keeps the settings for the next start, and drops the list.
     if (startedUp_)
         SaveSettings();
+    journal_->Discard();
     event->accept();
 }
 

@@ -29,6 +29,7 @@ class RunControl;
 class SettingsDialog;
 class SettingsKeeper;
 class SourceAdder;
+class WindowJournal;
 class WindowPreview;
 class WindowRun;
 struct LayoutPlan;
@@ -36,7 +37,7 @@ struct LayoutPlan;
 // The main window: skin surface, the controls over it, the shared state and the dispatch
 // of every command. The parts with a life of their own are owned objects: adding sources
 // (SourceAdder), DVD rows (DvdRows), the run (WindowRun), the preview and cutter
-// (WindowPreview) and the settings files (SettingsKeeper).
+// (WindowPreview), the settings files (SettingsKeeper) and the list's journal (WindowJournal).
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
@@ -45,10 +46,8 @@ class MainWindow : public QWidget {
 
     // The start-up sequence, once; false when the installation is broken (and said so).
     bool StartUp();
-
     MainState state;
     EditionAddresses editionInfo;
-
     QString EditionTitle() const;
     UserPrompts& Prompts() const { return *context_.prompts; }
     DesktopActions& Desktop() const { return *context_.desktop; }
@@ -62,7 +61,7 @@ class MainWindow : public QWidget {
     // Keeps the settings now, and shortly after the last of several quick changes.
     void SaveSettings();
     void ScheduleSettingsSave();
-    // The session ends without a close: a run stops as Stop does, the settings are kept.
+    // The session ends without a close: a run stops as Stop does, settings and list are kept.
     void EndSession();
     void SetConvertBar(int value);
     void SetPlayProgress(int value);
@@ -89,6 +88,7 @@ class MainWindow : public QWidget {
 
     // Conversion run and preview
     WindowRun& Runner() const { return *run_; }
+    WindowJournal& Journal() const { return *journal_; }
     RunControl* Run() const;
     PreviewPlayer* Preview() const;
     CutterWindow* Cutter() const;
@@ -123,7 +123,6 @@ class MainWindow : public QWidget {
     int FlyoutOffset() const { return flyoutOffset_; }
     // Where the last popup menu was opened (screen coordinates).
     QPoint LastPopupPosition() const { return lastPopupPosition_; }
-
   signals:
     // The choices behind the output-size estimates changed.
     void SizeEstimatesNeeded();
@@ -187,6 +186,7 @@ class MainWindow : public QWidget {
     DvdRows* dvd_ = nullptr;
     WindowRun* run_ = nullptr;
     WindowPreview* preview_ = nullptr;
+    WindowJournal* journal_ = nullptr;
     SettingsKeeper* settings_ = nullptr;
 
     int flyoutOffset_ = 6;

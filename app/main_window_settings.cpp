@@ -6,6 +6,7 @@
 
 #include "app/main_window.h"
 #include "app/settings_dialog.h"
+#include "app/window_journal.h"
 #include "app/window_run.h"
 #include "convert/job_template.h"
 #include "desktop/desktop_actions.h"
@@ -67,6 +68,8 @@ void MainWindow::EndSession() {
         run_->Stop();
     if (startedUp_)
         SaveSettings();
+    // The list is kept for the next start: ending the session is not closing the window.
+    journal_->Flush();
 }
 
 void MainWindow::ChooseOutputFolder() {

@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include "app/main_window.h"
+#include "app/source_adder.h"
 #include "app/window_run.h"
 #include "desktop/user_prompts.h"
 #include "editions/editions.h"
@@ -93,7 +94,9 @@ bool MainWindow::SetupSkin() {
 void MainWindow::SetConvertBar(int value) {
     ui_.convertBar.SetValue(value);
     if (ui_.hint) {
-        ui_.hint->SetText(run_->StatusLine());
+        // Sources waiting for the end of the run say so in place of the encoder's line.
+        const QString waiting = adder_->WaitingNote();
+        ui_.hint->SetText(waiting.isEmpty() ? run_->StatusLine() : waiting);
         ui_.hint->Redraw();
     }
 }

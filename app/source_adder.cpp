@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QUrl>
+#include <utility>
 
 #include "app/dvd_rows.h"
 #include "app/main_window.h"
@@ -20,17 +20,7 @@
 
 namespace {
 
-QString LocalPathOf(const QString& argument) {
-    // Launchers that pass addresses instead of paths give file: addresses.
-    if (argument.startsWith(QLatin1String("file:"))) {
-        const QUrl url(argument);
-        if (url.isLocalFile())
-            return QDir::cleanPath(url.toLocalFile());
-    }
-    return QDir::cleanPath(QFileInfo(argument).absoluteFilePath());
-}
-
-// Told once the adding is over, so that nothing dropped goes without a word.
+// Told once the adding is over, so that nothing dropped or given goes without a word.
 QString SkippedDropsText(int skipped) {
     return skipped == 1 ? QStringLiteral(
                               "1 dropped file was skipped: it is not a video file the program "
@@ -41,10 +31,27 @@ QString SkippedDropsText(int skipped) {
                               .arg(skipped);
 }
 
+QString SkippedGivenText(int skipped) {
+    return skipped == 1 ? QStringLiteral(
+                              "1 file given to the program was skipped: it is not a video file "
+                              "the program can add.")
+                        : QStringLiteral(
+                              "%1 files given to the program were skipped: they are not video "
+                              "files the program can add.")
+                              .arg(skipped);
+}
+
 }  // namespace
 
 SourceAdder::SourceAdder(MainWindow& window)
-    : QObject(&window), window_(window), probe_(new ProbeSource(this)) {}
+    : QObject(&window),
+      window_(window),
+      probe_(new ProbeSource(this)),
+      waitTimer_(new QTimer(this)) {
+    // Given sources wait while the window cannot add; they are looked at twice a second.
+    waitTimer_->setInterval(500);
+    connect(waitTimer_, &QTimer::timeout, this, &SourceAdder::AddWaitingSources);
+}
 
 SourceAdder::Scope::~Scope() {
     if (--adder_.adding_ > 0)
@@ -120,7 +127,7 @@ void SourceAdder::FinishAdding() {
     window_.UpdateCommandStates();
 }
 
-bool SourceAdder::AddSourceFile(const QString& path) {
+std::optional<SourceInfo> SourceAdder::ProbeFile(const QString& path) {
     probe_->Start(window_.state.EncoderPath, window_.state.ProgramFolder, path);
     if (probe_->Running()) {
         // The window keeps painting and answering while the encoder reads.
@@ -130,9 +137,12 @@ bool SourceAdder::AddSourceFile(const QString& path) {
             wait.exec();
     }
     if (cancelled_)
-        return false;
+        return std::nullopt;
+    return MakeSourceRecord(path, probe_->Report());
+}
 
-    std::optional<SourceInfo> record = MakeSourceRecord(path, probe_->Report());
+bool SourceAdder::AddSourceFile(const QString& path) {
+    std::optional<SourceInfo> record = ProbeFile(path);
     if (!record)
         return false;  // not a media file: skipped without a word
 
@@ -148,6 +158,10 @@ bool SourceAdder::AddSourceFile(const QString& path) {
 void SourceAdder::AddDroppedSources(const QStringList& paths) {
     if (Adding() || window_.RefusedDuringPreviewOrRun())
         return;
+    AddSources(paths, Origin::Dropped);
+}
+
+void SourceAdder::AddSources(const QStringList& paths, Origin origin) {
     const bool dvdEdition = Editions::IsDvdEdition(window_.state.EditionName);
     QStringList ifoFiles;  // listed together, as one choice of Add IFO
     int skipped = 0;
@@ -175,14 +189,48 @@ void SourceAdder::AddDroppedSources(const QStringList& paths) {
         window_.Dvd().ListIfoFiles(ifoFiles);
     FinishAdding();
     if (skipped > 0)
-        window_.Prompts().Information(&window_, SkippedDropsText(skipped));
+        window_.Prompts().Information(&window_, origin == Origin::Dropped
+                                                    ? SkippedDropsText(skipped)
+                                                    : SkippedGivenText(skipped));
 }
 
 void SourceAdder::AddCommandLineSources(const QStringList& arguments) {
-    QStringList paths;
-    for (const QString& argument : arguments)
-        if (!argument.isEmpty())
-            paths << LocalPathOf(argument);
-    if (!paths.isEmpty())
-        AddDroppedSources(paths);
+    AddGivenSources(AbsoluteSourcePaths(arguments));
+}
+
+void SourceAdder::AddGivenSources(const QStringList& paths) {
+    waiting_ << paths;
+    AddWaitingSources();
+}
+
+QString SourceAdder::WaitingNote() const {
+    if (waiting_.isEmpty() || (!window_.state.Converting && !window_.state.Previewing))
+        return QString();
+    const QString end =
+        window_.state.Converting ? QStringLiteral("conversion") : QStringLiteral("preview");
+    return waiting_.size() == 1
+               ? QStringLiteral("1 file given to the program is added when the %1 ends.").arg(end)
+               : QStringLiteral("%1 files given to the program are added when the %2 ends.")
+                     .arg(waiting_.size())
+                     .arg(end);
+}
+
+void SourceAdder::AddWaitingSources() {
+    if (waiting_.isEmpty()) {
+        waitTimer_->stop();
+        return;
+    }
+    // Adding during a run or a preview could take the rows they work on (a disc clears the
+    // list): the sources wait for the end.
+    if (Adding() || window_.state.Converting || window_.state.Previewing) {
+        const QString note = WaitingNote();
+        if (!note.isEmpty())
+            window_.ShowHintText(note);
+        waitTimer_->start();
+        return;
+    }
+    waitTimer_->stop();
+    const QStringList paths = std::exchange(waiting_, {});
+    window_.ShowHint(Message::RestingHint);
+    AddSources(paths, Origin::Given);
 }

@@ -3,9 +3,13 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "probe/probe_report.h"
 
 class MainWindow;
 class ProbeSource;
+class QTimer;
 
 // Adds sources to the job list: files and folders chosen, dropped or named on the command
 // line. Each file is probed by the encoder while the window keeps painting and answering;
@@ -22,10 +26,19 @@ class SourceAdder : public QObject {
     // Adds what was dropped: files, folders, and in the DVD editions disc folders and IFO
     // files, each the way its own command adds it.
     void AddDroppedSources(const QStringList& paths);
-    // Files and folders named on the command line, added as if dropped on the window.
+    // Files and folders named on the command line, added as given sources.
     void AddCommandLineSources(const QStringList& arguments);
+    // Absolute paths given to the program, on its command line or by a later start: added
+    // as if dropped, once the window is free to add. During a run or a preview they wait
+    // for its end, and the hint line says so.
+    void AddGivenSources(const QStringList& paths);
+    // What the hint line says while given sources wait; empty when none do.
+    QString WaitingNote() const;
     // Probes one file and appends its row; false when it was skipped.
     bool AddSourceFile(const QString& path);
+    // The media record of a file as the encoder reads it; nothing for a file that is not
+    // one, or when the adding was cancelled.
+    std::optional<SourceInfo> ProbeFile(const QString& path);
     // Selects a row if none is, and brings the commands up to date.
     void FinishAdding();
 
@@ -48,10 +61,16 @@ class SourceAdder : public QObject {
     };
 
   private:
+    enum class Origin { Dropped, Given };
+    void AddSources(const QStringList& paths, Origin origin);
+    void AddWaitingSources();
+
     MainWindow& window_;
     ProbeSource* probe_ = nullptr;
     int adding_ = 0;
     bool cancelled_ = false;
     bool closeRequested_ = false;
     QString lastAddedFolder_;  // where the folder chooser of Add Folder opens
+    QStringList waiting_;      // given sources not yet added
+    QTimer* waitTimer_ = nullptr;
 };

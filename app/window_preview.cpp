@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "app/main_window.h"
+#include "app/window_journal.h"
 #include "app/window_preview.h"
 #include "convert/job_template.h"
 #include "desktop/user_prompts.h"
@@ -93,6 +94,7 @@ void WindowPreview::SetCutterBarEnabled(bool enabled) {
 
 void WindowPreview::CutsChanged() {
     window_.UpdateSizeEstimates();
+    window_.Journal().ListChanged();
 }
 
 SkinObject* WindowPreview::PreviewObject(bool cutter, bool bar) const {

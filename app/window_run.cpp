@@ -118,6 +118,11 @@ bool WindowRun::RowChecked(int row) const {
     return window_.Jobs().IsChecked(row);
 }
 
+bool WindowRun::RowSkipped(int row) const {
+    const JobRow* record = window_.Jobs().Record(row);
+    return record && record->skipInRun;
+}
+
 uint64_t WindowRun::RowKey(int row) const {
     const JobRow* record = window_.Jobs().Record(row);
     return record ? record->Key : 0;
@@ -130,7 +135,11 @@ void WindowRun::SetStatusOfRow(uint64_t rowKey, const QString& text) {
 }
 
 JobTemplate WindowRun::BuildJob(int row) {
-    return window_.BuildJob(row);
+    JobTemplate job = window_.BuildJob(row);
+    // Kept with the row: the journal says where a finished row's output went.
+    if (JobRow* record = window_.Jobs().Record(row))
+        record->outputFile = job.TargetFile;
+    return job;
 }
 
 void WindowRun::ShowProgress(int value, const QString& statusLine) {

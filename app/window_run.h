@@ -31,6 +31,7 @@ class WindowRun : public QObject, private RunHost {
     // RunHost
     int RowCount() const override;
     bool RowChecked(int row) const override;
+    bool RowSkipped(int row) const override;
     uint64_t RowKey(int row) const override;
     void SetStatusOfRow(uint64_t rowKey, const QString& text) override;
     JobTemplate BuildJob(int row) override;

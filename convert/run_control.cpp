@@ -31,7 +31,7 @@ bool RunControl::Start() {
         return false;
     bool anyChecked = false;
     for (int row = 0; row < host_->RowCount() && !anyChecked; ++row)
-        anyChecked = host_->RowChecked(row);
+        anyChecked = host_->RowChecked(row) && !host_->RowSkipped(row);
     if (!anyChecked) {
         host_->ShowInformation(QStringLiteral("Please select one file."));
         return false;
@@ -50,7 +50,8 @@ bool RunControl::Start() {
 
 void RunControl::StartJob() {
     // DVD editions convert only the checked rows.
-    while (dvdEdition_ && currentRow_ < host_->RowCount() && !host_->RowChecked(currentRow_))
+    while (currentRow_ < host_->RowCount() &&
+           ((dvdEdition_ && !host_->RowChecked(currentRow_)) || host_->RowSkipped(currentRow_)))
         ++currentRow_;
     if (currentRow_ >= host_->RowCount()) {
         EndRunOnceChecked();

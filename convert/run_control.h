@@ -19,6 +19,8 @@ class RunHost {
     virtual ~RunHost() = default;
     virtual int RowCount() const = 0;
     virtual bool RowChecked(int row) const = 0;
+    // A row no run converts (done in an earlier session, or its source is gone).
+    virtual bool RowSkipped(int /*row*/) const { return false; }
     // What names a row while it is in the list, whatever rows are removed
     // or added around it; a key is never given to another row.
     virtual uint64_t RowKey(int row) const = 0;

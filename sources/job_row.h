@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <cstdint>
 
 #include "probe/probe_report.h"
@@ -17,6 +18,10 @@ struct JobRow {
     TitleRef titleRef;       // the sectors the conversion reads (the cutter narrows them)
     int audioChoice = 0;     // position in the audio stream list
     int subtitleChoice = 0;  // position in the subtitle list (0: "No Subtitle")
+    QString outputFile;      // what the row's last job writes, once a run has started one
+    // The run leaves the row alone: it was finished in an earlier session, or its
+    // source is gone.
+    bool skipInRun = false;
 
     bool IsDvd() const { return !dvd.IfoPath.isEmpty(); }
 };

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QUrl>
 
 namespace {
 
@@ -67,4 +68,22 @@ bool IsDiscFolder(const QString& path) {
         if (name.compare(QLatin1String("video_ts"), Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+QStringList AbsoluteSourcePaths(const QStringList& arguments) {
+    QStringList paths;
+    for (const QString& argument : arguments) {
+        if (argument.isEmpty())
+            continue;
+        // Launchers that pass addresses instead of paths give file: addresses.
+        if (argument.startsWith(QLatin1String("file:"))) {
+            const QUrl url(argument);
+            if (url.isLocalFile()) {
+                paths << QDir::cleanPath(url.toLocalFile());
+                continue;
+            }
+        }
+        paths << QDir::cleanPath(QFileInfo(argument).absoluteFilePath());
+    }
+    return paths;
 }

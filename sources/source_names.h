@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Which files and folders the adders take, by their names.
 
@@ -14,3 +15,6 @@ bool IsFolderVideoName(const QString& fileName);
 bool IsIfoName(const QString& fileName);
 // A disc folder: VIDEO_TS itself, or a folder that holds one.
 bool IsDiscFolder(const QString& path);
+// Paths and file: addresses as a command line gives them, made absolute against the
+// current folder; empty arguments are dropped.
+QStringList AbsoluteSourcePaths(const QStringList& arguments);

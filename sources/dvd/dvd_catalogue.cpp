@@ -138,6 +138,15 @@ DvdListing DvdCatalogue::ToggleTitleChapter(const std::vector<uint8_t>& shownChe
     return listing;
 }
 
+void DvdCatalogue::AdoptRows(const QString& ifoPath, int firstRow, int endRow, bool titles) {
+    IfoEntry entry;
+    entry.IfoPath = ifoPath;
+    ListEntry(entry, firstRow, titles);  // the rows are there already: only the streams count
+    entry.FirstRow = firstRow;
+    entry.EndRow = endRow;
+    ifoList_.push_back(entry);
+}
+
 std::optional<StreamChoices> DvdCatalogue::StreamChoicesForRow(int row, int audioChoice,
                                                                int subtitleChoice) {
     const IfoEntry* holder = nullptr;

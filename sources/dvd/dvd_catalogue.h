@@ -86,6 +86,11 @@ class DvdCatalogue {
     QString ChooseAudio(int position) const;
     QString ChooseSubtitle(int position) const;
 
+    // Rows brought back from a journal, firstRow up to endRow, are ifoPath's in the view
+    // shown: its streams are read again, so that their choices and a switch of view work
+    // as for rows listed now.
+    void AdoptRows(const QString& ifoPath, int firstRow, int endRow, bool titles);
+
     // Rows were removed from the list (indices before removal): the IFO
     // files' row ranges move down with them.
     void RemoveRows(const QList<int>& rows);

@@ -123,8 +123,8 @@ void DesktopSessionTest::commandLineSourcesAreAddedAsIfDropped() {
     QCOMPARE(w.Jobs().Record(0)->source.SourcePath, media_.filePath("clip.avi"));
     QCOMPARE(w.Jobs().Record(2)->source.SourcePath, media_.filePath("more/clip.mpg"));
     QCOMPARE(s->prompts.shown,
-             QStringList{"info: 1 dropped file was skipped: it is not a video file the program "
-                         "can add."});
+             QStringList{"info: 1 file given to the program was skipped: it is not a video file "
+                         "the program can add."});
 }
 
 void DesktopSessionTest::withoutASystemMoveTheWindowFollowsThePointer() {

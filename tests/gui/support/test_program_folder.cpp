@@ -34,8 +34,11 @@ bool CopyTree(const QString& from, const QString& to) {
 
 TestProgramFolder::TestProgramFolder() {
     const QString dist = qEnvironmentVariable("VC_DIST_DIR");
-    ok_ = dir_.isValid() && config_.isValid() && !dist.isEmpty() && CopyTree(dist, dir_.path());
+    ok_ = dir_.isValid() && config_.isValid() && state_.isValid() && !dist.isEmpty() &&
+          CopyTree(dist, dir_.path());
     configHome_.emplace("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+    // The job-list journals of one test's windows are never offered to another test's.
+    stateHome_.emplace("XDG_STATE_HOME", state_.path().toLocal8Bit());
 }
 
 bool TestProgramFolder::Remove(const QString& name) const {

@@ -8,8 +8,8 @@
 #include "tests/gui/support/environment_guard.h"
 
 // A private copy of the built program folder (data files and images) with
-// its own settings folder, so a test can damage it freely. While it lives,
-// XDG_CONFIG_HOME points at that settings folder; afterwards it is restored.
+// its own settings and state folders, so a test can damage it freely. While it lives,
+// XDG_CONFIG_HOME and XDG_STATE_HOME point at them; afterwards they are restored.
 class TestProgramFolder {
   public:
     TestProgramFolder();
@@ -18,6 +18,8 @@ class TestProgramFolder {
     QString File(const QString& name) const { return dir_.filePath(name); }
     // Where the program looks for its settings during the test.
     QString ConfigFolder() const { return config_.path() + "/video-converter"; }
+    // Where the windows keep their job-list journals during the test.
+    QString JournalFolder() const { return state_.path() + "/video-converter"; }
     // argv[0] for an edition: the program folder plus the edition's name.
     QString Argv0(const QString& edition) const { return dir_.filePath(edition); }
     bool Remove(const QString& name) const;
@@ -26,7 +28,9 @@ class TestProgramFolder {
   private:
     QTemporaryDir dir_;
     QTemporaryDir config_;
+    QTemporaryDir state_;
     std::optional<EnvironmentGuard> configHome_;
+    std::optional<EnvironmentGuard> stateHome_;
     bool ok_ = false;
 };
 

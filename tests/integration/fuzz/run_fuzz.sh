@@ -43,6 +43,9 @@ case "$target" in
     sources=("$root"/profiles/option_file.cpp "$root"/app/message_catalogue.cpp
              "$root"/editions/edition_info.cpp)
     read -ra flags < <(qt_core) ;;
+  journal_fuzz)
+    sources=("$root"/sources/list_journal.cpp)
+    read -ra flags < <(qt_core) ;;
   mpeg_ps_fuzz)
     # The picture filter plug-in is loaded at run time and is no part of the encoder.
     sources=()

@@ -46,6 +46,14 @@ sys.stdout.buffer.write(b"".join(bytes([len(d[i:i + 255])]) + d[i:i + 255]
   data_files_fuzz)
     cp "$root/data/profiles.pop" "$root/data/language.info" "$corpus/"
     if [ -f "$dist/softinfo.dat" ]; then cp "$dist/softinfo.dat" "$corpus/"; fi ;;
+  journal_fuzz)
+    # A file row that was done and a cut disc title caught during its job, and the same cut
+    # short, as a power cut during a write without QSaveFile would leave it.
+    printf '%s' '{"format":"video-converter job list","version":1,"edition":"dvd-video-converter","pid":4242,"start":"123456","written":1700000000000,"titles":false,"rows":[{"caption":"clip","checked":true,"status":"Finish","time":"00:00:02","output":"/out/clip.mp4","skip":true,"source":{"path":"/media/clip.avi","size":"320*240","time":"00:00:02","vfmt":"mpeg4"}},{"caption":"  Chapter_02","checked":true,"status":"12.50%","time":"00:00:07","source":{"size":"720*576","time":"00:00:30"},"disc":{"audio":"0x80","sub":"0","ifo":"/disc/VIDEO_TS/VTS_01_0.IFO","from":10,"to":2000,"length":30,"cutFrom":8,"cutTo":15,"refFrom":400,"refTo":900,"refFromSecond":0,"refToSecond":30,"title":false,"audioChoice":1,"subChoice":0}}]}' \
+        >"$corpus/two_rows.journal"
+    head -c 300 "$corpus/two_rows.journal" >"$corpus/cut_short.journal"
+    printf '{"format":"video-converter job list","version":9,"edition":"x","rows":[]}' \
+        >"$corpus/newer.journal" ;;
   mpeg_ps_fuzz)
     bash "$fixtures/make_dvd_titles.sh" "$disc"
     head -c 262144 "$disc/VIDEO_TS/VTS_01_1.VOB" >"$corpus/vts1_start.vob"

@@ -1,0 +1,221 @@
+// The job list's journal as the window keeps it: a snapshot of the rows is taken on the
+// window thread (copies of shared strings, well under a millisecond for hundreds of rows)
+// and formatted and written on the journal's own thread.
+#include "app/window_journal.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QTreeWidget>
+
+#include "app/dvd_rows.h"
+#include "app/main_window.h"
+#include "app/source_adder.h"
+#include "desktop/user_prompts.h"
+#include "keys/ui_keys.h"
+#include "sources/job_list.h"
+#include "sources/journal_store.h"
+
+namespace {
+
+const QString kFinish = QStringLiteral("Finish");
+const QString kSourceMissing = QStringLiteral("Source missing");
+const QString kDiscMissing = QStringLiteral("Disc missing");
+const QString kUnreadable = QStringLiteral("Not readable");
+// A change is on disk within this time (and a burst of changes is one write).
+constexpr int kWriteDelayMs = 200;
+
+QString SetAsideText(const QStringList& names) {
+    return names.size() == 1
+               ? QStringLiteral("A saved job list could not be read; it was set aside as %1.")
+                     .arg(names.first())
+               : QStringLiteral("%1 saved job lists could not be read; they were set aside as %2.")
+                     .arg(names.size())
+                     .arg(names.join(QStringLiteral(", ")));
+}
+
+}  // namespace
+
+bool IsRestingStatus(const QString& status) {
+    static const QStringList resting{kFinish,
+                                     QStringLiteral("Failed"),
+                                     QStringLiteral("Stop"),
+                                     QStringLiteral("Status"),
+                                     QStringLiteral("Ready"),
+                                     kSourceMissing,
+                                     kDiscMissing,
+                                     kUnreadable};
+    return resting.contains(status);
+}
+
+WindowJournal::WindowJournal(MainWindow& window) : QObject(&window), window_(window) {
+    writeTimer_.setSingleShot(true);
+    writeTimer_.setInterval(kWriteDelayMs);
+    connect(&writeTimer_, &QTimer::timeout, this, &WindowJournal::WriteNow);
+}
+
+WindowJournal::~WindowJournal() = default;
+
+void WindowJournal::Begin() {
+    if (file_)
+        return;
+    file_ = std::make_unique<JournalFile>(JournalFolder(), window_.state.EditionName);
+    WatchList();
+    QTimer::singleShot(0, this, &WindowJournal::OfferRestore);
+}
+
+QString WindowJournal::Path() const {
+    return file_ ? file_->Path() : QString();
+}
+
+void WindowJournal::WatchList() {
+    QAbstractItemModel* model = window_.JobView()->model();
+    connect(model, &QAbstractItemModel::rowsInserted, this, &WindowJournal::ListChanged);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &WindowJournal::ListChanged);
+    connect(model, &QAbstractItemModel::modelReset, this, &WindowJournal::ListChanged);
+    connect(
+        model, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex& first, const QModelIndex& last) {
+            const bool statusOnly =
+                first.column() == JobList::kStatus && last.column() == JobList::kStatus;
+            const bool estimateOnly =
+                first.column() == JobList::kOutputSize && last.column() == JobList::kOutputSize;
+            if (estimateOnly)
+                return;  // worked out again from the profile at every start
+            // A job's progress is not kept, only the status it ends with.
+            if (statusOnly && !IsRestingStatus(window_.Jobs().Text(first.row(), JobList::kStatus)))
+                return;
+            ListChanged();
+        });
+    for (QLatin1StringView combo : {keys::kAudioStreamCombo, keys::kSubtitleCombo})
+        if (QComboBox* box = window_.Combo(combo))
+            connect(box, &QComboBox::currentIndexChanged, this, &WindowJournal::ListChanged);
+}
+
+void WindowJournal::ListChanged() {
+    // Not restarted by later changes: a steady stream of them still reaches the disk.
+    if (file_ && !discarded_ && !writeTimer_.isActive())
+        writeTimer_.start();
+}
+
+ListJournal WindowJournal::Snapshot() const {
+    const JobList& jobs = window_.Jobs();
+    ListJournal journal;
+    journal.edition = window_.state.EditionName;
+    journal.titleView = jobs.DiscView.titles;
+    journal.rows.reserve(jobs.RowCount());
+    for (int row = 0; row < jobs.RowCount(); ++row) {
+        JournalRow r;
+        r.caption = jobs.Text(row, JobList::kTitle);
+        r.checked = jobs.IsChecked(row);
+        r.status = jobs.Text(row, JobList::kStatus);
+        r.time = jobs.Text(row, JobList::kTime);
+        if (const JobRow* record = jobs.Record(row))
+            r.record = *record;
+        journal.rows.push_back(std::move(r));
+    }
+    return journal;
+}
+
+void WindowJournal::WriteNow() {
+    writeTimer_.stop();
+    if (file_ && !discarded_)
+        file_->Write(Snapshot());
+}
+
+void WindowJournal::Flush() {
+    if (!file_ || discarded_)
+        return;
+    if (writeTimer_.isActive())
+        WriteNow();
+    file_->Flush();
+}
+
+void WindowJournal::Discard() {
+    writeTimer_.stop();
+    discarded_ = true;
+    if (file_)
+        file_->Remove();
+}
+
+void WindowJournal::OfferRestore() {
+    if (offered_ || !file_ || discarded_)
+        return;
+    // Sources are being added (from a nested event loop): the question waits for the end.
+    if (window_.Adder().Adding()) {
+        QTimer::singleShot(100, this, &WindowJournal::OfferRestore);
+        return;
+    }
+    offered_ = true;
+    JournalScan scan = FindOrphanedJournals(JournalFolder(), window_.state.EditionName);
+    int rows = 0;
+    for (const FoundJournal& found : scan.orphans)
+        rows += static_cast<int>(found.journal.rows.size());
+    if (rows > 0) {
+        // Nothing else is added while the question is open, nor while the rows come back.
+        SourceAdder::Scope scope(window_.Adder());
+        const bool restore = window_.Prompts().Confirm(
+            &window_, QStringLiteral("The last session ended before its list was converted. "
+                                     "Restore its %1 rows?")
+                          .arg(rows));
+        if (restore) {
+            window_.JobView()->show();
+            window_.Jobs().DiscView.titles = scan.orphans.front().journal.titleView;
+            for (const FoundJournal& found : scan.orphans) {
+                for (const JournalRow& row : found.journal.rows) {
+                    // The window is closing: the old journals stay for the next start.
+                    if (window_.Adder().Cancelled())
+                        return;
+                    RestoreRow(row);
+                }
+            }
+            window_.Dvd().AdoptRestoredRows();
+            // The rows are on disk in this window's journal before the old ones go.
+            WriteNow();
+            file_->Flush();
+        }
+    }
+    for (const FoundJournal& found : scan.orphans)
+        QFile::remove(found.path);
+    window_.Adder().FinishAdding();
+    if (!scan.setAside.isEmpty())
+        window_.ShowHintText(SetAsideText(scan.setAside));
+}
+
+void WindowJournal::RestoreRow(const JournalRow& row) {
+    JobRow record = row.record;
+    const bool finished = row.status == kFinish;
+    // A row caught during its job is converted again from the start; the encoder removed
+    // its part file when the program went.
+    QString status = IsRestingStatus(row.status)
+                         ? row.status
+                         : (record.IsDvd() ? QStringLiteral("Ready") : QStringLiteral("Status"));
+    QString time = row.time;
+    record.skipInRun = finished;
+    if (!finished)
+        record.outputFile.clear();
+    if (record.IsDvd()) {
+        if (!QFileInfo::exists(record.dvd.IfoPath)) {
+            status = finished ? kFinish : kDiscMissing;
+            record.skipInRun = true;
+        }
+    } else if (!QFileInfo(record.source.SourcePath).isFile()) {
+        status = finished ? kFinish : kSourceMissing;
+        record.skipInRun = true;
+    } else if (std::optional<SourceInfo> probed =
+                   window_.Adder().ProbeFile(record.source.SourcePath)) {
+        record.source = *probed;
+        time = probed->DurationText;
+    } else {
+        if (window_.Adder().Cancelled())
+            return;
+        status = finished ? kFinish : kUnreadable;
+        record.skipInRun = true;
+    }
+    JobList& jobs = window_.Jobs();
+    // Copied first: the record is moved into the row before the columns are read.
+    const QString frameSize = record.source.FrameSize;
+    const int index = jobs.AppendRow(row.caption, frameSize, time, QString(), status, row.checked,
+                                     std::move(record));
+    jobs.SetText(index, JobList::kOutputSize, window_.RowEstimate(index));
+}

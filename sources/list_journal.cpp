@@ -1,0 +1,176 @@
+// The journal is JSON: a format Qt reads defensively, small enough for a few hundred rows,
+// and readable by a person who wants to know what was in the list.
+#include "sources/list_journal.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+namespace {
+
+const QString kFormatName = QStringLiteral("video-converter job list");
+
+// Short keys keep a list of hundreds of rows small.
+QJsonObject SourceObject(const SourceInfo& s) {
+    QJsonObject o;
+    const auto put = [&o](const char* key, const QString& value) {
+        if (!value.isEmpty())
+            o.insert(QLatin1String(key), value);
+    };
+    put("path", s.SourcePath);
+    put("size", s.FrameSize);
+    put("time", s.DurationText);
+    put("spare", s.SpareText);
+    put("vbr", s.VideoBitrate);
+    put("abr", s.AudioBitrate);
+    put("vfmt", s.VideoFormat);
+    put("afmt", s.AudioFormat);
+    put("rate", s.SampleRate);
+    put("ch", s.Channels);
+    put("fps", s.FrameRate);
+    return o;
+}
+
+SourceInfo SourceOf(const QJsonObject& o) {
+    SourceInfo s;
+    s.SourcePath = o.value(QLatin1String("path")).toString();
+    s.FrameSize = o.value(QLatin1String("size")).toString();
+    s.DurationText = o.value(QLatin1String("time")).toString();
+    s.SpareText = o.value(QLatin1String("spare")).toString();
+    s.VideoBitrate = o.value(QLatin1String("vbr")).toString();
+    s.AudioBitrate = o.value(QLatin1String("abr")).toString();
+    s.VideoFormat = o.value(QLatin1String("vfmt")).toString();
+    s.AudioFormat = o.value(QLatin1String("afmt")).toString();
+    s.SampleRate = o.value(QLatin1String("rate")).toString();
+    s.Channels = o.value(QLatin1String("ch")).toString();
+    s.FrameRate = o.value(QLatin1String("fps")).toString();
+    return s;
+}
+
+int32_t Int(const QJsonObject& o, const char* key) {
+    const double value = o.value(QLatin1String(key)).toDouble();
+    return value >= INT32_MIN && value <= INT32_MAX ? static_cast<int32_t>(value) : 0;
+}
+
+QJsonObject DiscObject(const JobRow& r) {
+    return QJsonObject{{"audio", r.dvd.AudioCode},
+                       {"sub", r.dvd.SubtitleCode},
+                       {"ifo", r.dvd.IfoPath},
+                       {"from", r.dvd.BeginSector},
+                       {"to", r.dvd.EndSector},
+                       {"length", static_cast<double>(r.dvd.Duration)},
+                       {"cutFrom", r.dvd.BeginSecond},
+                       {"cutTo", r.dvd.EndSecond},
+                       {"refFrom", r.titleRef.BeginSector},
+                       {"refTo", r.titleRef.EndSector},
+                       {"refFromSecond", r.titleRef.BeginSecond},
+                       {"refToSecond", r.titleRef.EndSecond},
+                       {"title", r.titleRef.IsTitle != 0},
+                       {"audioChoice", r.audioChoice},
+                       {"subChoice", r.subtitleChoice}};
+}
+
+void ReadDisc(const QJsonObject& o, JobRow& r) {
+    r.dvd.AudioCode = o.value(QLatin1String("audio")).toString(QStringLiteral("0"));
+    r.dvd.SubtitleCode = o.value(QLatin1String("sub")).toString(QStringLiteral("0"));
+    r.dvd.IfoPath = o.value(QLatin1String("ifo")).toString();
+    r.dvd.BeginSector = Int(o, "from");
+    r.dvd.EndSector = Int(o, "to");
+    r.dvd.Duration = Int(o, "length");
+    r.dvd.BeginSecond = Int(o, "cutFrom");
+    r.dvd.EndSecond = Int(o, "cutTo");
+    r.titleRef.BeginSector = Int(o, "refFrom");
+    r.titleRef.EndSector = Int(o, "refTo");
+    r.titleRef.BeginSecond = Int(o, "refFromSecond");
+    r.titleRef.EndSecond = Int(o, "refToSecond");
+    r.titleRef.IsTitle = o.value(QLatin1String("title")).toBool(true) ? 1 : 0;
+    r.audioChoice = qMax(0, Int(o, "audioChoice"));
+    r.subtitleChoice = qMax(0, Int(o, "subChoice"));
+}
+
+QJsonObject RowObject(const JournalRow& row) {
+    QJsonObject o{{"caption", row.caption},
+                  {"checked", row.checked},
+                  {"status", row.status},
+                  {"time", row.time},
+                  {"source", SourceObject(row.record.source)}};
+    if (!row.record.outputFile.isEmpty())
+        o.insert(QLatin1String("output"), row.record.outputFile);
+    if (row.record.skipInRun)
+        o.insert(QLatin1String("skip"), true);
+    // A file row carries no disc record; cut marks are a disc row's.
+    if (row.record.IsDvd())
+        o.insert(QLatin1String("disc"), DiscObject(row.record));
+    return o;
+}
+
+JournalRow RowOf(const QJsonObject& o) {
+    JournalRow row;
+    row.caption = o.value(QLatin1String("caption")).toString();
+    row.checked = o.value(QLatin1String("checked")).toBool();
+    row.status = o.value(QLatin1String("status")).toString();
+    row.time = o.value(QLatin1String("time")).toString();
+    row.record.source = SourceOf(o.value(QLatin1String("source")).toObject());
+    row.record.outputFile = o.value(QLatin1String("output")).toString();
+    row.record.skipInRun = o.value(QLatin1String("skip")).toBool();
+    if (o.contains(QLatin1String("disc")))
+        ReadDisc(o.value(QLatin1String("disc")).toObject(), row.record);
+    return row;
+}
+
+}  // namespace
+
+QByteArray FormatJournal(const ListJournal& journal) {
+    QJsonArray rows;
+    for (const JournalRow& row : journal.rows)
+        rows.append(RowObject(row));
+    const QJsonObject top{{"format", kFormatName},
+                          {"version", ListJournal::kVersion},
+                          {"edition", journal.edition},
+                          {"pid", static_cast<double>(journal.writerPid)},
+                          // As text: start ticks may pass what a double holds exactly.
+                          {"start", QString::number(journal.writerStart)},
+                          {"written", static_cast<double>(journal.writtenMs)},
+                          {"titles", journal.titleView},
+                          {"rows", rows}};
+    return QJsonDocument(top).toJson(QJsonDocument::Compact);
+}
+
+std::optional<ListJournal> ParseJournal(const QByteArray& bytes, QString* problem,
+                                        ListJournal* header) {
+    const auto fail = [problem](const QString& why) {
+        if (problem)
+            *problem = why;
+        return std::nullopt;
+    };
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return fail(QStringLiteral("not a job list, or cut short"));
+    const QJsonObject top = doc.object();
+    if (top.value(QLatin1String("format")).toString() != kFormatName)
+        return fail(QStringLiteral("not a job list"));
+
+    ListJournal journal;
+    journal.edition = top.value(QLatin1String("edition")).toString();
+    journal.writerPid = static_cast<int64_t>(top.value(QLatin1String("pid")).toDouble());
+    journal.writerStart = top.value(QLatin1String("start")).toString().toULongLong();
+    journal.writtenMs = static_cast<int64_t>(top.value(QLatin1String("written")).toDouble());
+    journal.titleView = top.value(QLatin1String("titles")).toBool(true);
+    if (header)
+        *header = journal;
+    const int version = top.value(QLatin1String("version")).toInt();
+    if (version > ListJournal::kVersion)
+        return fail(QStringLiteral("written by a newer version of the program"));
+    if (version < 1 || journal.edition.isEmpty() || !top.value(QLatin1String("rows")).isArray())
+        return fail(QStringLiteral("not a job list"));
+    const QJsonArray rows = top.value(QLatin1String("rows")).toArray();
+    journal.rows.reserve(rows.size());
+    for (const QJsonValue& row : rows) {
+        if (!row.isObject())
+            return fail(QStringLiteral("a row is damaged"));
+        journal.rows.push_back(RowOf(row.toObject()));
+    }
+    return journal;
+}
