@@ -58,8 +58,8 @@ QString ProfileTable(const QList<ListedProfile>& profiles) {
             .arg(category, -categoryWidth)
             .arg(name, -nameWidth)
             .arg(extension, -5)
-            .arg(video, -16)
-            .arg(audio, -16)
+            .arg(video, -18)
+            .arg(audio, -18)
             .arg(sizes);
     };
     QString text = line(QStringLiteral("No"), QStringLiteral("Category"), QStringLiteral("Name"),
@@ -68,7 +68,10 @@ QString ProfileTable(const QList<ListedProfile>& profiles) {
     for (const ListedProfile& p : profiles)
         text += line(QString::number(p.number), p.category, p.name, p.extension,
                      ShortSteps(p.videoQuality), ShortSteps(p.audioQuality),
-                     p.sizes.isEmpty() ? QStringLiteral("-") : p.sizes.join(QLatin1Char(' ')));
+                     p.sizes.isEmpty() ? QStringLiteral("-")
+                                       : QStringList(p.sizes)
+                                             .replaceInStrings(kOriginalSize, QStringLiteral("original"))
+                                             .join(QLatin1Char(' ')));
     return text;
 }
 
