@@ -75,7 +75,8 @@ TEST(CliConvert, FilesAndDiscTitlesComeOutAsTheWindowsJobsMakeThem) {
                                             QStringLiteral("--output"), Q(out.Path())} +
                                 files);
     ASSERT_EQ(byNumber.exitCode, 0) << byNumber.out.toStdString() << byNumber.err.toStdString();
-    const QString name = ProfileNameOf(5);
+    // MPEG-4 part 2: x264 from a disc range gives pictures that vary with the output's path.
+    const QString name = ProfileNameOf(4);
     CliResult byName = RunCli({QStringLiteral("--profile"), name, QStringLiteral("--size"),
                                QStringLiteral("320x240"), QStringLiteral("--title"),
                                QStringLiteral("2,3"), QStringLiteral("--output"),
@@ -86,7 +87,7 @@ TEST(CliConvert, FilesAndDiscTitlesComeOutAsTheWindowsJobsMakeThem) {
 
     std::vector<JobTemplate> jobs = WindowJobs(files, {}, {2, {}}, Q(reference.Path()));
     std::vector<JobTemplate> discJobs =
-        WindowJobs({}, disc, {5, QStringLiteral("320x240")}, Q(reference.Path()));
+        WindowJobs({}, disc, {4, QStringLiteral("320x240")}, Q(reference.Path()));
     ASSERT_EQ(discJobs.size(), 4u);
     jobs.insert(jobs.end(), discJobs.begin() + 1, discJobs.begin() + 3);
     ASSERT_EQ(Entries(Q(out.Path())).size(), 5u) << Entries(Q(out.Path())).join(' ').toStdString();
@@ -96,7 +97,7 @@ TEST(CliConvert, FilesAndDiscTitlesComeOutAsTheWindowsJobsMakeThem) {
         ASSERT_TRUE(QFileInfo::exists(ours)) << ours.toStdString();
         const QString checksums = FrameChecksums(ours);
         EXPECT_GT(checksums.count(QLatin1Char('\n')), 50) << ours.toStdString();
-        EXPECT_EQ(checksums, FrameChecksums(job.TargetFile)) << ours.toStdString();
+        EXPECT_EQ(checksums, FrameChecksums(job.TargetFile)) << CommandLine(job).toStdString();
     }
 }
 
@@ -104,13 +105,21 @@ TEST(CliConvert, TakenNameGetsANumberAndADamagedFileFailsAloneWithItsReason) {
     TempDir sources, out;
     const QString good = Q(sources / "clip.mp4");
     QFile::copy(Q(MediaFixture("clip.mp4")), good);
-    // Half a file: the header promises three seconds the rest cannot give.
-    QFile whole(Q(MediaFixture("clip.avi")));
+    // A third of a file whose index comes first: it promises three seconds the rest
+    // cannot give.
+    const QString damaged = Q(sources / "damaged.mp4");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
+                                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                                 Q(MediaFixture("clip.mp4")), QStringLiteral("-c"),
+                                 QStringLiteral("copy"), QStringLiteral("-movflags"),
+                                 QStringLiteral("+faststart"), Q(sources / "whole.mp4")}),
+              0);
+    QFile whole(Q(sources / "whole.mp4"));
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
-    QFile damaged(Q(sources / "damaged.avi"));
-    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-    damaged.write(whole.read(whole.size() / 3));
-    damaged.close();
+    QFile part(damaged);
+    ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+    part.write(whole.read(whole.size() / 3));
+    part.close();
     const QString garbage = Q(sources / "notes.mpg");
     QFile text(garbage);
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
@@ -123,7 +132,7 @@ TEST(CliConvert, TakenNameGetsANumberAndADamagedFileFailsAloneWithItsReason) {
 
     const CliResult run = RunCli({QStringLiteral("--profile"), QStringLiteral("2"),
                                   QStringLiteral("--output"), Q(out.Path()),
-                                  Q(sources / "damaged.avi"), garbage, good});
+                                  damaged, garbage, good});
     EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("[3/3] finished ") + Q(out / "clip_1.avi")))
         << run.out.toStdString();
@@ -131,14 +140,15 @@ TEST(CliConvert, TakenNameGetsANumberAndADamagedFileFailsAloneWithItsReason) {
                                  QStringLiteral(": not a media file the program can read")))
         << run.out.toStdString();
     const QString damagedLine = run.out.section(QStringLiteral("[1/3] failed "), 1).section('\n', 0, 0);
-    EXPECT_TRUE(damagedLine.startsWith(Q(sources / "damaged.avi") + QStringLiteral(": ")))
+    EXPECT_TRUE(damagedLine.startsWith(damaged + QStringLiteral(": the output lasts ")))
         << run.out.toStdString();
-    EXPECT_GT(damagedLine.section(QStringLiteral(": "), 1).size(), 5) << "no reason given";
     EXPECT_TRUE(run.out.contains(QStringLiteral("Summary: 1 of 3 jobs finished, 2 failed")));
     ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
     EXPECT_EQ(taken.readAll(), QByteArray("the user's own file"));
-    EXPECT_EQ(Entries(Q(out.Path())),
-              (QStringList{QStringLiteral("clip.avi"), QStringLiteral("clip_1.avi")}));
+    // The short output stays, as in the window; no part file is left.
+    EXPECT_EQ(Entries(Q(out.Path())), (QStringList{QStringLiteral("clip.avi"),
+                                                   QStringLiteral("clip_1.avi"),
+                                                   QStringLiteral("damaged.avi")}));
     enctest::Probe probe(out / "clip_1.avi");
     EXPECT_EQ(probe.Get("streams.stream.0.codec_name"), "mpeg4");
 }
@@ -177,6 +187,8 @@ TEST(CliSignals, InterruptStopsTheJobLeavesNoPartFileAndAnIgnoredHangUpStaysIgno
                   .exitCode,
               0);
     QFile::rename(Q(sources / "clip_wide.mp4"), source);
+    // Started through sh, which may set SIGHUP to be ignored first; returns once the
+    // encoder's progress shows that the job is under way, with what was printed so far.
     const auto startSlow = [&](QProcess& process, const QString& shellPrefix, const QString& size) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -186,20 +198,25 @@ TEST(CliSignals, InterruptStopsTheJobLeavesNoPartFileAndAnIgnoredHangUpStaysIgno
                        CliPath(), QStringLiteral("--json"), QStringLiteral("--profile"),
                        QStringLiteral("5"), QStringLiteral("--size"), size,
                        QStringLiteral("--output"), Q(out.Path()), source});
-        // Wait for the encoder's progress: the job is under way.
-        for (int i = 0; i < 600 && !process.readAllStandardOutput().contains("progress") &&
+        process.waitForStarted();
+        QByteArray printed;
+        for (int i = 0; i < 600 && !printed.contains("progress") &&
                         process.state() == QProcess::Running;
-             ++i)
+             ++i) {
             process.waitForReadyRead(100);
+            printed += process.readAllStandardOutput();
+        }
+        return printed;
     };
 
     QProcess interrupted;
-    startSlow(interrupted, {}, QStringLiteral("1280x720"));
+    QByteArray printed = startSlow(interrupted, {}, QStringLiteral("1280x720"));
     ASSERT_EQ(interrupted.state(), QProcess::Running);
     ::kill(static_cast<pid_t>(interrupted.processId()), SIGINT);
     ASSERT_TRUE(interrupted.waitForFinished(15000));
     EXPECT_EQ(interrupted.exitCode(), 130);
-    const std::vector<QJsonObject> events = Events(QString::fromUtf8(interrupted.readAll()));
+    printed += interrupted.readAllStandardOutput();
+    const std::vector<QJsonObject> events = Events(QString::fromUtf8(printed));
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back()[QStringLiteral("event")].toString(), QStringLiteral("summary"));
     EXPECT_EQ(events.back()[QStringLiteral("stopped")].toInt(), 1);
