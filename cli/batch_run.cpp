@@ -116,8 +116,8 @@ JobTemplate BatchRun::JobOf(int index) {
     QString error;
     // Checked before the run: the option file was readable and the choices
     // are the profile's.
-    SelectProfileForRow(profile, settings_.profile, settings_.programFolder,
-                        settings_.dvdEdition, ValuesOf(row.record.source), &error);
+    SelectProfileForRow(profile, settings_.profile, settings_.programFolder, settings_.dvdEdition,
+                        ValuesOf(row.record.source), &error);
     ApplyChoiceArguments(settings_.choices, profile, &error);
     RowJobContext context;
     context.profile = &profile;
@@ -167,9 +167,9 @@ void BatchRun::JobEnded(int index, const QString& status) {
         printer_.Finished(index + 1, outputs_[index]);
     } else {
         outcomes_[index] = Outcome::Failed;
-        printer_.Failed(index + 1, rows_[index].label,
-                        reasons_[index].isEmpty() ? QStringLiteral("the conversion failed")
-                                                  : reasons_[index]);
+        printer_.Failed(
+            index + 1, rows_[index].label,
+            reasons_[index].isEmpty() ? QStringLiteral("the conversion failed") : reasons_[index]);
     }
 }
 

@@ -79,8 +79,8 @@ void BatchSources::AddFile(const QString& path) {
 void BatchSources::AddFolder(const QString& path) {
     const QDir dir(path);
     // In name order, so that a script sees the same order on every machine.
-    const QStringList entries = dir.entryList(
-        QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList entries =
+        dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     bool any = false;
     for (const QString& name : entries) {
         if (!IsFolderVideoName(name))
@@ -111,7 +111,8 @@ void BatchSources::AddDisc(const QString& path, bool ifoFile) {
     DvdView view;
     view.titles = !discChoices_.chapters;
     const DvdListing listing = ifoFile ? catalogue_->ListIfoFiles({path}, 0, view)
-                                       : catalogue_->ScanDvdFolder(path, [] {}, view);
+                                       : catalogue_->ScanDvdFolder(
+                                             path, [] {}, view);
     if (listing.rows.empty()) {
         Refuse(path, ifoFile ? QStringLiteral("the IFO file lists no title")
                              : QStringLiteral("no DVD title set in the folder"));
@@ -158,7 +159,6 @@ void BatchSources::AddDisc(const QString& path, bool ifoFile) {
     }
     for (int wanted : discChoices_.titles)
         if (!titlesSeen.contains(wanted))
-            Refuse(path, QStringLiteral("there is no title %1 (the disc has %2)")
-                             .arg(wanted)
-                             .arg(title));
+            Refuse(path,
+                   QStringLiteral("there is no title %1 (the disc has %2)").arg(wanted).arg(title));
 }

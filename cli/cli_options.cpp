@@ -51,8 +51,8 @@ std::optional<CliOptions> ParseCliOptions(const QStringList& arguments, QString*
     CliOptions o;
     o.help = parser.isSet(help);
     o.sources = parser.positionalArguments();
-    o.edition = parser.isSet(edition) ? parser.value(edition)
-                                      : EditionOfCommandName(arguments.value(0));
+    o.edition =
+        parser.isSet(edition) ? parser.value(edition) : EditionOfCommandName(arguments.value(0));
     o.profile = parser.value(profile);
     o.size = parser.value(size);
     o.videoQuality = parser.value(video);
@@ -86,8 +86,8 @@ std::optional<CliOptions> ParseCliOptions(const QStringList& arguments, QString*
         for (const QString& part : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const std::optional<int> n = PositiveNumber(part);
             if (!n) {
-                *error = QStringLiteral("--title takes title numbers from 1 on, not \"%1\"")
-                             .arg(value);
+                *error =
+                    QStringLiteral("--title takes title numbers from 1 on, not \"%1\"").arg(value);
                 return std::nullopt;
             }
             o.titles << *n;

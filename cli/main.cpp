@@ -75,8 +75,7 @@ int main(int argc, char* argv[]) {
                         options->channels};
     {
         ProfileState state;
-        if (!SelectProfileForRow(state, *profile, programFolder, dvdEdition, std::nullopt,
-                                 &error))
+        if (!SelectProfileForRow(state, *profile, programFolder, dvdEdition, std::nullopt, &error))
             return Complain(error, kFailed);
         if (!ApplyChoiceArguments(settings.choices, state, &error))
             return Complain(error, kUsage);
@@ -91,8 +90,8 @@ int main(int argc, char* argv[]) {
         options->outputFolder.isEmpty() ? DefaultOutputFolder()
                                         : QDir::current().absoluteFilePath(options->outputFolder));
     if (!options->dryRun && !QDir().mkpath(settings.outputFolder))
-        return Complain(QStringLiteral("cannot make the output folder %1").arg(settings.outputFolder),
-                        kFailed);
+        return Complain(
+            QStringLiteral("cannot make the output folder %1").arg(settings.outputFolder), kFailed);
     settings.dvdEdition = dvdEdition;
     settings.encoderPath = encoderPath;
     settings.programFolder = programFolder;

@@ -63,9 +63,8 @@ std::optional<int> ResolveProfile(const QString& text, QString* error) {
     return std::nullopt;
 }
 
-bool SelectProfileForRow(ProfileState& state, int n, const QString& programFolder,
-                         bool dvdEdition, const std::optional<SourceValues>& source,
-                         QString* error) {
+bool SelectProfileForRow(ProfileState& state, int n, const QString& programFolder, bool dvdEdition,
+                         const std::optional<SourceValues>& source, QString* error) {
     state = ProfileState();
     SelectionContext context;
     context.optionFilePath = programFolder + QLatin1Char('/') + keys::kProfileOptionFile;
@@ -87,11 +86,11 @@ bool ApplyChoiceArguments(const ChoiceArguments& arguments, ProfileState& state,
                 index = i;
         }
         if (!c.size.enabled || index < 0) {
-            *error = c.size.enabled ? QStringLiteral("profile %1 has no size %2; its sizes: %3")
-                                          .arg(n)
-                                          .arg(arguments.size, Listed(c.size))
-                                    : QStringLiteral("profile %1 has no picture size to choose")
-                                          .arg(n);
+            *error = c.size.enabled
+                         ? QStringLiteral("profile %1 has no size %2; its sizes: %3")
+                               .arg(n)
+                               .arg(arguments.size, Listed(c.size))
+                         : QStringLiteral("profile %1 has no picture size to choose").arg(n);
             return false;
         }
         c.size.selected = index;
@@ -102,12 +101,13 @@ bool ApplyChoiceArguments(const ChoiceArguments& arguments, ProfileState& state,
             return true;
         const int index = list.enabled ? QualityIndex(word, list, original) : -1;
         if (index < 0) {
-            *error = list.enabled ? QStringLiteral("profile %1 has no %2 quality \"%3\"; its steps: %4")
-                                        .arg(n)
-                                        .arg(QLatin1String(what), word, Listed(list))
-                                  : QStringLiteral("profile %1 has no %2 quality to choose")
-                                        .arg(n)
-                                        .arg(QLatin1String(what));
+            *error = list.enabled
+                         ? QStringLiteral("profile %1 has no %2 quality \"%3\"; its steps: %4")
+                               .arg(n)
+                               .arg(QLatin1String(what), word, Listed(list))
+                         : QStringLiteral("profile %1 has no %2 quality to choose")
+                               .arg(n)
+                               .arg(QLatin1String(what));
             return false;
         }
         list.selected = index;

@@ -15,9 +15,8 @@ std::optional<int> ResolveProfile(const QString& text, QString* error);
 // row with that source: the lists of the option file and the profile's own
 // defaults. Nothing the user chose in a window is read or written, so that a
 // script gives the same outputs on every machine.
-bool SelectProfileForRow(ProfileState& state, int n, const QString& programFolder,
-                         bool dvdEdition, const std::optional<SourceValues>& source,
-                         QString* error);
+bool SelectProfileForRow(ProfileState& state, int n, const QString& programFolder, bool dvdEdition,
+                         const std::optional<SourceValues>& source, QString* error);
 
 // The choices given on the command line; empty ones leave the list as it is.
 struct ChoiceArguments {

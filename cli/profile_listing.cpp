@@ -68,10 +68,11 @@ QString ProfileTable(const QList<ListedProfile>& profiles) {
     for (const ListedProfile& p : profiles)
         text += line(QString::number(p.number), p.category, p.name, p.extension,
                      ShortSteps(p.videoQuality), ShortSteps(p.audioQuality),
-                     p.sizes.isEmpty() ? QStringLiteral("-")
-                                       : QStringList(p.sizes)
-                                             .replaceInStrings(kOriginalSize, QStringLiteral("original"))
-                                             .join(QLatin1Char(' ')));
+                     p.sizes.isEmpty()
+                         ? QStringLiteral("-")
+                         : QStringList(p.sizes)
+                               .replaceInStrings(kOriginalSize, QStringLiteral("original"))
+                               .join(QLatin1Char(' ')));
     return text;
 }
 

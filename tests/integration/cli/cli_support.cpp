@@ -22,8 +22,7 @@ QString CliPath() {
     return DistFolder() + QStringLiteral("/video-converter-cli");
 }
 
-CliResult RunCli(const QStringList& arguments, const QStringList& extraEnvironment,
-                 int timeoutMs) {
+CliResult RunCli(const QStringList& arguments, const QStringList& extraEnvironment, int timeoutMs) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // No display at all: the command must not need one.
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -79,7 +78,8 @@ JobTemplate JobOfRow(const WindowChoices& choices, const QString& caption, const
     if (!SelectProfile(state, choices.profile, context, &error))
         return {};
     if (!choices.size.isEmpty())
-        state.choices.size.selected = static_cast<int>(state.choices.size.items.indexOf(choices.size));
+        state.choices.size.selected =
+            static_cast<int>(state.choices.size.items.indexOf(choices.size));
     RowJobContext job;
     job.profile = &state;
     job.outputFolderText = outputFolder;
@@ -111,7 +111,10 @@ std::vector<JobTemplate> WindowJobs(const QStringList& files, const QString& dis
             return {};
         DvdCatalogue catalogue(*library);
         DvdView view;
-        for (const DvdRow& listed : catalogue.ScanDvdFolder(discFolder, [] {}, view).rows)
+        for (const DvdRow& listed : catalogue
+                                        .ScanDvdFolder(
+                                            discFolder, [] {}, view)
+                                        .rows)
             jobs.push_back(JobOfRow(choices, listed.Caption, JobRowOf(listed), outputFolder));
     }
     return jobs;
@@ -119,9 +122,9 @@ std::vector<JobTemplate> WindowJobs(const QStringList& files, const QString& dis
 
 QString FrameChecksums(const QString& file) {
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"),
-                                            QStringLiteral("-i"), file, QStringLiteral("-f"),
-                                            QStringLiteral("framemd5"), QStringLiteral("-")});
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file,
+                  QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-")});
     ffmpeg.waitForFinished(120000);
     return QString::fromUtf8(ffmpeg.readAllStandardOutput());
 }

@@ -41,8 +41,8 @@ QString Q(const std::string& text) {
 // The fixtures under names of their own, so that the outputs do not share a name.
 QStringList ThreeFiles(const TempDir& folder) {
     QStringList files;
-    for (const auto& [fixture, name] : {std::pair{"clip.avi", "one.avi"},
-                                        {"clip.mp4", "two.mp4"}, {"clip.mkv", "three.mkv"}}) {
+    for (const auto& [fixture, name] :
+         {std::pair{"clip.avi", "one.avi"}, {"clip.mp4", "two.mp4"}, {"clip.mkv", "three.mkv"}}) {
         const QString file = Q(folder / name);
         QFile::copy(Q(MediaFixture(fixture)), file);
         files << file;
@@ -77,10 +77,10 @@ TEST(CliConvert, FilesAndDiscTitlesComeOutAsTheWindowsJobsMakeThem) {
     ASSERT_EQ(byNumber.exitCode, 0) << byNumber.out.toStdString() << byNumber.err.toStdString();
     // MPEG-4 part 2: x264 from a disc range gives pictures that vary with the output's path.
     const QString name = ProfileNameOf(4);
-    CliResult byName = RunCli({QStringLiteral("--profile"), name, QStringLiteral("--size"),
-                               QStringLiteral("320x240"), QStringLiteral("--title"),
-                               QStringLiteral("2,3"), QStringLiteral("--output"),
-                               Q(out.Path()), disc});
+    CliResult byName =
+        RunCli({QStringLiteral("--profile"), name, QStringLiteral("--size"),
+                QStringLiteral("320x240"), QStringLiteral("--title"), QStringLiteral("2,3"),
+                QStringLiteral("--output"), Q(out.Path()), disc});
     ASSERT_EQ(byName.exitCode, 0) << byName.out.toStdString() << byName.err.toStdString();
     EXPECT_TRUE(byName.out.contains(QStringLiteral("Summary: 2 of 2 jobs finished, 0 failed")))
         << byName.out.toStdString();
@@ -93,7 +93,8 @@ TEST(CliConvert, FilesAndDiscTitlesComeOutAsTheWindowsJobsMakeThem) {
     ASSERT_EQ(Entries(Q(out.Path())).size(), 5u) << Entries(Q(out.Path())).join(' ').toStdString();
     for (const JobTemplate& job : jobs) {
         ASSERT_EQ(RunJob(job), 0) << CommandLine(job).toStdString();
-        const QString ours = Q(out.Path()) + QLatin1Char('/') + QFileInfo(job.TargetFile).fileName();
+        const QString ours =
+            Q(out.Path()) + QLatin1Char('/') + QFileInfo(job.TargetFile).fileName();
         ASSERT_TRUE(QFileInfo::exists(ours)) << ours.toStdString();
         const QString checksums = FrameChecksums(ours);
         EXPECT_GT(checksums.count(QLatin1Char('\n')), 50) << ours.toStdString();
@@ -108,12 +109,13 @@ TEST(CliConvert, TakenNameGetsANumberAndADamagedFileFailsAloneWithItsReason) {
     // A third of a file whose index comes first: it promises three seconds the rest
     // cannot give.
     const QString damaged = Q(sources / "damaged.mp4");
-    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
-                                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
-                                 Q(MediaFixture("clip.mp4")), QStringLiteral("-c"),
-                                 QStringLiteral("copy"), QStringLiteral("-movflags"),
-                                 QStringLiteral("+faststart"), Q(sources / "whole.mp4")}),
-              0);
+    ASSERT_EQ(
+        QProcess::execute(
+            QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+             Q(MediaFixture("clip.mp4")), QStringLiteral("-c"), QStringLiteral("copy"),
+             QStringLiteral("-movflags"), QStringLiteral("+faststart"), Q(sources / "whole.mp4")}),
+        0);
     QFile whole(Q(sources / "whole.mp4"));
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
     QFile part(damaged);
@@ -130,25 +132,26 @@ TEST(CliConvert, TakenNameGetsANumberAndADamagedFileFailsAloneWithItsReason) {
     taken.write("the user's own file");
     taken.close();
 
-    const CliResult run = RunCli({QStringLiteral("--profile"), QStringLiteral("2"),
-                                  QStringLiteral("--output"), Q(out.Path()),
-                                  damaged, garbage, good});
+    const CliResult run =
+        RunCli({QStringLiteral("--profile"), QStringLiteral("2"), QStringLiteral("--output"),
+                Q(out.Path()), damaged, garbage, good});
     EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("[3/3] finished ") + Q(out / "clip_1.avi")))
         << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("[2/3] failed ") + garbage +
                                  QStringLiteral(": not a media file the program can read")))
         << run.out.toStdString();
-    const QString damagedLine = run.out.section(QStringLiteral("[1/3] failed "), 1).section('\n', 0, 0);
+    const QString damagedLine =
+        run.out.section(QStringLiteral("[1/3] failed "), 1).section('\n', 0, 0);
     EXPECT_TRUE(damagedLine.startsWith(damaged + QStringLiteral(": the output lasts ")))
         << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("Summary: 1 of 3 jobs finished, 2 failed")));
     ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
     EXPECT_EQ(taken.readAll(), QByteArray("the user's own file"));
     // The short output stays, as in the window; no part file is left.
-    EXPECT_EQ(Entries(Q(out.Path())), (QStringList{QStringLiteral("clip.avi"),
-                                                   QStringLiteral("clip_1.avi"),
-                                                   QStringLiteral("damaged.avi")}));
+    EXPECT_EQ(Entries(Q(out.Path())),
+              (QStringList{QStringLiteral("clip.avi"), QStringLiteral("clip_1.avi"),
+                           QStringLiteral("damaged.avi")}));
     enctest::Probe probe(out / "clip_1.avi");
     EXPECT_EQ(probe.Get("streams.stream.0.codec_name"), "mpeg4");
 }
@@ -193,15 +196,15 @@ TEST(CliSignals, InterruptStopsTheJobLeavesNoPartFileAndAnIgnoredHangUpStaysIgno
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral("sh"),
-                      {QStringLiteral("-c"), shellPrefix + QStringLiteral("exec \"$0\" \"$@\""),
-                       CliPath(), QStringLiteral("--json"), QStringLiteral("--profile"),
-                       QStringLiteral("5"), QStringLiteral("--size"), size,
-                       QStringLiteral("--output"), Q(out.Path()), source});
+        process.start(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"), shellPrefix + QStringLiteral("exec \"$0\" \"$@\""), CliPath(),
+             QStringLiteral("--json"), QStringLiteral("--profile"), QStringLiteral("5"),
+             QStringLiteral("--size"), size, QStringLiteral("--output"), Q(out.Path()), source});
         process.waitForStarted();
         QByteArray printed;
-        for (int i = 0; i < 600 && !printed.contains("progress") &&
-                        process.state() == QProcess::Running;
+        for (int i = 0;
+             i < 600 && !printed.contains("progress") && process.state() == QProcess::Running;
              ++i) {
             process.waitForReadyRead(100);
             printed += process.readAllStandardOutput();
@@ -252,7 +255,8 @@ TEST(CliJson, EventsAreOneObjectALineInTheOrderTheyHappen) {
             continue;
         sequence << kind;
         if (kind == QLatin1String("failed")) {
-            EXPECT_EQ(e[QStringLiteral("reason")].toString(), QStringLiteral("no such file or folder"));
+            EXPECT_EQ(e[QStringLiteral("reason")].toString(),
+                      QStringLiteral("no such file or folder"));
         }
         if (kind == QLatin1String("finished")) {
             EXPECT_TRUE(QFileInfo::exists(e[QStringLiteral("output")].toString()));
@@ -280,7 +284,8 @@ TEST(CliProfiles, ListIsTheChoosersTableAndBadChoicesAreUsageErrors) {
         const QJsonObject p = listed[i].toObject();
         EXPECT_EQ(p[QStringLiteral("number")].toInt(), numbers[i]);
         EXPECT_EQ(p[QStringLiteral("name")].toString(), ProfileNameOf(numbers[i]));
-        EXPECT_EQ(p[QStringLiteral("extension")].toString(), OutputExtensionOf(ProfileNameOf(numbers[i])));
+        EXPECT_EQ(p[QStringLiteral("extension")].toString(),
+                  OutputExtensionOf(ProfileNameOf(numbers[i])));
     }
     const CliResult table = RunCli({QStringLiteral("--list-profiles")});
     EXPECT_EQ(table.out.count(QLatin1Char('\n')), 133);  // a heading and a line a profile
@@ -288,7 +293,8 @@ TEST(CliProfiles, ListIsTheChoosersTableAndBadChoicesAreUsageErrors) {
 
     // Two profiles share this name; a size the profile lacks; no source at all.
     for (const QStringList& bad :
-         {QStringList{QStringLiteral("--profile"), QStringLiteral("RM-Real Video(*.rm)"), QStringLiteral("x.avi")},
+         {QStringList{QStringLiteral("--profile"), QStringLiteral("RM-Real Video(*.rm)"),
+                      QStringLiteral("x.avi")},
           QStringList{QStringLiteral("--profile"), QStringLiteral("2"), QStringLiteral("--size"),
                       QStringLiteral("123x45"), QStringLiteral("x.avi")},
           QStringList{QStringLiteral("--profile"), QStringLiteral("2")}}) {
