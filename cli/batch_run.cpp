@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHash>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -180,14 +181,24 @@ void BatchRun::LaneDone() {
 
 int BatchRun::Exec() {
     std::vector<std::vector<int>> shares(qMax(settings_.jobs, 1));
-    int next = 0;
+    // Rows whose outputs would start from the same free name share a lane: two jobs
+    // at once would both be given it, and the second to start could find the other's
+    // numbered output already standing at its own name.
+    QHash<QString, size_t> laneOfName;
+    size_t next = 0;
     for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
         if (!rows_[i].problem.isEmpty()) {
             outcomes_[i] = Outcome::Failed;
             printer_.Failed(i + 1, rows_[i].label, rows_[i].problem);
             continue;
         }
-        shares[next++ % shares.size()].push_back(i);
+        QString name = OutputCaption(settings_.outputName, rows_[i], settings_.profile).trimmed();
+        if (const int dot = static_cast<int>(name.lastIndexOf(QLatin1Char('.'))); dot > 0)
+            name.truncate(dot);
+        auto lane = laneOfName.find(name);
+        if (lane == laneOfName.end())
+            lane = laneOfName.insert(name, next++ % shares.size());
+        shares[*lane].push_back(i);
     }
     for (std::vector<int>& share : shares)
         if (!share.empty())
