@@ -11,7 +11,6 @@
 #include "desktop/folder_dialog.h"
 #include "desktop/user_prompts.h"
 #include "keys/ui_keys.h"
-#include "sources/clock.h"
 #include "sources/dvd/drive_wait.h"
 #include "sources/dvd/dvd_catalogue.h"
 #include "sources/dvd/dvd_texts.h"
@@ -84,14 +83,8 @@ void DvdRows::ShowListingProblem(DvdListingProblem problem) {
 }
 
 void DvdRows::InsertRow(int row, const DvdRow& r) {
-    const QString duration = FormatClock(r.Convert.Duration);
-    JobRow record;
-    record.source.FrameSize = r.FrameSize;
-    record.source.DurationText = duration;
-    record.source.VideoFormat = r.VideoFormat;
-    record.source.AudioFormat = r.AudioFormat;
-    record.dvd = r.Convert;
-    record.titleRef = r.Ref;
+    JobRow record = JobRowOf(r);
+    const QString duration = record.source.DurationText;
     Jobs().InsertRow(row, r.Caption, r.FrameSize, duration, QString(), r.Status, true,
                      std::move(record));
     Jobs().SetText(row, JobList::kOutputSize, window_.RowEstimate(row));

@@ -6,6 +6,7 @@
 #include <QPixmap>
 
 #include "app/main_window.h"
+#include "convert/row_job.h"
 #include "desktop/user_prompts.h"
 #include "editions/editions.h"
 #include "keys/ui_keys.h"
@@ -120,20 +121,14 @@ void MainWindow::UpdateSizeEstimates() {
 }
 
 JobTemplate MainWindow::BuildJob(int row) {
-    JobInputs in;
-    in.profile = &profile_;
-    in.dvdEdition = Editions::IsDvdEdition(state.EditionName);
+    RowJobContext context;
+    context.profile = &profile_;
+    context.dvdEdition = Editions::IsDvdEdition(state.EditionName);
     // The folder settled when the run started: every job of the run, its
     // free-name check and its encoder write to that one absolute folder.
-    in.outputFolderText = state.OutputFolder;
-    in.caption = jobs_->Text(row, JobList::kTitle);
-    if (const JobRow* record = jobs_->Record(row)) {
-        in.source = record->source;
-        in.convertInfo = record->dvd;
-        in.titleRef = record->titleRef;
-    }
-    // A row from a disc reads its range of the disc, whatever the edition.
-    const bool discRow = !in.convertInfo.IfoPath.isEmpty();
-    return discRow ? BuildDvdJob(in, state.EncoderPath, state.ProgramFolder)
-                   : BuildFileJob(in, state.EncoderPath, state.ProgramFolder);
+    context.outputFolderText = state.OutputFolder;
+    context.encoderPath = state.EncoderPath;
+    context.programFolder = state.ProgramFolder;
+    const JobRow* record = jobs_->Record(row);
+    return BuildRowJob(context, jobs_->Text(row, JobList::kTitle), record ? *record : JobRow());
 }

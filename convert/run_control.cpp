@@ -73,6 +73,7 @@ void RunControl::StartJob() {
 
 void RunControl::StartRunner() {
     encoderActive_ = true;
+    lastMessage_.clear();
     host_->PausedChanged(false);
     // The previous runner may be the one whose end brought us here: let it
     // go once its signal has returned.
@@ -96,6 +97,9 @@ void RunControl::ProgressLine(const QString& line) {
         job_.TargetFile = announced;
         return;
     }
+    // The encoder's last word before it fails says why.
+    if (!line.startsWith(QLatin1String("frame=")) && !line.trimmed().isEmpty())
+        lastMessage_ = line.trimmed();
     const qint64 seconds = ParseProgressSeconds(line);
     if (seconds == 0 || !running_)
         return;
@@ -134,6 +138,13 @@ void RunControl::JobEnded(int exitCode, bool normalExit, bool started) {
         unchecked_.push_back({currentRowKey_, runNumber_, jobSerial_, job_});
         CheckNextOutput();
     } else {
+        const QString reason =
+            !started      ? QStringLiteral("the encoder could not be started")
+            : !normalExit ? QStringLiteral("the encoder crashed")
+            : lastMessage_.isEmpty()
+                ? QStringLiteral("the encoder ended with status %1").arg(exitCode)
+                : lastMessage_;
+        host_->RowFailed(currentRowKey_, reason);
         MarkRow(currentRowKey_, false, true);
     }
     currentRowKey_ = 0;
@@ -162,8 +173,11 @@ void RunControl::OutputProbed() {
         qWarning("%s: %s", qUtf8Printable(output.jobTemplate.TargetFile),
                  qUtf8Printable(shortfall));
     // A row converted again meanwhile shows its new job instead.
-    if (lastJobOfRow_.value(output.rowKey) == output.serial)
+    if (lastJobOfRow_.value(output.rowKey) == output.serial) {
+        if (!shortfall.isEmpty())
+            host_->RowFailed(output.rowKey, shortfall);
         MarkRow(output.rowKey, shortfall.isEmpty(), output.run == runNumber_);
+    }
     CheckNextOutput();
     if (running_ && jobsOver_ && unchecked_.empty())
         EndRun();

@@ -26,6 +26,11 @@ class RunHost {
     virtual uint64_t RowKey(int row) const = 0;
     // Writes the Status column of the row with that key, if it is still there.
     virtual void SetStatusOfRow(uint64_t rowKey, const QString& text) = 0;
+    // Why the row with that key failed, told just before its status says so.
+    virtual void RowFailed(uint64_t rowKey, const QString& reason) {
+        (void)rowKey;
+        (void)reason;
+    }
     // The job of a row, ready to start.
     virtual JobTemplate BuildJob(int row) = 0;
     // The conversion bar (0..10000) and the status line under it.
@@ -92,6 +97,7 @@ class RunControl : public QObject {
     int failedRows_ = 0;
     qint64 startTicks_ = 0;
     QString lastStatusLine_;
+    QString lastMessage_;  // the running encoder's last line that was no progress
     QTimer startPhaseTimer_;
     JobTemplate job_;
     std::unique_ptr<ProcessRunner> runner_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "sources/clock.h"
 #include "sources/dvd/dvd_texts.h"
 #include "sources/dvd/ifo_reader.h"
 
@@ -191,4 +192,15 @@ std::vector<DvdRow> ListIfoTitles(IfoReader& reader, IfoEntry& entry, int firstR
 
 std::vector<DvdRow> ListIfoChapters(IfoReader& reader, IfoEntry& entry, int firstRow) {
     return ListIfo(reader, entry, firstRow, Mode::Chapters);
+}
+
+JobRow JobRowOf(const DvdRow& row) {
+    JobRow record;
+    record.source.FrameSize = row.FrameSize;
+    record.source.DurationText = FormatClock(row.Convert.Duration);
+    record.source.VideoFormat = row.VideoFormat;
+    record.source.AudioFormat = row.AudioFormat;
+    record.dvd = row.Convert;
+    record.titleRef = row.Ref;
+    return record;
 }

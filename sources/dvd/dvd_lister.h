@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "sources/job_row.h"
 #include "sources/row_records.h"
 
 class IfoReader;
@@ -44,3 +45,7 @@ std::vector<DvdRow> ListIfoTitles(IfoReader& reader, IfoEntry& entry, int firstR
 
 // The same with one row per chain followed by one row per cell (chapter).
 std::vector<DvdRow> ListIfoChapters(IfoReader& reader, IfoEntry& entry, int firstRow);
+
+// The job list's record of a listed row: the media record as the disc gives it
+// (duration FormatClock(Convert.Duration)), its range and streams.
+JobRow JobRowOf(const DvdRow& row);

@@ -39,7 +39,8 @@ for f in copyright changelog.gz; do
 done
 folder="$root/usr/lib/video-converter"
 for f in video-converter register.dat libpicturefilters.so language.info Skin.ini skn.skn profiles.pop softinfo.dat \
-         dvd-video-converter mp3-audio-converter ../../bin/video-converter \
+         dvd-video-converter mp3-audio-converter video-converter-cli ../../bin/video-converter \
+         ../../bin/video-converter-cli \
          ../../bin/dvd-video-converter ../../share/applications/video-converter.desktop \
          ../../share/icons/hicolor/256x256/apps/video-converter.png; do
   [ -e "$folder/$f" ] || fail "the package lacks ${f#../../}"
@@ -58,6 +59,11 @@ bash "$here/../fixtures/make_media.sh" "$work/media" 2 clip.avi
 report="$("$folder/register.dat" -i "$work/media/clip.avi" 2>&1 || true)"
 grep -q "Duration: 00:00:02" <<<"$report" || fail "register.dat -i reports no duration: $report"
 grep -q "Video: mpeg4" <<<"$report" || fail "register.dat -i reports no video: $report"
+
+# The headless command on the PATH runs without a display and lists every profile.
+listed="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PATH="$root/usr/bin:$PATH" \
+  video-converter-cli --list-profiles)" || fail "video-converter-cli --list-profiles failed"
+[ "$(wc -l <<<"$listed")" -eq 133 ] || fail "video-converter-cli lists $(( $(wc -l <<<"$listed") - 1 )) profiles"
 
 # The launcher on the PATH brings up the main window (781 x 558).
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config"

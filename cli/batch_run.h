@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "cli/batch_sources.h"
+#include "cli/profile_arguments.h"
+#include "convert/job_template.h"
+
+class ProgressPrinter;
+
+// What every job of a batch shares.
+struct BatchSettings {
+    int profile = 0;
+    ChoiceArguments choices;
+    QString outputName;    // template; empty: the row's caption
+    QString outputFolder;  // absolute
+    bool dvdEdition = false;
+    QString encoderPath;
+    QString programFolder;
+    int jobs = 1;
+};
+
+// The placeholders of an --output-name template; empty when there is nothing
+// wrong with it, else why.
+QString OutputNameProblem(const QString& outputName);
+// The caption the job template names row's output after.
+QString OutputCaption(const QString& outputName, const BatchRow& row, int profile);
+
+// Runs the rows of a batch through the run control, settings.jobs lanes at a
+// time, each lane one run control over its share of the rows, and tells the
+// printer what happens. Rows with a problem fail without being started.
+class BatchRun : public QObject {
+    Q_OBJECT
+  public:
+    BatchRun(std::vector<BatchRow>& rows, BatchSettings settings, ProgressPrinter& printer);
+    ~BatchRun() override;
+
+    // The job of row index as the window's run would start it now.
+    JobTemplate JobOf(int index);
+    // Prints the jobs without starting any; the exit status.
+    int DryRun();
+    // Runs every job and prints the summary; the exit status: 0 when every
+    // job finished, 1 when one failed, 128 + the signal that stopped the run.
+    int Exec();
+    // Stops the running jobs (their part files go) and ends the run.
+    void Stop(int signal);
+
+  private:
+    class Lane;
+    friend class Lane;
+    enum class Outcome { Pending, Running, Finished, Failed, Stopped };
+
+    void JobStarted(int index, const JobTemplate& job);
+    void JobProgress(int index, double percent);
+    void JobEnded(int index, const QString& status);
+    void LaneDone();
+    void WaitForEncoders();
+
+    std::vector<BatchRow>& rows_;
+    BatchSettings settings_;
+    ProgressPrinter& printer_;
+    std::vector<std::unique_ptr<Lane>> lanes_;
+    std::vector<Outcome> outcomes_;
+    std::vector<QString> reasons_;
+    std::vector<QString> outputs_;
+    int lanesRunning_ = 0;
+    int signal_ = 0;
+    bool over_ = false;
+};

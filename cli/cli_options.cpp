@@ -1,0 +1,145 @@
+#include "cli/cli_options.h"
+
+#include <QCommandLineParser>
+
+#include "editions/editions.h"
+
+namespace {
+
+// A positive whole number, or nothing.
+std::optional<int> PositiveNumber(const QString& text) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok && n > 0 ? std::optional<int>(n) : std::nullopt;
+}
+
+}  // namespace
+
+QString EditionOfCommandName(const QString& argv0) {
+    QString name = Editions::EditionNameFromArgv0(argv0);
+    if (name.endsWith(QLatin1String("-cli")))
+        name.chop(4);
+    return name;
+}
+
+std::optional<CliOptions> ParseCliOptions(const QStringList& arguments, QString* error) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption profile(QStringLiteral("profile"), {}, QStringLiteral("N|NAME"));
+    const QCommandLineOption size(QStringLiteral("size"), {}, QStringLiteral("WxH"));
+    const QCommandLineOption video(QStringLiteral("video-quality"), {}, QStringLiteral("Q"));
+    const QCommandLineOption audio(QStringLiteral("audio-quality"), {}, QStringLiteral("Q"));
+    const QCommandLineOption channels(QStringLiteral("channels"), {}, QStringLiteral("C"));
+    const QCommandLineOption audioTrack(QStringLiteral("audio-track"), {}, QStringLiteral("N"));
+    const QCommandLineOption subtitle(QStringLiteral("subtitle"), {}, QStringLiteral("N"));
+    const QCommandLineOption title(QStringLiteral("title"), {}, QStringLiteral("N"));
+    const QCommandLineOption chapters(QStringLiteral("chapters"));
+    const QCommandLineOption output(QStringLiteral("output"), {}, QStringLiteral("DIR"));
+    const QCommandLineOption outputName(QStringLiteral("output-name"), {}, QStringLiteral("T"));
+    const QCommandLineOption edition(QStringLiteral("edition"), {}, QStringLiteral("NAME"));
+    const QCommandLineOption list(QStringLiteral("list-profiles"));
+    const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption dryRun(QStringLiteral("dry-run"));
+    const QCommandLineOption jobs(QStringLiteral("jobs"), {}, QStringLiteral("N"));
+    const QCommandLineOption help(QStringList{QStringLiteral("help"), QStringLiteral("h")});
+    parser.addOptions({profile, size, video, audio, channels, audioTrack, subtitle, title, chapters,
+                       output, outputName, edition, list, json, dryRun, jobs, help});
+    if (!parser.parse(arguments)) {
+        *error = parser.errorText();
+        return std::nullopt;
+    }
+    CliOptions o;
+    o.help = parser.isSet(help);
+    o.sources = parser.positionalArguments();
+    o.edition =
+        parser.isSet(edition) ? parser.value(edition) : EditionOfCommandName(arguments.value(0));
+    o.profile = parser.value(profile);
+    o.size = parser.value(size);
+    o.videoQuality = parser.value(video);
+    o.audioQuality = parser.value(audio);
+    o.channels = parser.value(channels);
+    o.chapters = parser.isSet(chapters);
+    o.outputFolder = parser.value(output);
+    o.outputName = parser.value(outputName);
+    o.listProfiles = parser.isSet(list);
+    o.json = parser.isSet(json);
+    o.dryRun = parser.isSet(dryRun);
+
+    const auto number = [&](const QCommandLineOption& option, int* into) {
+        if (!parser.isSet(option))
+            return true;
+        const std::optional<int> n = PositiveNumber(parser.value(option));
+        if (!n)
+            *error = QStringLiteral("--%1 takes a whole number from 1 on, not \"%2\"")
+                         .arg(option.names().first(), parser.value(option));
+        else
+            *into = *n;
+        return n.has_value();
+    };
+    if (!number(jobs, &o.jobs) || !number(audioTrack, &o.audioTrack))
+        return std::nullopt;
+    if (parser.isSet(subtitle) &&
+        parser.value(subtitle).compare(QLatin1String("none"), Qt::CaseInsensitive) != 0 &&
+        !number(subtitle, &o.subtitle))
+        return std::nullopt;
+    for (const QString& value : parser.values(title)) {
+        for (const QString& part : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const std::optional<int> n = PositiveNumber(part);
+            if (!n) {
+                *error =
+                    QStringLiteral("--title takes title numbers from 1 on, not \"%1\"").arg(value);
+                return std::nullopt;
+            }
+            o.titles << *n;
+        }
+    }
+    if (parser.isSet(output) && o.outputFolder.trimmed().isEmpty()) {
+        *error = QStringLiteral("--output names no folder");
+        return std::nullopt;
+    }
+    if (!o.help && !o.listProfiles && o.sources.isEmpty()) {
+        *error = QStringLiteral("no source given: name video files, folders or DVD folders");
+        return std::nullopt;
+    }
+    return o;
+}
+
+QString CliUsage() {
+    return QStringLiteral(
+        "Usage: video-converter-cli [OPTIONS] SOURCE...\n"
+        "Converts video files, the videos of folders and DVD titles with the program's\n"
+        "profiles, without a window.\n"
+        "\n"
+        "Sources: video files, folders (their video files), DVD folders or VIDEO_TS\n"
+        "folders (every title), IFO files.\n"
+        "  --title N            only title N of a disc (again, or N,M, for more)\n"
+        "  --chapters           one output per chapter instead of per title\n"
+        "  --audio-track N      a disc's Nth audio stream (default: the first)\n"
+        "  --subtitle N|none    burn in a disc's Nth subtitle stream (default: none)\n"
+        "Choices:\n"
+        "  --profile N|NAME     profile number or name as --list-profiles shows it\n"
+        "                       (default: the edition's own)\n"
+        "  --size WxH|original  picture size, one of the profile's (pal, ntsc for discs)\n"
+        "  --video-quality Q    higher, high, normal, low, lower or original\n"
+        "  --audio-quality Q    the same steps for the sound\n"
+        "  --channels C         mono or stereo\n"
+        "  --edition NAME       the edition whose defaults apply (default: the name the\n"
+        "                       command is started under, less \"-cli\")\n"
+        "Output:\n"
+        "  --output DIR         the folder the outputs go to (default: the edition's\n"
+        "                       default folder); nothing is written anywhere else\n"
+        "  --output-name T      output names from T: {name} the row's name (a file's\n"
+        "                       name without extension, Title_01, Chapter_02), {source}\n"
+        "                       the source file's or disc folder's name, {profile} the\n"
+        "                       profile number. An existing file is never replaced: the\n"
+        "                       output then takes NAME_1, NAME_2, ...\n"
+        "Run:\n"
+        "  --jobs N             N conversions at once (default 1)\n"
+        "  --dry-run            print the encoder command lines and output names only\n"
+        "  --json               one JSON object per line for every event\n"
+        "  --list-profiles      the profiles: number, category, name, extension, sizes\n"
+        "                       and quality steps (with --json as JSON)\n"
+        "\n"
+        "Exit status: 0 every job finished, 1 a job failed, 2 usage error,\n"
+        "130/143/129 stopped by SIGINT/SIGTERM/SIGHUP.\n");
+}

@@ -1,0 +1,137 @@
+// video-converter-cli: the program's profiles, job template and run from a
+// terminal, a script or a server, without a window or a display.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "cli/batch_run.h"
+#include "cli/batch_sources.h"
+#include "cli/cli_options.h"
+#include "cli/profile_listing.h"
+#include "cli/progress_printer.h"
+#include "convert/job_template.h"
+#include "desktop/quit_signals.h"
+#include "editions/editions.h"
+#include "profiles/profile_table.h"
+#include "settings/settings.h"
+
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+int Complain(const QString& text, int status) {
+    std::fprintf(stderr, "video-converter-cli: %s\n", qUtf8Printable(text));
+    if (status == kUsage)
+        std::fputs("Try 'video-converter-cli --help'.\n", stderr);
+    return status;
+}
+
+void Print(const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("video-converter"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Lumeno"));
+
+    QString error;
+    const std::optional<CliOptions> options =
+        ParseCliOptions(QCoreApplication::arguments(), &error);
+    if (!options)
+        return Complain(error, kUsage);
+    if (options->help) {
+        Print(CliUsage());
+        return 0;
+    }
+
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString encoderPath = programFolder + QStringLiteral("/register.dat");
+    const bool dvdEdition = Editions::IsDvdEdition(options->edition);
+
+    if (options->listProfiles) {
+        QList<ListedProfile> profiles;
+        if (!ListProfiles(programFolder, dvdEdition, &profiles, &error))
+            return Complain(error, kFailed);
+        Print(options->json ? ProfileJson(profiles) : ProfileTable(profiles));
+        return 0;
+    }
+
+    // The profile and the choices are checked once, before any source is read.
+    const QString profileText = options->profile.isEmpty()
+                                    ? QString::number(EditionDefaultProfile(options->edition))
+                                    : options->profile;
+    const std::optional<int> profile = ResolveProfile(profileText, &error);
+    if (!profile)
+        return Complain(error, kUsage);
+    BatchSettings settings;
+    settings.profile = *profile;
+    settings.choices = {options->size, options->videoQuality, options->audioQuality,
+                        options->channels};
+    {
+        ProfileState state;
+        if (!SelectProfileForRow(state, *profile, programFolder, dvdEdition, std::nullopt, &error))
+            return Complain(error, kFailed);
+        if (!ApplyChoiceArguments(settings.choices, state, &error))
+            return Complain(error, kUsage);
+    }
+    settings.outputName = options->outputName;
+    const QString nameProblem = OutputNameProblem(settings.outputName);
+    if (!nameProblem.isEmpty())
+        return Complain(nameProblem, kUsage);
+    // A folder named on the command line is taken from the working folder, as
+    // by any command.
+    settings.outputFolder = OutputFolderOf(
+        options->outputFolder.isEmpty() ? DefaultOutputFolder()
+                                        : QDir::current().absoluteFilePath(options->outputFolder));
+    if (!options->dryRun && !QDir().mkpath(settings.outputFolder))
+        return Complain(
+            QStringLiteral("cannot make the output folder %1").arg(settings.outputFolder), kFailed);
+    settings.dvdEdition = dvdEdition;
+    settings.encoderPath = encoderPath;
+    settings.programFolder = programFolder;
+    settings.jobs = options->jobs;
+
+    // SIGINT, SIGTERM and SIGHUP stop the run (an ignored one stays ignored:
+    // nohup, SSH sessions); the encoders are stopped first.
+    QuitSignals quitSignals;
+    int signal = 0;
+    BatchRun* run = nullptr;
+    QObject::connect(&quitSignals, &QuitSignals::Received, &app, [&](int received) {
+        if (signal == 0)
+            signal = received;
+        if (run)
+            run->Stop(received);
+    });
+
+    DiscChoices disc;
+    disc.titles = options->titles;
+    disc.chapters = options->chapters;
+    disc.audioTrack = options->audioTrack;
+    disc.subtitle = options->subtitle;
+    BatchSources sources(encoderPath, programFolder, disc);
+    for (const QString& path : options->sources) {
+        if (signal != 0)
+            break;
+        sources.Add(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
+    }
+
+    std::vector<BatchRow>& rows = sources.Rows();
+    ProgressPrinter printer(ChoosePrintMode(options->json), static_cast<int>(rows.size()));
+    if (signal != 0) {
+        printer.Summary(0, 0, 0, static_cast<int>(rows.size()), signal);
+        return 128 + signal;
+    }
+    BatchRun batch(rows, settings, printer);
+    if (options->dryRun)
+        return batch.DryRun();
+    run = &batch;
+    const int status = batch.Exec();
+    run = nullptr;
+    return status;
+}

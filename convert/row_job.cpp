@@ -1,0 +1,14 @@
+#include "convert/row_job.h"
+
+JobTemplate BuildRowJob(const RowJobContext& context, const QString& caption, const JobRow& row) {
+    JobInputs in;
+    in.profile = context.profile;
+    in.dvdEdition = context.dvdEdition;
+    in.outputFolderText = context.outputFolderText;
+    in.caption = caption;
+    in.source = row.source;
+    in.convertInfo = row.dvd;
+    in.titleRef = row.titleRef;
+    return row.IsDvd() ? BuildDvdJob(in, context.encoderPath, context.programFolder)
+                       : BuildFileJob(in, context.encoderPath, context.programFolder);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include "convert/job_template.h"
+#include "sources/job_row.h"
+
+// The job of one row of the job list with the profile as chosen: what the
+// window's run and the headless command both start.
+struct RowJobContext {
+    const ProfileState* profile = nullptr;
+    bool dvdEdition = false;
+    QString outputFolderText;  // settled when the run starts
+    QString encoderPath;
+    QString programFolder;
+};
+
+// A row from a disc reads its range of the disc, whatever the edition; any
+// other row its file.
+JobTemplate BuildRowJob(const RowJobContext& context, const QString& caption, const JobRow& row);
