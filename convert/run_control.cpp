@@ -168,8 +168,7 @@ void RunControl::ReserveTarget(JobTemplate& job) const {
         n = m.captured(2).toInt() + 1;
     }
     for (;; ++n) {
-        const QString candidate =
-            info.path() + '/' + stem + '_' + QString::number(n) + extension;
+        const QString candidate = info.path() + '/' + stem + '_' + QString::number(n) + extension;
         if (!taken.contains(candidate) && !NameTaken(candidate)) {
             job.TargetFile = candidate;
             return;
@@ -216,10 +215,10 @@ void RunControl::ProgressLine(ActiveJob* active, const QString& line) {
         ShowProgress(active->rowKey, ScaledProgress(seconds, startTicks_, duration));
         return;
     }
-    host_->SetStatusOfRow(active->rowKey,
-                          duration > 0 ? ProgressStatusText(std::clamp<qint64>(
-                                             ScaledProgress(seconds, 0, duration), 0, 10000))
-                                       : FormatClock(seconds));
+    host_->SetStatusOfRow(active->rowKey, duration > 0
+                                              ? ProgressStatusText(std::clamp<qint64>(
+                                                    ScaledProgress(seconds, 0, duration), 0, 10000))
+                                              : FormatClock(seconds));
     ShowBatch();
 }
 
@@ -238,12 +237,18 @@ void RunControl::StartTick() {
 
 void RunControl::ShowBatch() {
     double total = endedSeconds_, done = endedSeconds_;
+    const double cost = costs_.SecondsPerSourceSecond(profileKey_);
     QList<double> lefts, speeds;
     for (const auto& active : active_) {
         const double duration = static_cast<double>(active->job.DurationSeconds);
+        const double jobDone = std::min(active->pace.DoneSeconds(), duration);
         total += duration;
-        done += std::min(active->pace.DoneSeconds(), duration);
-        lefts << active->pace.SecondsLeft();
+        done += jobDone;
+        double left = active->pace.SecondsLeft();
+        // Until its own pace is known, a job goes as the finished ones of its profile went.
+        if (left < 0 && cost >= 0 && duration > 0)
+            left = (duration - jobDone) * cost;
+        lefts << left;
         speeds << active->pace.Speed();
     }
     int waitingRows = 0;
@@ -261,11 +266,9 @@ void RunControl::ShowBatch() {
                                 : (jobs > 0 ? ended * 10000 / jobs : 0);
     QString text;
     if (!active_.empty()) {
-        const ActiveJob& latest = *active_.back();
         const double allLeft =
-            BatchSecondsLeft(lefts, speeds, waitingSeconds, costs_.SecondsPerSourceSecond(profileKey_),
-                             static_cast<int>(active_.size()));
-        text = TimeLeftText(latest.ordinal, jobs, latest.pace.SecondsLeft(), allLeft);
+            BatchSecondsLeft(lefts, speeds, waitingSeconds, cost, static_cast<int>(active_.size()));
+        text = TimeLeftText(active_.back()->ordinal, jobs, lefts.last(), allLeft);
     }
     host_->ShowTimeLeft(std::clamp(share, 0, 10000), text);
     if (!OneAtATime())

@@ -50,7 +50,8 @@ double ProfileCosts::SecondsPerSourceSecond(const QString& profileKey) const {
 }
 
 double BatchSecondsLeft(const QList<double>& runningLeft, const QList<double>& runningSpeeds,
-                        double waitingSourceSeconds, double secondsPerSourceSecond, int jobsAtOnce) {
+                        double waitingSourceSeconds, double secondsPerSourceSecond,
+                        int jobsAtOnce) {
     double perSourceSecond = secondsPerSourceSecond;
     if (perSourceSecond < 0) {
         // No job of this profile has finished yet: the running ones' pace stands for it.
@@ -84,8 +85,8 @@ QString TimeLeftText(int ordinal, int total, double fileLeft, double allLeft) {
     QString text = QStringLiteral("Converting %1 of %2").arg(ordinal).arg(total);
     const QString separator = QStringLiteral(" \u00b7 ");
     if (fileLeft >= 0)
-        text += separator + FormatClock(std::llround(fileLeft)) +
-                QStringLiteral(" left for this file");
+        text +=
+            separator + FormatClock(std::llround(fileLeft)) + QStringLiteral(" left for this file");
     if (allLeft >= 0)
         text += separator + FormatClock(std::llround(allLeft)) +
                 (fileLeft >= 0 ? QStringLiteral(" for all") : QStringLiteral(" left for all"));

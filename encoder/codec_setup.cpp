@@ -202,9 +202,7 @@ void SetNumber(media::Dictionary& dict, const char* key, const std::optional<int
 }
 
 void SetCommon(media::Dictionary& dict, const EncoderOptions& options) {
-    // Given a share of the cores, a codec's own threads stay within it.
-    const std::optional<int> threads = options.threads ? options.threads : options.cores;
-    dict.Set("threads", threads ? std::to_string(*threads).c_str() : "auto");
+    dict.Set("threads", options.threads ? std::to_string(*options.threads).c_str() : "auto");
     if (!options.strict.empty()) {
         dict.Set("strict", options.strict.c_str());
     }

@@ -64,10 +64,10 @@ struct EncoderOptions {
     std::string strict;
     std::optional<int> threads;         // 0 = as many as the codec finds useful
     std::optional<int> chunkInstances;  // -chunks: video encoder instances; unset = the default
-    // -cores: the cores this conversion may keep busy (the program runs several side by
-    // side); unset = every core of the machine.
+    // -cores: the cores this conversion's chunked encoder instances may take (the program
+    // runs several conversions side by side); unset = every core of the machine.
     std::optional<int> cores;
-    bool discTarget = false;            // set by -target
+    bool discTarget = false;                               // set by -target
     std::map<std::string, std::string> muxerOptions;       // set by -target
     std::map<std::string, std::string> videoCodecOptions;  // set by -target
 };

@@ -54,7 +54,6 @@ std::string CodeText(int code) {
 
 StreamPlan MakeStreamPlan(const EncoderOptions& options, const media::MediaInput& input) {
     StreamPlan plan;
-    plan.cores = UsableCores(options, av_cpu_count());
     if (!options.format.empty()) {
         plan.format = av_guess_format(options.format.c_str(), nullptr, nullptr);
     } else {
@@ -96,13 +95,14 @@ StreamPlan MakeStreamPlan(const EncoderOptions& options, const media::MediaInput
         plan.videoEncoder =
             ChooseEncoder(options.videoCodec, plan.format->video_codec, plan.format);
         CheckFormatHolds(plan.format, plan.videoEncoder);
-        plan.videoInstances = ChunkInstanceCount(plan.videoEncoder, options, plan.cores);
+        plan.videoInstances =
+            ChunkInstanceCount(plan.videoEncoder, options, UsableCores(options, av_cpu_count()));
         const AVCodecParameters* picture = source->streams[plan.videoIn]->codecpar;
         const int64_t sourcePixels = int64_t{picture->width} * picture->height;
         const int64_t outputPixels =
             options.size ? int64_t{options.size->width} * options.size->height : sourcePixels;
         plan.videoDecoderThreads =
-            DecoderThreadCount(plan.videoInstances, sourcePixels, outputPixels, plan.cores);
+            DecoderThreadCount(plan.videoInstances, sourcePixels, outputPixels, av_cpu_count());
         if (source->duration != AV_NOPTS_VALUE && source->duration > 0) {
             plan.expectedDurationUs = source->duration;
         }

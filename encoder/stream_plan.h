@@ -15,7 +15,6 @@ struct StreamPlan {
     // picture format that makes chunks too large may still leave it at one.
     int videoInstances = 1;
     int videoDecoderThreads = 1;  // for the source's video decoder
-    int cores = 1;                // the cores the threads are planned for (UsableCores)
     // How long the output will be, as far as the source says (and -t cuts it); 0: unknown.
     int64_t expectedDurationUs = 0;
     const AVCodec* audioEncoder = nullptr;

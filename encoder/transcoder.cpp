@@ -130,7 +130,7 @@ int RunConversion(const EncoderOptions& options, StopFlags& stop, Console& conso
     // to spare. An encoder with threads of its own (x264) keeps two cores busy by itself, and
     // the early picture would only wait in memory (3 MB at 1080p).
     decoded.SetHandOverUntilDone(EncoderHasThreads(plan.videoEncoder) &&
-                                 plan.cores <= kCoresWithoutSpare);
+                                 av_cpu_count() <= kCoresWithoutSpare);
     FilteredQueue sounds(kQueueSounds, 0);
     RunStatus status;
     status.OnAbort([&] {

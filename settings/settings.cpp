@@ -55,7 +55,8 @@ AppSettings ReadSettings(const IniFile& ini, int defaultProfile) {
     const int action = ini.ReadInteger(keys::kProfilesSection, keys::kFinishActionKey, 0);
     if (action >= 0 && action <= static_cast<int>(RunEndAction::ShutDown))
         s.finishAction = static_cast<RunEndAction>(action);
-    s.atOnce = ParseAtOnce(ini.ReadString(keys::kRunSection, keys::kAtOnceKey, QStringLiteral("1")));
+    s.atOnce =
+        ParseAtOnce(ini.ReadString(keys::kRunSection, keys::kAtOnceKey, QStringLiteral("1")));
     return s;
 }
 

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "app/main_window.h"
@@ -176,33 +178,38 @@ double Replay(const QString& encoder, const QList<QStringList>& commands, int at
     QTemporaryDir out;
     QElapsedTimer clock;
     clock.start();
-    std::vector<std::unique_ptr<QProcess>> running;
-    int next = 0;
-    while (next < commands.size() || !running.empty()) {
-        while (next < commands.size() && static_cast<int>(running.size()) < atOnce) {
+    QEventLoop loop;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    int next = 0, running = 0;
+    std::function<void()> startNext = [&] {
+        while (next < commands.size() && running < atOnce) {
             QStringList args = commands[next++];
-            args.last() = out.filePath(QString::number(next) + '_' + QFileInfo(args.last()).fileName());
-            auto p = std::make_unique<QProcess>();
+            args.last() =
+                out.filePath(QString::number(next) + '_' + QFileInfo(args.last()).fileName());
+            processes.push_back(std::make_unique<QProcess>());
+            QProcess* p = processes.back().get();
             p->setProcessChannelMode(QProcess::MergedChannels);
+            QObject::connect(p, &QProcess::readyRead, p, [p] { p->readAll(); });
+            QObject::connect(p, &QProcess::finished, &loop, [&] {
+                --running;
+                startNext();
+                if (running == 0)
+                    loop.quit();
+            });
+            ++running;
             p->start(encoder, args);
-            running.push_back(std::move(p));
         }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        for (auto it = running.begin(); it != running.end();) {
-            (*it)->readAll();
-            if ((*it)->state() == QProcess::NotRunning)
-                it = running.erase(it);
-            else
-                ++it;
-        }
-    }
+    };
+    startNext();
+    if (running > 0)
+        loop.exec();
     return clock.elapsed() / 1000.0;
 }
 
 // Converts every row through the window's run with the setting; seconds taken (negative
 // when a row failed), and the command lines started.
-double RunBatch(const TestProgramFolder& folder, const QStringList& files, int profile,
-                int atOnce, QList<QStringList>* commands) {
+double RunBatch(const TestProgramFolder& folder, const QStringList& files, int profile, int atOnce,
+                QList<QStringList>* commands) {
     QTemporaryDir out;
     auto w = Open(folder, "video-converter");
     if (!w)
@@ -211,6 +218,7 @@ double RunBatch(const TestProgramFolder& folder, const QStringList& files, int p
     m.OutputEdit()->setText(out.path());
     w->prompts.filesToChoose = files;
     m.Adder().AddFiles();
+    m.Jobs().SetChecked(0, true);
     m.SelectProfile(profile);
     m.state.AtOnce = atOnce;
     QObject::connect(m.Run(), &RunControl::JobStarted, [&](const JobTemplate& job) {
@@ -224,8 +232,10 @@ double RunBatch(const TestProgramFolder& folder, const QStringList& files, int p
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double seconds = clock.elapsed() / 1000.0;
     if (m.Run()->FinishedRows() != files.size()) {
-        std::printf("batch: %d of %lld rows finished\n", m.Run()->FinishedRows(),
-                    static_cast<long long>(files.size()));
+        std::printf("batch: %d of %lld rows finished (first: %s, %s)\n", m.Run()->FinishedRows(),
+                    static_cast<long long>(files.size()),
+                    qPrintable(m.Jobs().Text(0, JobList::kStatus)),
+                    qPrintable(CommandLine(m.Run()->Job())));
         return -1;
     }
     return seconds;
@@ -235,12 +245,32 @@ int Batch(const TestProgramFolder& folder) {
     QTemporaryDir media;
     const QString first = media.filePath("clip01.mp4");
     // Noise keeps the encoders as busy as a filmed clip would.
-    if (!RunTool("ffmpeg",
-                 {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
-                  "testsrc2=size=1280x720:rate=25:duration=6,noise=alls=12:allf=t", "-f", "lavfi",
-                  "-i", "sine=frequency=440:sample_rate=48000:duration=6", "-c:v", "libx264",
-                  "-preset", "veryfast", "-b:v", "3M", "-pix_fmt", "yuv420p", "-c:a", "aac",
-                  "-b:a", "128k", first}) ||
+    if (!RunTool("ffmpeg", {"-hide_banner",
+                            "-loglevel",
+                            "error",
+                            "-nostdin",
+                            "-y",
+                            "-f",
+                            "lavfi",
+                            "-i",
+                            "testsrc2=size=1280x720:rate=25:duration=6,noise=alls=12:allf=t",
+                            "-f",
+                            "lavfi",
+                            "-i",
+                            "sine=frequency=440:sample_rate=48000:duration=6",
+                            "-c:v",
+                            "libx264",
+                            "-preset",
+                            "veryfast",
+                            "-b:v",
+                            "3M",
+                            "-pix_fmt",
+                            "yuv420p",
+                            "-c:a",
+                            "aac",
+                            "-b:a",
+                            "128k",
+                            first}) ||
         !QFileInfo::exists(first))
         return 1;
     QStringList files{first};
@@ -253,17 +283,27 @@ int Batch(const TestProgramFolder& folder) {
         const char* name;
         int profile;
     };
+    // The machine is shared: every figure is the best of a few rounds, taken in turns.
+    const int rounds = qMax(1, qEnvironmentVariableIntValue("BENCH_RUNS"));
     for (const Case& c : {Case{"divx_avi", 2}, Case{"flv", 11}, Case{"ipod_mp4", 28}}) {
-        QList<QStringList> commands;
-        const double oneByOne = RunBatch(folder, files, c.profile, 1, &commands);
-        const double automatic = RunBatch(folder, files, c.profile, kAtOnceAuto, nullptr);
-        if (oneByOne < 0 || automatic < 0 || commands.size() != files.size())
-            return 1;
-        const double sequential = Replay(encoder, commands, 1);
-        const double twoAtATime = Replay(encoder, commands, 2);
-        std::printf("batch %s: window one at a time %.2f s, Auto %.2f s; command lines one after "
-                    "another %.2f s, two at a time %.2f s\n",
-                    c.name, oneByOne, automatic, sequential, twoAtATime);
+        double oneByOne = 1e9, automatic = 1e9, sequential = 1e9, twoAtATime = 1e9, autoLines = 1e9;
+        for (int round = 0; round < rounds; ++round) {
+            QList<QStringList> commands, autoCommands;
+            const double window1 = RunBatch(folder, files, c.profile, 1, &commands);
+            const double windowAuto =
+                RunBatch(folder, files, c.profile, kAtOnceAuto, &autoCommands);
+            if (window1 < 0 || windowAuto < 0 || commands.size() != files.size())
+                return 1;
+            oneByOne = qMin(oneByOne, window1);
+            automatic = qMin(automatic, windowAuto);
+            sequential = qMin(sequential, Replay(encoder, commands, 1));
+            twoAtATime = qMin(twoAtATime, Replay(encoder, commands, 2));
+            autoLines = qMin(autoLines, Replay(encoder, autoCommands, 2));
+        }
+        std::printf(
+            "batch %s: window one at a time %.2f s, Auto %.2f s; command lines one after "
+            "another %.2f s, two at a time %.2f s (Auto's own lines %.2f s)\n",
+            c.name, oneByOne, automatic, sequential, twoAtATime, autoLines);
         // Where two at a time gains that much, Auto has to gain it too.
         const bool gains = twoAtATime <= 0.70 * sequential;
         std::printf("RESULT batch:%s:auto/two_at_a_time %.3f 1.05\n", c.name,

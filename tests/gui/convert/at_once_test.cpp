@@ -59,10 +59,9 @@ class AtOnceTest : public QObject {
 
 void AtOnceTest::initTestCase() {
     QVERIFY(folder_.IsValid());
-    QVERIFY(MakeMediaFixtures(media_.path(),
-                              {"clip.avi", "clip.mp4", "clip.mov", "clip.mkv", "clip.flv",
-                               "clip.wmv"},
-                              2));
+    QVERIFY(MakeMediaFixtures(
+        media_.path(), {"clip.avi", "clip.mp4", "clip.mov", "clip.mkv", "clip.flv", "clip.wmv"},
+        2));
     // Long enough that both jobs are still running when the test acts on them.
     QVERIFY(MakeMediaFixtures(media_.filePath("long"), {"clip_wide.mp4"}, 30));
     QVERIFY(QFile::copy(media_.filePath("long/clip_wide.mp4"), media_.filePath("long/other.mp4")));
@@ -85,7 +84,8 @@ std::unique_ptr<WindowSession> AtOnceTest::Start(const QString& output, const QS
 void AtOnceTest::sixRowsTwoAtOnce() {
     QTemporaryDir out;
     QStringList files;
-    for (const char* name : {"clip.avi", "clip.mp4", "clip.mov", "clip.mkv", "clip.flv", "clip.wmv"})
+    for (const char* name :
+         {"clip.avi", "clip.mp4", "clip.mov", "clip.mkv", "clip.flv", "clip.wmv"})
         files << media_.filePath(name);
     auto s = Start(out.path(), files);
     QVERIFY(s);

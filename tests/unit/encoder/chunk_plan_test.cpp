@@ -28,7 +28,6 @@ TEST(ChunkPlan, OnlySingleThreadedCodecsWithoutDelayAreSplit) {
     EncoderOptions shared;
     shared.cores = 1;
     EXPECT_EQ(InstancesFor("wmv2", shared, UsableCores(shared, 16)), 1);
-    EXPECT_EQ(DecoderThreadCount(1, 0, 0, UsableCores(shared, 16)), 1);
     shared.cores = 8;
     EXPECT_EQ(InstancesFor("wmv2", shared, UsableCores(shared, 2)), 2);
     EncoderOptions asked;

@@ -131,8 +131,8 @@ TEST(Settings, DefaultsOnAFirstStartAndRoundTrip) {
 
 TEST(Settings, UnknownFinishActionFallsBackToNothing) {
     QTemporaryDir dir;
-    IniFile ini(Write(dir, "f.ini",
-                      "[profiles]\nFinishSelcet=7\nselcetindex=oops\n[run]\nAtOnce=9\n"));
+    IniFile ini(
+        Write(dir, "f.ini", "[profiles]\nFinishSelcet=7\nselcetindex=oops\n[run]\nAtOnce=9\n"));
     const AppSettings s = ReadSettings(ini, 1);
     EXPECT_EQ(s.finishAction, RunEndAction::Nothing);
     EXPECT_EQ(s.atOnce, 1);
