@@ -45,7 +45,6 @@ RunControl::RunControl(RunHost* host, bool dvdEdition, QObject* parent)
     clock_.start();
     startPhaseTimer_.setInterval(1000);
     connect(&startPhaseTimer_, &QTimer::timeout, this, &RunControl::StartTick);
-    connect(&outputProbe_, &ProbeSource::Finished, this, &RunControl::OutputProbed);
 }
 
 RunControl::~RunControl() = default;
@@ -310,19 +309,27 @@ void RunControl::JobEnded(ActiveJob* job, int exitCode, bool normalExit, bool st
 }
 
 void RunControl::CheckNextOutput() {
-    if (outputProbe_.Running() || unchecked_.empty())
-        return;
-    const JobTemplate& job = unchecked_.front().jobTemplate;
-    outputProbe_.Start(job.EncoderPath, job.ProgramFolder, job.TargetFile, true);
+    while (!unchecked_.empty() && static_cast<int>(checking_.size()) < std::max(1, slots_)) {
+        OutputCheck check{unchecked_.front(), std::make_unique<ProbeSource>()};
+        unchecked_.pop_front();
+        ProbeSource* probe = check.probe.get();
+        connect(probe, &ProbeSource::Finished, this, [this, probe] { OutputProbed(probe); });
+        checking_.push_back(std::move(check));
+        const JobTemplate job = checking_.back().output.jobTemplate;
+        probe->Start(job.EncoderPath, job.ProgramFolder, job.TargetFile, true);
+    }
 }
 
-void RunControl::OutputProbed() {
-    if (unchecked_.empty())
+void RunControl::OutputProbed(ProbeSource* probe) {
+    const auto it = std::find_if(checking_.begin(), checking_.end(),
+                                 [probe](const OutputCheck& c) { return c.probe.get() == probe; });
+    if (it == checking_.end())
         return;
-    const UncheckedOutput output = unchecked_.front();
-    unchecked_.pop_front();
-    const QString shortfall =
-        OutputShortfall(outputProbe_.Report(), ExpectedOutput(output.jobTemplate));
+    const UncheckedOutput output = it->output;
+    const QString shortfall = OutputShortfall(probe->Report(), ExpectedOutput(output.jobTemplate));
+    // The probe is the one whose signal brought us here: it goes once that has returned.
+    it->probe.release()->deleteLater();
+    checking_.erase(it);
     if (!shortfall.isEmpty())
         qWarning("%s: %s", qUtf8Printable(output.jobTemplate.TargetFile),
                  qUtf8Printable(shortfall));
@@ -330,7 +337,7 @@ void RunControl::OutputProbed() {
     if (lastJobOfRow_.value(output.rowKey) == output.serial)
         MarkRow(output.rowKey, shortfall.isEmpty(), output.run == runNumber_);
     CheckNextOutput();
-    if (running_ && jobsOver_ && unchecked_.empty())
+    if (running_ && jobsOver_ && unchecked_.empty() && checking_.empty())
         EndRun();
 }
 
@@ -342,7 +349,7 @@ void RunControl::MarkRow(uint64_t rowKey, bool done, bool ofThisRun) {
 
 void RunControl::EndRunOnceChecked() {
     jobsOver_ = true;
-    if (unchecked_.empty())
+    if (unchecked_.empty() && checking_.empty())
         EndRun();
 }
 

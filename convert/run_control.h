@@ -99,7 +99,7 @@ class RunControl : public QObject {
     void StartTick();
     void JobEnded(ActiveJob* active, int exitCode, bool normalExit, bool started);
     void CheckNextOutput();
-    void OutputProbed();
+    void OutputProbed(ProbeSource* probe);
     void MarkRow(uint64_t rowKey, bool done, bool ofThisRun);
     // Ends the run now, or once the last outputs are checked.
     void EndRunOnceChecked();
@@ -150,6 +150,12 @@ class RunControl : public QObject {
         JobTemplate jobTemplate;
     };
     std::deque<UncheckedOutput> unchecked_;
-    ProbeSource outputProbe_;
+    // The checks under way: one at a time when one job runs at a time, else as many as jobs
+    // run side by side (short jobs would otherwise end faster than one probe checks them).
+    struct OutputCheck {
+        UncheckedOutput output;
+        std::unique_ptr<ProbeSource> probe;
+    };
+    std::vector<OutputCheck> checking_;
     bool jobsOver_ = false;  // every job of the run has ended
 };
