@@ -16,6 +16,7 @@ struct MainState : PreviewState {
     int CurrentProfile = -1;
     QString OutputFolder;
     RunEndAction FinishAction = RunEndAction::Nothing;
+    int AtOnce = 1;  // rows a run converts at once: 1..4, or 0 for Auto
     bool PlaneVideo = false;
     bool PlaneAudio = false;
 };

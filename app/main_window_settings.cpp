@@ -26,6 +26,7 @@ void MainWindow::LoadSettings() {
     state.CurrentCategory = s.category;
     state.CurrentProfile = s.profile;
     state.FinishAction = s.finishAction;
+    state.AtOnce = s.atOnce;
     SelectProfile(state.CurrentProfile);
 
     connect(settings_, &SettingsKeeper::SaveFailing, this, [this](const QString& reason) {
@@ -56,6 +57,7 @@ void MainWindow::SaveSettings() {
     s.profile = state.CurrentProfile;
     s.category = state.CurrentCategory;
     s.finishAction = state.FinishAction;
+    s.atOnce = state.AtOnce;
     s.planeVideo = state.PlaneVideo;
     s.planeAudio = state.PlaneAudio;
     settings_->Save(s, [this](ChoiceStore& store) {
@@ -88,9 +90,11 @@ void MainWindow::OpenOutputFolder() {
 
 void MainWindow::ShowSettingsDialog() {
     settingsDialog_->ShowAction(state.FinishAction);
+    settingsDialog_->ShowAtOnce(state.AtOnce);
     if (settingsDialog_->exec() != QDialog::Accepted)
         return;
     state.FinishAction = settingsDialog_->SelectedAction();
+    state.AtOnce = settingsDialog_->SelectedAtOnce();
     ScheduleSettingsSave();
     emit SizeEstimatesNeeded();
 }

@@ -1,7 +1,9 @@
 #include "settings_dialog.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -11,7 +13,7 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("SettingsDialog"));
     setWindowTitle(QStringLiteral("Settings"));
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
-    setFixedSize(360, 218);
+    setFixedSize(360, 270);
 
     auto* group = new QGroupBox(QStringLiteral("Output Settings"), this);
     group->setObjectName(QStringLiteral("rg_finish"));
@@ -29,6 +31,17 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
         groupLayout->addWidget(radio);
     }
 
+    // Auto picks from the cores and the jobs; 1 is one row after another.
+    auto* runGroup = new QGroupBox(QStringLiteral("Conversion"), this);
+    auto* runLayout = new QFormLayout(runGroup);
+    atOnce_ = new QComboBox(runGroup);
+    atOnce_->setObjectName(QStringLiteral("atOnce"));
+    atOnce_->addItem(QStringLiteral("1"), 1);
+    atOnce_->addItem(QStringLiteral("Auto"), 0);
+    for (int n = 2; n <= 4; ++n)
+        atOnce_->addItem(QString::number(n), n);
+    runLayout->addRow(QStringLiteral("Convert at once"), atOnce_);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ok"));
@@ -38,6 +51,7 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
+    layout->addWidget(runGroup);
     layout->addStretch();
     layout->addWidget(buttons);
 }
@@ -49,4 +63,12 @@ void SettingsDialog::ShowAction(RunEndAction finishAction) {
 
 RunEndAction SettingsDialog::SelectedAction() const {
     return static_cast<RunEndAction>(qMax(0, finishActions_->checkedId()));
+}
+
+void SettingsDialog::ShowAtOnce(int atOnce) {
+    atOnce_->setCurrentIndex(qMax(0, atOnce_->findData(atOnce)));
+}
+
+int SettingsDialog::SelectedAtOnce() const {
+    return atOnce_->currentData().toInt();
 }

@@ -5,8 +5,10 @@
 #include "settings/settings.h"
 
 class QButtonGroup;
+class QComboBox;
 
-// The settings dialog: what happens after a finished run.
+// The settings dialog: what happens after a finished run, and how many rows a run converts
+// at once.
 class SettingsDialog : public QDialog {
     Q_OBJECT
   public:
@@ -16,7 +18,11 @@ class SettingsDialog : public QDialog {
     void ShowAction(RunEndAction finishAction);
     // The selected item; meaningful after OK.
     RunEndAction SelectedAction() const;
+    // The same for the rows converted at once (AppSettings::atOnce).
+    void ShowAtOnce(int atOnce);
+    int SelectedAtOnce() const;
 
   private:
     QButtonGroup* finishActions_;
+    QComboBox* atOnce_;
 };

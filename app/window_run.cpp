@@ -15,6 +15,7 @@
 #include "editions/editions.h"
 #include "keys/ui_keys.h"
 #include "settings/settings.h"
+#include "sources/clock.h"
 #include "sources/job_list.h"
 
 namespace {
@@ -48,6 +49,7 @@ void WindowRun::Start() {
     }
     if (RowCount() > 0 && !window_.SettleOutputFolder())
         return;
+    run_->SetAtOnce(window_.state.AtOnce);
     run_->Start();
 }
 
@@ -143,7 +145,7 @@ JobTemplate WindowRun::BuildJob(int row) {
 }
 
 void WindowRun::ShowProgress(int value, const QString& statusLine) {
-    statusLine_ = statusLine;
+    statusLine_ = timeLeft_.isEmpty() ? statusLine : timeLeft_;
     window_.SetConvertBar(value);
 }
 
@@ -175,4 +177,35 @@ void WindowRun::RunCompleted() {
 
 void WindowRun::ShowInformation(const QString& text) {
     window_.Prompts().Information(&window_, text);
+}
+
+qint64 WindowRun::RowSeconds(int row) const {
+    const JobRow* record = window_.Jobs().Record(row);
+    if (!record)
+        return 0;
+    // A disc row converts its range (the cutter may have narrowed it), a file the whole.
+    const qint64 range = record->dvd.EndSecond - record->dvd.BeginSecond;
+    return record->IsDvd() && range > 0 ? range : ParseClock(record->source.DurationText);
+}
+
+void WindowRun::SetWrittenSizeOfRow(uint64_t rowKey, qint64 bytes) {
+    const int row = window_.Jobs().RowOfKey(rowKey);
+    if (row >= 0)
+        window_.Jobs().SetText(row, JobList::kOutputSize,
+                               QString::number(bytes / 1048576.0, 'f', 2) + QStringLiteral("MB"));
+}
+
+void WindowRun::ShowTimeLeft(int share, const QString& text) {
+    timeLeft_ = text;
+    if (share < 0) {
+        if (!plainTitle_.isEmpty())
+            window_.setWindowTitle(plainTitle_);
+        plainTitle_.clear();
+        statusLine_.clear();
+        window_.SetConvertBar(0);
+        return;
+    }
+    if (plainTitle_.isEmpty())
+        plainTitle_ = window_.windowTitle();
+    window_.setWindowTitle(QStringLiteral("[%1%] ").arg(share / 100) + plainTitle_);
 }

@@ -9,7 +9,8 @@ class MainWindow;
 class QSystemTrayIcon;
 
 // The conversion run as the window shows it: the run over the list started, paused and
-// stopped, its rows' statuses and progress in the list and the bar, the word at its end
+// stopped, its rows' statuses, written sizes and progress in the list and the bar, the time
+// left in the status line and the batch's share in the window title, the word at its end
 // (a desktop notice, or the notification-area icon) and the finish action.
 class WindowRun : public QObject, private RunHost {
     Q_OBJECT
@@ -40,6 +41,9 @@ class WindowRun : public QObject, private RunHost {
     void PausedChanged(bool paused) override;
     void RunCompleted() override;
     void ShowInformation(const QString& text) override;
+    qint64 RowSeconds(int row) const override;
+    void SetWrittenSizeOfRow(uint64_t rowKey, qint64 bytes) override;
+    void ShowTimeLeft(int share, const QString& text) override;
 
     QSystemTrayIcon* TrayIcon();
     // A desktop notification of how many rows finished and how many failed.
@@ -49,4 +53,6 @@ class WindowRun : public QObject, private RunHost {
     RunControl* run_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     QString statusLine_;
+    QString timeLeft_;
+    QString plainTitle_;  // the window title without the share, while a run shows it
 };

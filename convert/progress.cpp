@@ -45,3 +45,35 @@ QString AnnouncedOutput(const QString& line, const QString& target) {
         return QString();
     return path;
 }
+
+namespace {
+// The number that follows `key` up to the next blank, skipping the blanks before it.
+QString FieldAfter(const QString& line, QLatin1String key) {
+    const int p = line.indexOf(key);
+    if (p < 0)
+        return {};
+    int start = p + key.size();
+    while (start < line.size() && line[start] == QLatin1Char(' '))
+        ++start;
+    int end = start;
+    while (end < line.size() && line[end] != QLatin1Char(' '))
+        ++end;
+    return line.mid(start, end - start);
+}
+}  // namespace
+
+double ProgressTime(const QString& line) {
+    bool ok = false;
+    const double seconds = FieldAfter(line, QLatin1String("time=")).toDouble(&ok);
+    return ok && seconds >= 0 ? seconds : -1;
+}
+
+qint64 ProgressSizeKb(const QString& line) {
+    QString field = FieldAfter(line, QLatin1String("size="));
+    if (!field.endsWith(QLatin1String("kB")))
+        return -1;
+    field.chop(2);
+    bool ok = false;
+    const qint64 kb = field.toLongLong(&ok);
+    return ok && kb >= 0 ? kb : -1;
+}

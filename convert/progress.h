@@ -20,3 +20,8 @@ QString AnnouncedOutput(const QString& line, const QString& target);
 
 // "12.34%" for 1234, "00.05%" for 5, "100.00%" for 10000.
 QString ProgressStatusText(qint64 value);
+
+// The seconds after "time=" with their fraction, and the kilobytes after "size=" on a
+// progress line; negative when the line has none.
+double ProgressTime(const QString& line);
+qint64 ProgressSizeKb(const QString& line);

@@ -1,6 +1,10 @@
 #include "run_control.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
 #include <algorithm>
+#include <cmath>
 
 #include "convert/output_check.h"
 #include "convert/progress.h"
@@ -11,19 +15,54 @@ namespace {
 const QString kFinish = QStringLiteral("Finish");
 const QString kFailed = QStringLiteral("Failed");
 const QString kStop = QStringLiteral("Stop");
+
+// Jobs of the same encoder options cost the same per second of source.
+QString ProfileKeyOf(const JobTemplate& job) {
+    return (job.FormatOption + job.SizeOption + job.VideoRateOption).simplified();
+}
+
+bool NameTaken(const QString& path) {
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
 }  // namespace
+
+struct RunControl::ActiveJob {
+    int row = 0;
+    int ordinal = 0;  // its place among the batch's jobs, from 1
+    uint64_t rowKey = 0;
+    int serial = 0;
+    JobLoad load = JobLoad::Light;
+    JobTemplate job;
+    std::unique_ptr<ProcessRunner> runner;
+    JobPace pace;
+    qint64 startedMs = 0;
+    qint64 pausedMs = 0;
+    QString lastMessage;  // the encoder's last word, which says why it failed
+};
 
 RunControl::RunControl(RunHost* host, bool dvdEdition, QObject* parent)
     : QObject(parent), host_(host), dvdEdition_(dvdEdition) {
+    cores_ = std::max(1, QThread::idealThreadCount());
+    clock_.start();
     startPhaseTimer_.setInterval(1000);
     connect(&startPhaseTimer_, &QTimer::timeout, this, &RunControl::StartTick);
-    connect(&outputProbe_, &ProbeSource::Finished, this, &RunControl::OutputProbed);
 }
 
 RunControl::~RunControl() = default;
 
 qint64 RunControl::EncoderProcessId() const {
-    return runner_ && runner_->IsRunning() ? runner_->ProcessId() : 0;
+    for (auto it = active_.rbegin(); it != active_.rend(); ++it)
+        if ((*it)->runner && (*it)->runner->IsRunning())
+            return (*it)->runner->ProcessId();
+    return 0;
+}
+
+QList<qint64> RunControl::EncoderProcessIds() const {
+    QList<qint64> ids;
+    for (const auto& active : active_)
+        if (active->runner && active->runner->IsRunning())
+            ids << active->runner->ProcessId();
+    return ids;
 }
 
 bool RunControl::Start() {
@@ -39,136 +78,276 @@ bool RunControl::Start() {
     ++runNumber_;
     jobsOver_ = false;
     currentRow_ = 0;
+    nextRow_ = 0;
     finishedRows_ = 0;
     failedRows_ = 0;
     startTicks_ = 0;
+    jobsStarted_ = 0;
+    endedSeconds_ = 0;
+    slots_ = JobsAtOnce(atOnce_, cores_);
+    encoderActive_ = true;
     running_ = true;
     host_->ConvertingChanged(true);
-    StartJob();
+    FillSlots();
     return true;
 }
 
-void RunControl::StartJob() {
+int RunControl::NextRowToConvert(int row) const {
     // DVD editions convert only the checked rows.
-    while (currentRow_ < host_->RowCount() &&
-           ((dvdEdition_ && !host_->RowChecked(currentRow_)) || host_->RowSkipped(currentRow_)))
-        ++currentRow_;
-    if (currentRow_ >= host_->RowCount()) {
-        EndRunOnceChecked();
-        return;
-    }
-    currentRowKey_ = host_->RowKey(currentRow_);
-    lastJobOfRow_[currentRowKey_] = ++jobSerial_;
-    job_ = host_->BuildJob(currentRow_);
-    if (dvdEdition_) {
-        lastStatusLine_.clear();
-        host_->ShowProgress(0, lastStatusLine_);
-        StartRunner();
-        if (running_ && runner_->IsRunning())
+    while (row < host_->RowCount() &&
+           ((dvdEdition_ && !host_->RowChecked(row)) || host_->RowSkipped(row)))
+        ++row;
+    return std::min(row, host_->RowCount());
+}
+
+void RunControl::FillSlots() {
+    while (running_) {
+        const int row = NextRowToConvert(nextRow_);
+        if (row >= host_->RowCount()) {
+            if (active_.empty())
+                EndRunOnceChecked();
+            return;
+        }
+        // A paused run starts no encoder until it continues.
+        if (!encoderActive_ || static_cast<int>(active_.size()) >= slots_)
+            return;
+        JobTemplate job = host_->BuildJob(row);
+        const JobLoad load = LoadOfJob(job);
+        QList<JobLoad> loads;
+        for (const auto& other : active_)
+            loads << other->load;
+        if (!MayStartBeside(atOnce_, cores_, load, loads))
+            return;
+        ReserveTarget(job);
+        profileKey_ = ProfileKeyOf(job);
+        // A job that may run beside others keeps to its share of the cores; one that runs
+        // alone (one at a time, or a whole job under Auto) has them all.
+        if (!(atOnce_ == kAtOnceAuto && load == JobLoad::Whole))
+            job.FormatOption += CoresOption(slots_, cores_);
+
+        auto active = std::make_unique<ActiveJob>();
+        active->row = row;
+        active->ordinal = ++jobsStarted_;
+        active->rowKey = host_->RowKey(row);
+        active->serial = ++jobSerial_;
+        active->load = load;
+        active->job = job;
+        active->pace = JobPace(static_cast<double>(job.DurationSeconds));
+        lastJobOfRow_[active->rowKey] = active->serial;
+        nextRow_ = row + 1;
+        currentRow_ = row;
+        job_ = job;
+        ActiveJob& started = *active;
+        active_.push_back(std::move(active));
+        const bool startPhase = dvdEdition_ && OneAtATime();
+        if (startPhase) {
+            lastStatusLine_.clear();
+            host_->ShowProgress(0, lastStatusLine_);
+        }
+        StartRunner(started);
+        if (startPhase && running_ && started.runner->IsRunning())
             startPhaseTimer_.start();
-    } else {
-        StartRunner();
+        emit JobStarted(job);
     }
 }
 
-void RunControl::StartRunner() {
-    encoderActive_ = true;
-    lastMessage_.clear();
-    host_->PausedChanged(false);
-    // The previous runner may be the one whose end brought us here: let it
-    // go once its signal has returned.
-    if (runner_) {
-        runner_->disconnect(this);
-        runner_.release()->deleteLater();
+void RunControl::ReserveTarget(JobTemplate& job) const {
+    QSet<QString> taken;
+    for (const auto& active : active_)
+        taken.insert(active->job.TargetFile);
+    if (!taken.contains(job.TargetFile))
+        return;
+    // Another job writes that name (its file appears only when it is complete): number
+    // on from it the way free names are numbered.
+    const QFileInfo info(job.TargetFile);
+    const QString extension = info.suffix().isEmpty() ? QString() : '.' + info.suffix();
+    QString stem = info.completeBaseName();
+    int n = 1;
+    static const QRegularExpression numbered(QStringLiteral("^(.*)_(\\d+)$"));
+    if (const QRegularExpressionMatch m = numbered.match(stem); m.hasMatch()) {
+        stem = m.captured(1);
+        n = m.captured(2).toInt() + 1;
     }
-    runner_ = std::make_unique<ProcessRunner>();
-    connect(runner_.get(), &ProcessRunner::Line, this, &RunControl::ProgressLine);
-    connect(runner_.get(), &ProcessRunner::Ended, this, &RunControl::JobEnded);
-    if (runner_->Start(job_.EncoderPath, ArgumentList(job_), job_.ProgramFolder))
-        runner_->SetLeftoverFinder([target = job_.TargetFile, pid = runner_->ProcessId()] {
+    for (;; ++n) {
+        const QString candidate = info.path() + '/' + stem + '_' + QString::number(n) + extension;
+        if (!taken.contains(candidate) && !NameTaken(candidate)) {
+            job.TargetFile = candidate;
+            return;
+        }
+    }
+}
+
+void RunControl::StartRunner(ActiveJob& active) {
+    host_->PausedChanged(false);
+    active.runner = std::make_unique<ProcessRunner>();
+    ActiveJob* job = &active;
+    connect(active.runner.get(), &ProcessRunner::Line, this,
+            [this, job](const QString& line) { ProgressLine(job, line); });
+    connect(active.runner.get(), &ProcessRunner::Ended, this,
+            [this, job](int exitCode, bool normalExit, bool started) {
+                JobEnded(job, exitCode, normalExit, started);
+            });
+    active.startedMs = clock_.elapsed();
+    const JobTemplate& t = active.job;
+    if (active.runner->Start(t.EncoderPath, ArgumentList(t), t.ProgramFolder))
+        active.runner->SetLeftoverFinder([target = t.TargetFile, pid = active.runner->ProcessId()] {
             return EncoderPartFile(target, pid);
         });
 }
 
-void RunControl::ProgressLine(const QString& line) {
-    const QString announced = AnnouncedOutput(line, job_.TargetFile);
+void RunControl::ProgressLine(ActiveJob* active, const QString& line) {
+    const QString announced = AnnouncedOutput(line, active->job.TargetFile);
     if (!announced.isEmpty() && running_) {
         // The output check looks where the encoder really wrote.
-        job_.TargetFile = announced;
+        active->job.TargetFile = announced;
         return;
     }
     // The encoder's last word before it fails says why.
     if (!line.startsWith(QLatin1String("frame=")) && !line.trimmed().isEmpty())
-        lastMessage_ = line.trimmed();
+        active->lastMessage = line.trimmed();
     const qint64 seconds = ParseProgressSeconds(line);
     if (seconds == 0 || !running_)
         return;
-    startPhaseTimer_.stop();
+    active->pace.Note(clock_.elapsed(), ProgressTime(line));
+    if (const qint64 kb = ProgressSizeKb(line); kb >= 0)
+        host_->SetWrittenSizeOfRow(active->rowKey, kb * 1024);
     lastStatusLine_ = line;
-    if (job_.DurationSeconds <= 0) {
-        // Without a duration there is no percentage: show the time reached.
-        host_->ShowProgress(static_cast<int>(startTicks_), lastStatusLine_);
-        host_->SetStatusOfRow(currentRowKey_, FormatClock(seconds));
+    const qint64 duration = active->job.DurationSeconds;
+    if (OneAtATime()) {
+        startPhaseTimer_.stop();
+        ShowBatch();
+        if (duration <= 0) {
+            // Without a duration there is no percentage: show the time reached.
+            host_->ShowProgress(static_cast<int>(startTicks_), lastStatusLine_);
+            host_->SetStatusOfRow(active->rowKey, FormatClock(seconds));
+            return;
+        }
+        ShowProgress(active->rowKey, ScaledProgress(seconds, startTicks_, duration));
         return;
     }
-    ShowProgress(ScaledProgress(seconds, startTicks_, job_.DurationSeconds));
+    host_->SetStatusOfRow(active->rowKey, duration > 0
+                                              ? ProgressStatusText(std::clamp<qint64>(
+                                                    ScaledProgress(seconds, 0, duration), 0, 10000))
+                                              : FormatClock(seconds));
+    ShowBatch();
 }
 
-void RunControl::ShowProgress(qint64 value) {
+void RunControl::ShowProgress(uint64_t rowKey, qint64 value) {
     if (!startPhaseTimer_.isActive())
         value += startTicks_;
     host_->ShowProgress(static_cast<int>(std::clamp<qint64>(value, 0, 1000000)), lastStatusLine_);
-    host_->SetStatusOfRow(currentRowKey_, ProgressStatusText(value));
+    host_->SetStatusOfRow(rowKey, ProgressStatusText(value));
 }
 
 void RunControl::StartTick() {
     ++startTicks_;
-    ShowProgress(startTicks_);
+    if (!active_.empty())
+        ShowProgress(active_.front()->rowKey, startTicks_);
 }
 
-void RunControl::JobEnded(int exitCode, bool normalExit, bool started) {
-    startPhaseTimer_.stop();
-    lastStatusLine_.clear();
-    host_->ShowProgress(0, lastStatusLine_);
+void RunControl::ShowBatch() {
+    double total = endedSeconds_, done = endedSeconds_;
+    const double cost = costs_.SecondsPerSourceSecond(profileKey_);
+    QList<double> lefts, speeds;
+    for (const auto& active : active_) {
+        const double duration = static_cast<double>(active->job.DurationSeconds);
+        const double jobDone = std::min(active->pace.DoneSeconds(), duration);
+        total += duration;
+        done += jobDone;
+        double left = active->pace.SecondsLeft();
+        // Until its own pace is known, a job goes as the finished ones of its profile went.
+        if (left < 0 && cost >= 0 && duration > 0)
+            left = (duration - jobDone) * cost;
+        lefts << left;
+        speeds << active->pace.Speed();
+    }
+    int waitingRows = 0;
+    double waitingSeconds = 0;
+    for (int row = NextRowToConvert(nextRow_); row < host_->RowCount();
+         row = NextRowToConvert(row + 1)) {
+        ++waitingRows;
+        waitingSeconds += static_cast<double>(std::max<qint64>(0, host_->RowSeconds(row)));
+    }
+    total += waitingSeconds;
+    const int jobs = jobsStarted_ + waitingRows;
+    const int ended = jobsStarted_ - static_cast<int>(active_.size());
+    // By the length of the sources; by rows only when no length is known.
+    const int share = total > 0 ? static_cast<int>(std::lround(done / total * 10000))
+                                : (jobs > 0 ? ended * 10000 / jobs : 0);
+    QString text;
+    if (!active_.empty()) {
+        const double allLeft =
+            BatchSecondsLeft(lefts, speeds, waitingSeconds, cost, static_cast<int>(active_.size()));
+        text = TimeLeftText(active_.back()->ordinal, jobs, lefts.last(), allLeft);
+    }
+    host_->ShowTimeLeft(std::clamp(share, 0, 10000), text);
+    if (!OneAtATime())
+        host_->ShowProgress(std::clamp(share, 0, 10000), lastStatusLine_);
+}
+
+void RunControl::JobEnded(ActiveJob* job, int exitCode, bool normalExit, bool started) {
+    const auto it = std::find_if(active_.begin(), active_.end(),
+                                 [job](const auto& active) { return active.get() == job; });
+    if (it == active_.end())
+        return;
+    std::unique_ptr<ActiveJob> active = std::move(*it);
+    active_.erase(it);
+    // Its runner is the one whose signal brought us here: let it go once that has returned.
+    active->runner->disconnect(this);
+    active->runner.release()->deleteLater();
+    if (OneAtATime()) {
+        startPhaseTimer_.stop();
+        lastStatusLine_.clear();
+        host_->ShowProgress(0, lastStatusLine_);
+    }
     if (!running_)
-        return;  // stopped: the row already says so
+        return;
+    const double duration = static_cast<double>(active->job.DurationSeconds);
+    endedSeconds_ += duration;
     if (started && normalExit && exitCode == 0) {
+        const qint64 tookMs = clock_.elapsed() - active->startedMs - active->pausedMs;
+        costs_.JobDone(ProfileKeyOf(active->job), duration, tookMs / 1000.0);
         // The encoder says it is done; its output has to say so too. The
         // check runs beside the next job, which need not wait for it.
-        unchecked_.push_back({currentRowKey_, runNumber_, jobSerial_, job_});
+        unchecked_.push_back({active->rowKey, runNumber_, active->serial, active->job});
         CheckNextOutput();
     } else {
         const QString reason =
             !started      ? QStringLiteral("the encoder could not be started")
             : !normalExit ? QStringLiteral("the encoder crashed")
-            : lastMessage_.isEmpty()
+            : active->lastMessage.isEmpty()
                 ? QStringLiteral("the encoder ended with status %1").arg(exitCode)
-                : lastMessage_;
-        host_->RowFailed(currentRowKey_, reason);
-        MarkRow(currentRowKey_, false, true);
+                : active->lastMessage;
+        host_->RowFailed(active->rowKey, reason);
+        MarkRow(active->rowKey, false, true);
     }
-    currentRowKey_ = 0;
-    ++currentRow_;
-    if (currentRow_ < host_->RowCount())
-        StartJob();
-    else
-        EndRunOnceChecked();
+    if (!OneAtATime())
+        ShowBatch();
+    FillSlots();
 }
 
 void RunControl::CheckNextOutput() {
-    if (outputProbe_.Running() || unchecked_.empty())
-        return;
-    const JobTemplate& job = unchecked_.front().jobTemplate;
-    outputProbe_.Start(job.EncoderPath, job.ProgramFolder, job.TargetFile, true);
+    while (!unchecked_.empty() && static_cast<int>(checking_.size()) < std::max(1, slots_)) {
+        OutputCheck check{unchecked_.front(), std::make_unique<ProbeSource>()};
+        unchecked_.pop_front();
+        ProbeSource* probe = check.probe.get();
+        connect(probe, &ProbeSource::Finished, this, [this, probe] { OutputProbed(probe); });
+        checking_.push_back(std::move(check));
+        const JobTemplate job = checking_.back().output.jobTemplate;
+        probe->Start(job.EncoderPath, job.ProgramFolder, job.TargetFile, true);
+    }
 }
 
-void RunControl::OutputProbed() {
-    if (unchecked_.empty())
+void RunControl::OutputProbed(ProbeSource* probe) {
+    const auto it = std::find_if(checking_.begin(), checking_.end(),
+                                 [probe](const OutputCheck& c) { return c.probe.get() == probe; });
+    if (it == checking_.end())
         return;
-    const UncheckedOutput output = unchecked_.front();
-    unchecked_.pop_front();
-    const QString shortfall =
-        OutputShortfall(outputProbe_.Report(), ExpectedOutput(output.jobTemplate));
+    const UncheckedOutput output = it->output;
+    const QString shortfall = OutputShortfall(probe->Report(), ExpectedOutput(output.jobTemplate));
+    // The probe is the one whose signal brought us here: it goes once that has returned.
+    it->probe.release()->deleteLater();
+    checking_.erase(it);
     if (!shortfall.isEmpty())
         qWarning("%s: %s", qUtf8Printable(output.jobTemplate.TargetFile),
                  qUtf8Printable(shortfall));
@@ -179,7 +358,7 @@ void RunControl::OutputProbed() {
         MarkRow(output.rowKey, shortfall.isEmpty(), output.run == runNumber_);
     }
     CheckNextOutput();
-    if (running_ && jobsOver_ && unchecked_.empty())
+    if (running_ && jobsOver_ && unchecked_.empty() && checking_.empty())
         EndRun();
 }
 
@@ -191,46 +370,78 @@ void RunControl::MarkRow(uint64_t rowKey, bool done, bool ofThisRun) {
 
 void RunControl::EndRunOnceChecked() {
     jobsOver_ = true;
-    if (unchecked_.empty())
+    if (unchecked_.empty() && checking_.empty())
         EndRun();
 }
 
 void RunControl::EndRun() {
     running_ = false;
+    encoderActive_ = true;
     startPhaseTimer_.stop();
     host_->PausedChanged(false);
     host_->ConvertingChanged(false);
     host_->ShowProgress(0, lastStatusLine_);
+    host_->ShowTimeLeft(-1, QString());
     host_->RunCompleted();
+}
+
+void RunControl::RetireRunner(std::unique_ptr<ProcessRunner> runner) {
+    // It stops by itself (and removes what it leaves): it goes once it has ended.
+    ProcessRunner* retired = runner.release();
+    retired->disconnect(this);
+    retired->setParent(this);
+    if (retired->IsRunning())
+        connect(retired, &ProcessRunner::Ended, retired, &QObject::deleteLater);
+    else
+        retired->deleteLater();
 }
 
 void RunControl::Stop() {
     if (!running_)
         return;
     running_ = false;
-    if (runner_)
-        runner_->Stop();
-    host_->SetStatusOfRow(currentRowKey_, kStop);
-    currentRowKey_ = 0;
+    for (auto& active : active_) {
+        active->runner->Stop();
+        host_->SetStatusOfRow(active->rowKey, kStop);
+        RetireRunner(std::move(active->runner));
+    }
+    active_.clear();
     encoderActive_ = true;
     host_->PausedChanged(false);
     lastStatusLine_.clear();
     host_->ShowProgress(0, lastStatusLine_);
     currentRow_ = host_->RowCount() + 1;
+    nextRow_ = currentRow_;
     startPhaseTimer_.stop();
+    host_->ShowTimeLeft(-1, QString());
     host_->ConvertingChanged(false);
 }
 
 void RunControl::PauseOrContinue() {
     // Not during a DVD job's start phase: there is nothing to pause yet.
-    if (!running_ || startPhaseTimer_.isActive() || !runner_ || !runner_->IsRunning())
+    if (!running_ || startPhaseTimer_.isActive())
         return;
+    const qint64 now = clock_.elapsed();
     if (encoderActive_) {
-        runner_->Pause();
+        bool paused = false;
+        for (auto& active : active_)
+            if (active->runner->IsRunning()) {
+                active->runner->Pause();
+                paused = true;
+            }
+        if (!paused)
+            return;
         encoderActive_ = false;
+        pausedAtMs_ = now;
     } else {
-        runner_->Continue();
+        for (auto& active : active_) {
+            if (active->runner->IsRunning())
+                active->runner->Continue();
+            active->pausedMs += now - pausedAtMs_;
+        }
         encoderActive_ = true;
     }
     host_->PausedChanged(!encoderActive_);
+    if (encoderActive_)
+        FillSlots();
 }

@@ -1,14 +1,20 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
+#include "convert/at_once.h"
 #include "convert/job_template.h"
+#include "convert/time_left.h"
 #include "probe/probe_source.h"
 
 class ProcessRunner;
@@ -40,55 +46,89 @@ class RunHost {
     // The last row is done and the run was not stopped: time for the finish action.
     virtual void RunCompleted() = 0;
     virtual void ShowInformation(const QString& text) = 0;
+
+    // The length of a row's source in seconds, 0 when unknown: the batch's share done and
+    // its time left are weighed by it.
+    virtual qint64 RowSeconds(int) const { return 0; }
+    // The bytes written so far for the row with that key.
+    virtual void SetWrittenSizeOfRow(uint64_t, qint64) {}
+    // The batch's share done (0..10000) and the time-left text while a run goes; -1 and an
+    // empty text when it has ended.
+    virtual void ShowTimeLeft(int, const QString&) {}
 };
 
-// Converts the rows one after another, each by one encoder process, with
-// progress, pause, continue and stop. File editions convert every row; DVD
-// editions skip unchecked rows. A job is done only when the encoder exits 0
-// and the report of its output shows what the job promised.
+// Converts the rows, each by one encoder process, one after another or several at once,
+// with progress, the time left, pause, continue and stop. File editions convert every row;
+// DVD editions skip unchecked rows. A job is done only when the encoder exits 0 and the
+// report of its output shows what the job promised.
 class RunControl : public QObject {
     Q_OBJECT
   public:
     RunControl(RunHost* host, bool dvdEdition, QObject* parent = nullptr);
     ~RunControl() override;
 
+    // How many rows the next run converts at once: 1 (the default), 2..4 or kAtOnceAuto.
+    void SetAtOnce(int atOnce) { atOnce_ = atOnce; }
+    // The cores jobs side by side share (the machine's unless set).
+    void SetCores(int cores) { cores_ = qMax(1, cores); }
+
     // Starts a run; false when nothing was started.
     bool Start();
+    // Stops every running encoder; their rows say "Stop".
     void Stop();
-    // Pauses the running encoder, or lets it continue.
+    // Pauses every running encoder, or lets them continue.
     void PauseOrContinue();
 
     bool Running() const { return running_; }
     bool Paused() const { return !encoderActive_; }
+    // The row and job started last.
     int CurrentRow() const { return currentRow_; }
     const JobTemplate& Job() const { return job_; }
     const QString& LastStatusLine() const { return lastStatusLine_; }
     // Rows of the current or last run whose job is done, and whose job failed.
     int FinishedRows() const { return finishedRows_; }
     int FailedRows() const { return failedRows_; }
-    // The encoder of the current job, for tests.
+    // The encoder of the job started last, and every running encoder, for tests.
     qint64 EncoderProcessId() const;
+    QList<qint64> EncoderProcessIds() const;
+
+  signals:
+    // A job's encoder has just been started with this command.
+    void JobStarted(const JobTemplate& job);
 
   private:
-    void StartJob();
-    void StartRunner();
-    void ProgressLine(const QString& line);
-    void ShowProgress(qint64 value);
+    struct ActiveJob;
+    // Starts the next rows while the setting lets more run.
+    void FillSlots();
+    void StartRunner(ActiveJob& active);
+    void ProgressLine(ActiveJob* active, const QString& line);
+    void ShowProgress(uint64_t rowKey, qint64 value);
     void StartTick();
-    void JobEnded(int exitCode, bool normalExit, bool started);
+    void JobEnded(ActiveJob* active, int exitCode, bool normalExit, bool started);
     void CheckNextOutput();
-    void OutputProbed();
+    void OutputProbed(ProbeSource* probe);
     void MarkRow(uint64_t rowKey, bool done, bool ofThisRun);
     // Ends the run now, or once the last outputs are checked.
     void EndRunOnceChecked();
     void EndRun();
+    // One at a time, as the setting 1 (or one core) makes it: the bar follows the row.
+    bool OneAtATime() const { return JobsAtOnce(atOnce_, cores_) == 1; }
+    // The next row this run converts from `row` on; RowCount() when none is left.
+    int NextRowToConvert(int row) const;
+    // A free name for the job's output that no running job has taken either.
+    void ReserveTarget(JobTemplate& job) const;
+    void ShowBatch();
+    void RetireRunner(std::unique_ptr<ProcessRunner> runner);
 
     RunHost* host_;
     bool dvdEdition_;
+    int atOnce_ = 1;
+    int cores_ = 1;
+    int slots_ = 1;  // most jobs side by side in this run
     bool running_ = false;
     bool encoderActive_ = true;
-    int currentRow_ = 0;
-    uint64_t currentRowKey_ = 0;  // the row of the running job; 0 when none
+    int currentRow_ = 0;  // the row of the job started last
+    int nextRow_ = 0;     // the next row to look at
     int runNumber_ = 0;
     int jobSerial_ = 0;
     // The last job started for each row: only its word counts on the row.
@@ -97,10 +137,16 @@ class RunControl : public QObject {
     int failedRows_ = 0;
     qint64 startTicks_ = 0;
     QString lastStatusLine_;
-    QString lastMessage_;  // the running encoder's last line that was no progress
     QTimer startPhaseTimer_;
     JobTemplate job_;
-    std::unique_ptr<ProcessRunner> runner_;
+    std::vector<std::unique_ptr<ActiveJob>> active_;
+    // The batch: jobs started, seconds of source of the jobs ended, when the pause began.
+    int jobsStarted_ = 0;
+    double endedSeconds_ = 0;
+    QElapsedTimer clock_;
+    qint64 pausedAtMs_ = 0;
+    ProfileCosts costs_;
+    QString profileKey_;
     // Jobs whose encoder is done and whose output is still to be checked,
     // oldest first. A stop or a new run does not drop them: their rows get
     // their word, if the rows are still there.
@@ -111,6 +157,12 @@ class RunControl : public QObject {
         JobTemplate jobTemplate;
     };
     std::deque<UncheckedOutput> unchecked_;
-    ProbeSource outputProbe_;
+    // The checks under way: one at a time when one job runs at a time, else as many as jobs
+    // run side by side (short jobs would otherwise end faster than one probe checks them).
+    struct OutputCheck {
+        UncheckedOutput output;
+        std::unique_ptr<ProbeSource> probe;
+    };
+    std::vector<OutputCheck> checking_;
     bool jobsOver_ = false;  // every job of the run has ended
 };

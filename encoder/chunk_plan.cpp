@@ -41,6 +41,11 @@ bool HasOwnThreadsOrDelay(const AVCodec* codec) {
 
 }  // namespace
 
+int UsableCores(const EncoderOptions& options, int machineCores) {
+    const int machine = std::max(machineCores, 1);
+    return options.cores ? std::clamp(*options.cores, 1, machine) : machine;
+}
+
 int ChunkInstanceCount(const AVCodec* codec, const EncoderOptions& options, int cores) {
     if (!codec || HasOwnThreadsOrDelay(codec) || options.bFrames.value_or(0) > 0) {
         return 1;

@@ -13,6 +13,12 @@ namespace encoder {
 // Most instances worth running; past this the chunks in memory cost more than they gain.
 constexpr int kMaxChunkInstances = 8;
 
+// The cores a conversion's chunked instances are planned for: the machine's, or fewer when
+// -cores says so (the program runs several conversions side by side and gives each its
+// share). Threads of the decoder and of the codecs stay as they are: they waste no work, and
+// they keep the cores busy while the job beside is starting or ending.
+int UsableCores(const EncoderOptions& options, int machineCores);
+
 // How many encoder instances to run: 1 unless the encoder is one of the single-threaded
 // block codecs whose pictures leave the encoder at once (no delay, no B-frames), in which
 // case as many as asked (-chunks N) or, by default, one per core (capped, and no more than

@@ -311,6 +311,7 @@ const std::vector<OptionDef>& Definitions() {
         {"strict", true, SetStrict},
         {"threads", true, SetThreads},
         {"chunks", true, SetChunks},
+        {"cores", true, IntSetter(&EncoderOptions::cores, 1, 64, "the core count (-cores)")},
         {"noautorotate", false, FlagSetter(&EncoderOptions::noAutorotate)},
         {"flags", true, SetCodecFlags},
         {"row-mt", true, PrivateSetter("row-mt")},

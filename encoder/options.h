@@ -64,7 +64,10 @@ struct EncoderOptions {
     std::string strict;
     std::optional<int> threads;         // 0 = as many as the codec finds useful
     std::optional<int> chunkInstances;  // -chunks: video encoder instances; unset = the default
-    bool discTarget = false;            // set by -target
+    // -cores: the cores this conversion's chunked encoder instances may take (the program
+    // runs several conversions side by side); unset = every core of the machine.
+    std::optional<int> cores;
+    bool discTarget = false;                               // set by -target
     std::map<std::string, std::string> muxerOptions;       // set by -target
     std::map<std::string, std::string> videoCodecOptions;  // set by -target
 };

@@ -95,7 +95,8 @@ StreamPlan MakeStreamPlan(const EncoderOptions& options, const media::MediaInput
         plan.videoEncoder =
             ChooseEncoder(options.videoCodec, plan.format->video_codec, plan.format);
         CheckFormatHolds(plan.format, plan.videoEncoder);
-        plan.videoInstances = ChunkInstanceCount(plan.videoEncoder, options, av_cpu_count());
+        plan.videoInstances =
+            ChunkInstanceCount(plan.videoEncoder, options, UsableCores(options, av_cpu_count()));
         const AVCodecParameters* picture = source->streams[plan.videoIn]->codecpar;
         const int64_t sourcePixels = int64_t{picture->width} * picture->height;
         const int64_t outputPixels =

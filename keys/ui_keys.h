@@ -250,6 +250,9 @@ inline constexpr QLatin1StringView kFinishActionKey{"FinishSelcet"};
 inline constexpr QLatin1StringView kPlaneSection{"plane"};
 inline constexpr QLatin1StringView kPlaneVideoKey{"video"};
 inline constexpr QLatin1StringView kPlaneAudioKey{"audio"};
+// How many rows a run converts at once: 1, auto, 2, 3 or 4.
+inline constexpr QLatin1StringView kRunSection{"run"};
+inline constexpr QLatin1StringView kAtOnceKey{"AtOnce"};
 
 // --- The per-profile choices file ("pro <edition>.ini") ----------------------
 // One section per profile number.

@@ -30,6 +30,19 @@ QString DefaultOutputFolder() {
     return QDir::cleanPath(videos) + QStringLiteral("/My Video/");
 }
 
+int ParseAtOnce(const QString& text) {
+    const QString value = text.trimmed().toLower();
+    if (value == QLatin1String("auto"))
+        return 0;
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    return ok && n >= 1 && n <= 4 ? n : 1;
+}
+
+QString AtOnceText(int atOnce) {
+    return atOnce == 0 ? QStringLiteral("auto") : QString::number(atOnce);
+}
+
 AppSettings ReadSettings(const IniFile& ini, int defaultProfile) {
     AppSettings s;
     s.planeVideo = ini.ReadBool(keys::kPlaneSection, keys::kPlaneVideoKey, true);
@@ -42,6 +55,8 @@ AppSettings ReadSettings(const IniFile& ini, int defaultProfile) {
     const int action = ini.ReadInteger(keys::kProfilesSection, keys::kFinishActionKey, 0);
     if (action >= 0 && action <= static_cast<int>(RunEndAction::ShutDown))
         s.finishAction = static_cast<RunEndAction>(action);
+    s.atOnce =
+        ParseAtOnce(ini.ReadString(keys::kRunSection, keys::kAtOnceKey, QStringLiteral("1")));
     return s;
 }
 
@@ -53,6 +68,7 @@ void WriteSettings(IniFile& ini, const AppSettings& s) {
                      static_cast<int>(s.finishAction));
     ini.WriteBool(keys::kPlaneSection, keys::kPlaneVideoKey, s.planeVideo);
     ini.WriteBool(keys::kPlaneSection, keys::kPlaneAudioKey, s.planeAudio);
+    ini.WriteString(keys::kRunSection, keys::kAtOnceKey, AtOnceText(s.atOnce));
 }
 
 void WriteChangedSettings(IniFile& ini, const AppSettings& before, const AppSettings& now) {
@@ -62,8 +78,9 @@ void WriteChangedSettings(IniFile& ini, const AppSettings& before, const AppSett
     const bool actionChanged = now.finishAction != before.finishAction;
     const bool videoPlaneChanged = now.planeVideo != before.planeVideo;
     const bool audioPlaneChanged = now.planeAudio != before.planeAudio;
+    const bool atOnceChanged = now.atOnce != before.atOnce;
     if (!outputChanged && !profileChanged && !categoryChanged && !actionChanged &&
-        !videoPlaneChanged && !audioPlaneChanged)
+        !videoPlaneChanged && !audioPlaneChanged && !atOnceChanged)
         return;
     ini.Reload();
     if (outputChanged)
@@ -79,4 +96,6 @@ void WriteChangedSettings(IniFile& ini, const AppSettings& before, const AppSett
         ini.WriteBool(keys::kPlaneSection, keys::kPlaneVideoKey, now.planeVideo);
     if (audioPlaneChanged)
         ini.WriteBool(keys::kPlaneSection, keys::kPlaneAudioKey, now.planeAudio);
+    if (atOnceChanged)
+        ini.WriteString(keys::kRunSection, keys::kAtOnceKey, AtOnceText(now.atOnce));
 }

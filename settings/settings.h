@@ -16,7 +16,13 @@ struct AppSettings {
     int category = 1;
     int profile = 1;
     RunEndAction finishAction = RunEndAction::Nothing;
+    int atOnce = 1;  // rows converted at once: 1..4, or 0 for Auto
 };
+
+// The ini file's words for the rows converted at once: "1", "auto", "2", "3", "4"; any
+// other word reads as 1.
+int ParseAtOnce(const QString& text);
+QString AtOnceText(int atOnce);
 
 // Folder that holds both ini files ($XDG_CONFIG_HOME/video-converter).
 QString SettingsFolder();

@@ -53,6 +53,15 @@ int32_t Int(const QJsonObject& o, const char* key) {
     return value >= INT32_MIN && value <= INT32_MAX ? static_cast<int32_t>(value) : 0;
 }
 
+// A whole number of the journal's header; 0 where the value is none or out of range.
+int64_t Whole(const QJsonObject& o, const char* key) {
+    const double value = o.value(QLatin1String(key)).toDouble();
+    // 2^63 is the first double past the range; NaN fails both comparisons.
+    return value >= -9.2233720368547758e18 && value < 9.2233720368547758e18
+               ? static_cast<int64_t>(value)
+               : 0;
+}
+
 QJsonObject DiscObject(const JobRow& r) {
     return QJsonObject{{"audio", r.dvd.AudioCode},
                        {"sub", r.dvd.SubtitleCode},
@@ -154,9 +163,9 @@ std::optional<ListJournal> ParseJournal(const QByteArray& bytes, QString* proble
 
     ListJournal journal;
     journal.edition = top.value(QLatin1String("edition")).toString();
-    journal.writerPid = static_cast<int64_t>(top.value(QLatin1String("pid")).toDouble());
+    journal.writerPid = Whole(top, "pid");
     journal.writerStart = top.value(QLatin1String("start")).toString().toULongLong();
-    journal.writtenMs = static_cast<int64_t>(top.value(QLatin1String("written")).toDouble());
+    journal.writtenMs = Whole(top, "written");
     journal.titleView = top.value(QLatin1String("titles")).toBool(true);
     if (header)
         *header = journal;

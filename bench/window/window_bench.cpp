@@ -2,12 +2,16 @@
 //   window_bench add_folder    adding a folder of 100 clips vs. ffprobe over them
 //   window_bench run_overhead  converting three files through the run control
 //                              vs. the same register.dat command lines run directly
+//   window_bench batch         16 clips of 6 s (720p H.264 + AAC) in three profiles, through
+//                              the run control one at a time and with "at once" Auto, vs.
+//                              the same command lines one after another and two at a time
 // Run from a build tree it finds that build's program folder and the fixture scripts
 // itself; VC_DIST_DIR and VC_FIXTURE_SCRIPTS name others. Besides its own lines it
 // prints "RESULT name value target" lines (value <= target passes) for tools/bench.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -16,11 +20,13 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "app/main_window.h"
 #include "app/source_adder.h"
 #include "app/window_run.h"
+#include "convert/at_once.h"
 #include "convert/job_template.h"
 #include "convert/run_control.h"
 #include "desktop/folder_dialog.h"
@@ -167,6 +173,149 @@ int RunOverhead(const TestProgramFolder& folder) {
     return 0;
 }
 
+// Runs the command lines with at most `atOnce` of them at a time; seconds taken.
+double Replay(const QString& encoder, const QList<QStringList>& commands, int atOnce) {
+    QTemporaryDir out;
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    int next = 0, running = 0;
+    std::function<void()> startNext = [&] {
+        while (next < commands.size() && running < atOnce) {
+            QStringList args = commands[next++];
+            args.last() =
+                out.filePath(QString::number(next) + '_' + QFileInfo(args.last()).fileName());
+            processes.push_back(std::make_unique<QProcess>());
+            QProcess* p = processes.back().get();
+            p->setProcessChannelMode(QProcess::MergedChannels);
+            QObject::connect(p, &QProcess::readyRead, p, [p] { p->readAll(); });
+            QObject::connect(p, &QProcess::finished, &loop, [&] {
+                --running;
+                startNext();
+                if (running == 0)
+                    loop.quit();
+            });
+            ++running;
+            p->start(encoder, args);
+        }
+    };
+    startNext();
+    if (running > 0)
+        loop.exec();
+    return clock.elapsed() / 1000.0;
+}
+
+// Converts every row through the window's run with the setting; seconds taken (negative
+// when a row failed), and the command lines started.
+double RunBatch(const TestProgramFolder& folder, const QStringList& files, int profile, int atOnce,
+                QList<QStringList>* commands) {
+    QTemporaryDir out;
+    auto w = Open(folder, "video-converter");
+    if (!w)
+        return -1;
+    MainWindow& m = *w->window;
+    m.OutputEdit()->setText(out.path());
+    w->prompts.filesToChoose = files;
+    m.Adder().AddFiles();
+    m.Jobs().SetChecked(0, true);
+    m.SelectProfile(profile);
+    m.state.AtOnce = atOnce;
+    QObject::connect(m.Run(), &RunControl::JobStarted, [&](const JobTemplate& job) {
+        if (commands)
+            *commands << ArgumentList(job);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    m.Runner().Start();
+    while (m.state.Converting)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double seconds = clock.elapsed() / 1000.0;
+    if (m.Run()->FinishedRows() != files.size()) {
+        std::printf("batch: %d of %lld rows finished (first: %s, %s)\n", m.Run()->FinishedRows(),
+                    static_cast<long long>(files.size()),
+                    qPrintable(m.Jobs().Text(0, JobList::kStatus)),
+                    qPrintable(CommandLine(m.Run()->Job())));
+        return -1;
+    }
+    return seconds;
+}
+
+int Batch(const TestProgramFolder& folder) {
+    QTemporaryDir media;
+    const QString first = media.filePath("clip01.mp4");
+    // Noise keeps the encoders as busy as a filmed clip would.
+    if (!RunTool("ffmpeg", {"-hide_banner",
+                            "-loglevel",
+                            "error",
+                            "-nostdin",
+                            "-y",
+                            "-f",
+                            "lavfi",
+                            "-i",
+                            "testsrc2=size=1280x720:rate=25:duration=6,noise=alls=12:allf=t",
+                            "-f",
+                            "lavfi",
+                            "-i",
+                            "sine=frequency=440:sample_rate=48000:duration=6",
+                            "-c:v",
+                            "libx264",
+                            "-preset",
+                            "veryfast",
+                            "-b:v",
+                            "3M",
+                            "-pix_fmt",
+                            "yuv420p",
+                            "-c:a",
+                            "aac",
+                            "-b:a",
+                            "128k",
+                            first}) ||
+        !QFileInfo::exists(first))
+        return 1;
+    QStringList files{first};
+    for (int i = 2; i <= 16; ++i) {
+        files << media.filePath(QString("clip%1.mp4").arg(i, 2, 10, QChar('0')));
+        QFile::copy(first, files.last());
+    }
+    const QString encoder = folder.File("register.dat");
+    struct Case {
+        const char* name;
+        int profile;
+    };
+    // The machine is shared: every figure is the best of a few rounds, taken in turns.
+    const int rounds = qMax(1, qEnvironmentVariableIntValue("BENCH_RUNS"));
+    for (const Case& c : {Case{"divx_avi", 2}, Case{"flv", 11}, Case{"ipod_mp4", 28}}) {
+        double oneByOne = 1e9, automatic = 1e9, sequential = 1e9, twoAtATime = 1e9, autoLines = 1e9;
+        for (int round = 0; round < rounds; ++round) {
+            QList<QStringList> commands, autoCommands;
+            const double window1 = RunBatch(folder, files, c.profile, 1, &commands);
+            const double windowAuto =
+                RunBatch(folder, files, c.profile, kAtOnceAuto, &autoCommands);
+            if (window1 < 0 || windowAuto < 0 || commands.size() != files.size())
+                return 1;
+            oneByOne = qMin(oneByOne, window1);
+            automatic = qMin(automatic, windowAuto);
+            sequential = qMin(sequential, Replay(encoder, commands, 1));
+            twoAtATime = qMin(twoAtATime, Replay(encoder, commands, 2));
+            autoLines = qMin(autoLines, Replay(encoder, autoCommands, 2));
+        }
+        std::printf(
+            "batch %s: window one at a time %.2f s, Auto %.2f s; command lines one after "
+            "another %.2f s, two at a time %.2f s (Auto's own lines %.2f s)\n",
+            c.name, oneByOne, automatic, sequential, twoAtATime, autoLines);
+        // Where two at a time gains that much, Auto has to gain it too.
+        const bool gains = twoAtATime <= 0.70 * sequential;
+        std::printf("RESULT batch:%s:auto/two_at_a_time %.3f 1.05\n", c.name,
+                    automatic / twoAtATime);
+        std::printf("RESULT batch:%s:auto/one_at_a_time %.3f %s\n", c.name, automatic / sequential,
+                    gains ? "0.70" : "1.00");
+        std::printf("RESULT batch:%s:window_one_at_a_time/direct %.3f -\n", c.name,
+                    oneByOne / sequential);
+    }
+    return 0;
+}
+
 // Points the benchmark at this build's program folder and fixture scripts unless the
 // environment names others; false, with the reason printed, when they are not there.
 bool FindPaths() {
@@ -203,8 +352,8 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (mode != "add_folder" && mode != "run_overhead") {
-        std::printf("usage: window_bench add_folder|run_overhead\n");
+    if (mode != "add_folder" && mode != "run_overhead" && mode != "batch") {
+        std::printf("usage: window_bench add_folder|run_overhead|batch\n");
         return 2;
     }
     if (!FindPaths())
@@ -216,5 +365,7 @@ int main(int argc, char** argv) {
                     qPrintable(qEnvironmentVariable("VC_DIST_DIR")));
         return 1;
     }
+    if (mode == "batch")
+        return Batch(folder);
     return mode == "add_folder" ? AddFolder(folder) : RunOverhead(folder);
 }

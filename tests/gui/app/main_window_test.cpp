@@ -332,6 +332,7 @@ void MainWindowTest::settingsDialogOkAndCancel() {
         QTimer::singleShot(0, this, [&w, item, button] {
             SettingsDialog* dialog = w.SettingsWindow();
             dialog->findChild<QAbstractButton*>(QString("finish%1").arg(item))->click();
+            dialog->findChild<QComboBox*>("atOnce")->setCurrentText("Auto");
             dialog->findChild<QAbstractButton*>(button)->click();
         });
     };
@@ -339,6 +340,7 @@ void MainWindowTest::settingsDialogOkAndCancel() {
     w.MenuAction("zm_pop_tools", "Settings")->trigger();
     QCOMPARE(w.state.FinishAction, RunEndAction::Nothing);
     QCOMPARE(estimates, 0);
+    QCOMPARE(w.state.AtOnce, 1);
 
     answer(1, "ok");
     w.MenuAction("zm_pop_tools", "Settings")->trigger();
@@ -349,6 +351,7 @@ void MainWindowTest::settingsDialogOkAndCancel() {
     w.close();
     auto again = Start(folder, "video-converter");
     QCOMPARE(again->window->state.FinishAction, RunEndAction::OpenOutputFolder);
+    QCOMPARE(again->window->state.AtOnce, 0);  // Auto
 }
 
 void MainWindowTest::outputFolderPersistsAndCloseBoxKeepsEarlierChoice() {

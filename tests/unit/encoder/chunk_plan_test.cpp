@@ -24,6 +24,12 @@ TEST(ChunkPlan, OnlySingleThreadedCodecsWithoutDelayAreSplit) {
     EncoderOptions limited;
     limited.threads = 3;
     EXPECT_EQ(InstancesFor("wmv2", limited, 16), 3);
+    // A share of the cores (jobs side by side), never more than the machine has.
+    EncoderOptions shared;
+    shared.cores = 1;
+    EXPECT_EQ(InstancesFor("wmv2", shared, UsableCores(shared, 16)), 1);
+    shared.cores = 8;
+    EXPECT_EQ(InstancesFor("wmv2", shared, UsableCores(shared, 2)), 2);
     EncoderOptions asked;
     asked.chunkInstances = 1;  // -chunks off
     EXPECT_EQ(InstancesFor("wmv2", asked, 16), 1);

@@ -104,6 +104,7 @@ TEST(Options, ReadsTheProfileFragmentOptions) {
     EXPECT_EQ(MustParse("-i a.avi -chunks off o.avi").chunkInstances, 1);
     EXPECT_EQ(MustParse("-i a.avi -chunks 3 o.avi").chunkInstances, 3);
     EXPECT_FALSE(MustParse("-i a.avi -chunks 3 -chunks auto o.avi").chunkInstances);
+    EXPECT_EQ(MustParse("-i a.avi -cores 1 o.avi").cores, 1);
 }
 
 TEST(Options, ReadsDurationsAsClockOrSeconds) {

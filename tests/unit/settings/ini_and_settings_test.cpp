@@ -117,12 +117,14 @@ TEST(Settings, DefaultsOnAFirstStartAndRoundTrip) {
     EXPECT_EQ(s.profile, 27);
     EXPECT_EQ(s.finishAction, RunEndAction::Nothing);
     EXPECT_TRUE(s.outputFolder.endsWith("/My Video/"));
+    EXPECT_EQ(s.atOnce, 1);
 
     s.outputFolder = "/data/out put/";
     s.profile = 105;
     s.category = 1;
     s.finishAction = RunEndAction::ShutDown;
     s.planeVideo = false;
+    s.atOnce = 0;  // Auto
     WriteSettings(ini, s);
     const AppSettings back = ReadSettings(IniFile(dir.filePath("x.ini")), 27);
     EXPECT_EQ(back.outputFolder, "/data/out put/");
@@ -130,13 +132,17 @@ TEST(Settings, DefaultsOnAFirstStartAndRoundTrip) {
     EXPECT_EQ(back.finishAction, RunEndAction::ShutDown);
     EXPECT_FALSE(back.planeVideo);
     EXPECT_TRUE(back.planeAudio);
+    EXPECT_EQ(back.atOnce, 0);
+    EXPECT_EQ(IniFile(dir.filePath("x.ini")).ReadString("run", "AtOnce", ""), "auto");
 }
 
 TEST(Settings, UnknownFinishActionFallsBackToNothing) {
     QTemporaryDir dir;
-    IniFile ini(Write(dir, "f.ini", "[profiles]\nFinishSelcet=7\nselcetindex=oops\n"));
+    IniFile ini(
+        Write(dir, "f.ini", "[profiles]\nFinishSelcet=7\nselcetindex=oops\n[run]\nAtOnce=9\n"));
     const AppSettings s = ReadSettings(ini, 1);
     EXPECT_EQ(s.finishAction, RunEndAction::Nothing);
+    EXPECT_EQ(s.atOnce, 1);
     EXPECT_EQ(s.category, 1);
 }
 
