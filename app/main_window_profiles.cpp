@@ -98,14 +98,8 @@ void MainWindow::ConnectChoiceLists() {
 }
 
 SourceValues MainWindow::SourceValuesOf(int row) const {
-    SourceValues values;
-    if (const JobRow* record = jobs_->Record(row)) {
-        const SourceInfo& info = record->source;
-        values.frameSize = info.FrameSize;
-        values.videoBitrate = info.VideoBitrate;
-        values.audioBitrate = info.AudioBitrate;
-    }
-    return values;
+    const JobRow* record = jobs_->Record(row);
+    return record ? ValuesOfSource(record->source) : SourceValues{};
 }
 
 QString MainWindow::RowEstimate(int row) const {

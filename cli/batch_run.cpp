@@ -19,14 +19,6 @@ const QString kFinish = QStringLiteral("Finish");
 const QString kFailed = QStringLiteral("Failed");
 const QString kStop = QStringLiteral("Stop");
 
-SourceValues ValuesOf(const SourceInfo& info) {
-    SourceValues values;
-    values.frameSize = info.FrameSize;
-    values.videoBitrate = info.VideoBitrate;
-    values.audioBitrate = info.AudioBitrate;
-    return values;
-}
-
 }  // namespace
 
 // One run control over its share of the rows (every jobs-th row).
@@ -118,7 +110,7 @@ JobTemplate BatchRun::JobOf(int index) {
     // Checked before the run: the option file was readable and the choices
     // are the profile's.
     SelectProfileForRow(profile, settings_.profile, settings_.programFolder, settings_.dvdEdition,
-                        ValuesOf(row.record.source), &error);
+                        ValuesOfSource(row.record.source), &error);
     ApplyChoiceArguments(settings_.choices, profile, &error);
     RowJobContext context;
     context.profile = &profile;

@@ -17,14 +17,6 @@ bool IsAmrOutput(const QString& extension) {
     return extension == QLatin1String(".3gp") || extension == QLatin1String(".amr");
 }
 
-SourceValues ValuesOf(const SourceInfo& info) {
-    SourceValues v;
-    v.frameSize = info.FrameSize;
-    v.videoBitrate = info.VideoBitrate;
-    v.audioBitrate = info.AudioBitrate;
-    return v;
-}
-
 int ProfileOf(const JobInputs& in) {
     return in.profile->selectedProfile;
 }
@@ -72,6 +64,14 @@ JobTemplate CommonJob(const JobInputs& in, const QString& encoderPath,
 
 }  // namespace
 
+SourceValues ValuesOfSource(const SourceInfo& info) {
+    SourceValues v;
+    v.frameSize = info.FrameSize;
+    v.videoBitrate = info.VideoBitrate;
+    v.audioBitrate = info.AudioBitrate;
+    return v;
+}
+
 QString SizeOption(const JobInputs& in) {
     const ChoiceList& size = in.profile->choices.size;
     if (!size.enabled || IsDiscProfile(ProfileOf(in)))
@@ -108,7 +108,7 @@ QString VideoRateOption(const JobInputs& in) {
         return QString();
     // The video part of the estimate: for 3GP outputs it is not lowered by
     // the plain audio rate, which could leave nothing (or less) for video.
-    const qint64 kbit = VideoPartKbit(*in.profile, ValuesOf(in.source), in.dvdEdition);
+    const qint64 kbit = VideoPartKbit(*in.profile, ValuesOfSource(in.source), in.dvdEdition);
     if (kbit <= 0)
         return QString();
     return QStringLiteral(" -r 25 -b ") + QString::number(kbit * 1000);
@@ -122,7 +122,7 @@ QString AudioRateOption(const JobInputs& in) {
         const double kbit = AmrTableKbit(in.profile->choices.audio.selected);
         return QStringLiteral(" -ab ") + QString::number(qRound64(kbit * 1000));
     }
-    const qint64 kbit = AudioPartKbit(*in.profile, ValuesOf(in.source), in.dvdEdition);
+    const qint64 kbit = AudioPartKbit(*in.profile, ValuesOfSource(in.source), in.dvdEdition);
     return QStringLiteral(" -ab ") + QString::number(qMax<qint64>(kbit, 0) * 1000);
 }
 

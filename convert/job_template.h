@@ -65,6 +65,9 @@ QString FormatOption(const JobInputs& in);
 // starting with "~", is taken from the home folder) and with a separator at
 // its end. An empty text names the home folder: callers refuse it first.
 QString OutputFolderOf(const QString& folderText);
+
+// What the size and quality choices of a profile read from a row's source.
+SourceValues ValuesOfSource(const SourceInfo& info);
 // First candidate base + extension, then base_1, base_2, ... while taken.
 QString FreeOutputName(const QString& folder, const QString& caption, const QString& extension);
 // The hidden file an encoder with this process id writes the target to until

@@ -59,21 +59,13 @@ QString DiscTitlesFolder() {
 
 namespace {
 
-SourceValues ValuesOf(const SourceInfo& info) {
-    SourceValues values;
-    values.frameSize = info.FrameSize;
-    values.videoBitrate = info.VideoBitrate;
-    values.audioBitrate = info.AudioBitrate;
-    return values;
-}
-
 // The window selecting the profile with the row selected, then the user picking the size.
 JobTemplate JobOfRow(const WindowChoices& choices, const QString& caption, const JobRow& row,
                      const QString& outputFolder) {
     ProfileState state;
     SelectionContext context;
     context.optionFilePath = DistFolder() + QStringLiteral("/profiles.pop");
-    context.source = ValuesOf(row.source);
+    context.source = ValuesOfSource(row.source);
     QString error;
     if (!SelectProfile(state, choices.profile, context, &error))
         return {};
