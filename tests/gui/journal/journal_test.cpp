@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -164,9 +165,14 @@ int RunChild(const QString& role) {
         if (run->CurrentRow() != 2 || run->EncoderProcessId() == 0)
             return;
         // The title's job is quicker than any hand on the Pause button: its encoder is
-        // held where it is, as a machine that hangs would hold it.
-        if (!said)
-            ::kill(static_cast<pid_t>(run->EncoderProcessId()), SIGSTOP);
+        // held where it is, as a machine that hangs would hold it. Only once it is the
+        // encoder: between fork and exec the process is still a copy of this program, and
+        // stopped there it would never become the encoder nor hear that its parent died.
+        const auto encoder = static_cast<pid_t>(run->EncoderProcessId());
+        const QString image =
+            QFileInfo(QStringLiteral("/proc/%1/exe").arg(encoder)).symLinkTarget();
+        if (!said && image.endsWith(QLatin1String("/register.dat")))
+            ::kill(encoder, SIGSTOP);
         if (!said && journalShows([](const ListJournal& j) {
                 return j.rows.size() == 4 && j.rows[0].status == "Finish" &&
                        j.rows[1].status == "Finish" && j.rows[2].record.dvd.BeginSecond == 8;
