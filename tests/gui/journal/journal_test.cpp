@@ -61,25 +61,6 @@ QStringList Statuses(const JobList& jobs) {
     return out;
 }
 
-// Runs steps one after another from a timer while the cutter's play holds the window
-// thread; each step returns true when it is done.
-class Script : public QObject {
-  public:
-    explicit Script(std::vector<std::function<bool()>> steps) : steps_(std::move(steps)) {
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            if (next_ < steps_.size() && steps_[next_]())
-                ++next_;
-        });
-        timer_.start(50);
-    }
-    bool Done() const { return next_ == steps_.size(); }
-
-  private:
-    std::vector<std::function<bool()>> steps_;
-    size_t next_ = 0;
-    QTimer timer_;
-};
-
 bool WaitFor(const std::function<bool()>& done, int ms) {
     QElapsedTimer clock;
     clock.start();
@@ -134,25 +115,7 @@ int RunChild(const QString& role) {
 
     const int length = w.Jobs().Record(2)->dvd.Duration;
     emit w.Button("bt_cut")->Clicked();
-    Script marks({
-        [&] { return w.Preview()->ClockRunning(); },
-        [&] {
-            DragBarTo(w, "cut_play_bar", 7, length);
-            return true;
-        },
-        [&] { return SkinText(w, "cut_play_time", true) == "00:00:08"; },
-        [&] {
-            w.OnSkinClick("begin");
-            DragBarTo(w, "cut_play_bar", 14, length);
-            return true;
-        },
-        [&] { return SkinText(w, "cut_play_time", true) == "00:00:15"; },
-        [&] {
-            w.OnSkinClick("end");
-            w.OnSkinClick("cutclose");
-            return true;
-        },
-    });
+    Script marks(CutMarkSteps(w, length));
     w.OnSkinClick("play");
     if (!WaitFor([&] { return marks.Done() && !w.state.Previewing; }, 30000))
         return 5;

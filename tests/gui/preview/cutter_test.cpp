@@ -25,27 +25,6 @@ std::unique_ptr<WindowSession> Start(const TestProgramFolder& folder) {
     return s->started ? std::move(s) : nullptr;
 }
 
-// Runs steps one after another from a timer while the cutter's play holds
-// the window thread; each step returns true when it is done.
-class Script : public QObject {
-  public:
-    explicit Script(std::vector<std::function<bool()>> steps) : steps_(std::move(steps)) {
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            if (next_ < steps_.size() && steps_[next_]())
-                ++next_;
-            if (next_ == steps_.size())
-                timer_.stop();
-        });
-        timer_.start(50);
-    }
-    bool Done() const { return next_ == steps_.size(); }
-
-  private:
-    std::vector<std::function<bool()>> steps_;
-    size_t next_ = 0;
-    QTimer timer_;
-};
-
 }  // namespace
 
 class CutterTest : public QObject {
@@ -94,26 +73,7 @@ void CutterTest::marksAPartAndTheConversionTakesExactlyIt() {
 
     // Play in the cutter holds the window thread until it ends, so the
     // marks are set from a timer meanwhile.
-    Script script({
-        [&] { return w.Preview()->ClockRunning(); },
-        [&] {
-            DragBarTo(w, "cut_play_bar", 7, length);
-            return true;
-        },
-        [&] { return SkinText(w, "cut_play_time", true) == "00:00:08"; },
-        [&] {
-            w.OnSkinClick("begin");
-            DragBarTo(w, "cut_play_bar", 14, length);
-            return true;
-        },
-        [&] { return SkinText(w, "cut_play_time", true) == "00:00:15"; },
-        [&] {
-            w.OnSkinClick("end");
-            // Closing while it plays stops the preview first.
-            w.OnSkinClick("cutclose");
-            return true;
-        },
-    });
+    Script script(CutMarkSteps(w, length));
     w.OnSkinClick("play");
     QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 20000);
     QVERIFY(!w.state.Previewing);

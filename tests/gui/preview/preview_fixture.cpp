@@ -7,6 +7,7 @@
 
 #include "app/main_window.h"
 #include "desktop/folder_dialog.h"
+#include "preview/preview_player.h"
 #include "skin/skin_surface.h"
 
 namespace {
@@ -67,4 +68,26 @@ void DragBarTo(MainWindow& w, const QString& bar, int second, int length) {
 QString SkinText(MainWindow& w, const QString& object, bool cutter) {
     SkinObject* found = (cutter ? w.CutterSkin() : w.Skin())->Object(object);
     return found ? found->Text() : QString();
+}
+
+std::vector<std::function<bool()>> CutMarkSteps(MainWindow& w, int length) {
+    return {
+        [&w] { return w.Preview()->ClockRunning(); },
+        [&w, length] {
+            DragBarTo(w, "cut_play_bar", 7, length);
+            return true;
+        },
+        [&w] { return SkinText(w, "cut_play_time", true) == "00:00:08"; },
+        [&w, length] {
+            w.OnSkinClick("begin");
+            DragBarTo(w, "cut_play_bar", 14, length);
+            return true;
+        },
+        [&w] { return SkinText(w, "cut_play_time", true) == "00:00:15"; },
+        [&w] {
+            w.OnSkinClick("end");
+            w.OnSkinClick("cutclose");
+            return true;
+        },
+    };
 }
