@@ -30,7 +30,13 @@ ssh-keygen -q -t ed25519 -N '' -f "$work/host_key"
 ssh-keygen -q -t ed25519 -N '' -f "$work/user_key"
 cp "$work/user_key.pub" "$work/authorized_keys"
 chmod 600 "$work/authorized_keys"
-remote="$work/remote"  # the remote machine's working folders
+# The remote machine's work folders exist for good, as on a real farm machine. GNU
+# Parallel's --cleanup removes every empty folder above a job's files; with two slots,
+# one job's cleanup could remove a folder (even the work folder's parent) while the
+# other's transfer was creating it. A marker in each keeps them.
+remote="$work/remote"
+mkdir -p "$remote/batch/clips"
+touch "$remote/batch/.farm" "$remote/batch/clips/.farm"
 
 start_sshd() {
   local port="$1"
@@ -103,6 +109,6 @@ done
 [ "$(awk -v host="$user@127.0.0.1" 'NR > 1 && $2 == host && $5 > 0 && $6 > 0 && $7 == 0' \
   "$work/joblog" | wc -l)" -eq 6 ] || fail "job log: $(cat "$work/joblog")"
 # Nothing is left on the remote side.
-left="$(find "$remote" -type f 2>/dev/null || true)"
+left="$(find "$remote" -type f ! -name .farm 2>/dev/null || true)"
 [ -z "$left" ] || fail "left on the remote side: $left"
 echo "farm_test: six clips converted on two slots over SSH, nothing left behind"
