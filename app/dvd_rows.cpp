@@ -125,6 +125,9 @@ void DvdRows::ListDvdFolder(const QString& folder) {
     SourceAdder::Scope scope(window_.Adder());
     Jobs().Clear();
     window_.JobView()->show();
+    // The window answers while the drive spins up and the folder is read: its commands
+    // must already see the empty list.
+    window_.UpdateCommandStates();
     // A disc drive may need to spin up first; the window keeps answering.
     DriveWait wait;
     wait.Start(folder, [] {

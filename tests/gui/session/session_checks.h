@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QPair>
+#include <QSet>
+#include <QString>
+
+class MainWindow;
+class SessionWorld;
+
+// What must hold after every action of a session, whatever came before. Each check returns
+// the first thing that does not hold, or an empty text.
+class SessionChecks {
+  public:
+    SessionChecks(MainWindow& window, const SessionWorld& world);
+
+    // Everything below, in one go.
+    QString AfterAction();
+    // The rows as the list shows them and as the journal keeps them agree, once the
+    // journal has had time to write (the session was idle for a while).
+    QString JournalAgrees() const;
+    // At the end, with the window closed: no encoder is left and no part file remains.
+    QString AfterClose();
+
+    // The view's rows and the list's records agree: count, a record and a key per row.
+    QString RowsAgree() const;
+    // No row shows the progress of a job that does not run, nor a preview that does not play.
+    QString StatusesBelongToRows() const;
+    // Nothing is enabled that would act on nothing.
+    QString CommandStates() const;
+    // No more encoders than the run may start; none once it has ended (after a grace).
+    QString Encoders();
+    // Sources untouched; files written into the output folder never change afterwards.
+    QString Files();
+    // A row that says "Finish" has its output, and the output reads as media.
+    QString FinishedOutputs();
+
+    // Conversions (not probes) the program runs as its own child processes.
+    static int RunningConversions();
+
+  private:
+    MainWindow& window_;
+    const SessionWorld& world_;
+    QHash<QString, QPair<qint64, QDateTime>> sources_;
+    QHash<QString, QPair<qint64, QDateTime>> outputs_;
+    QSet<QString> verified_;
+    QElapsedTimer sinceRunEnded_;  // valid while no run goes
+};

@@ -1,0 +1,48 @@
+// Sequences the random sessions found faults with, cut down to what still failed, each
+// replayed as found: the fault must stay mended.
+#include <QtTest>
+
+#include "convert/at_once.h"
+#include "tests/gui/session/session_driver.h"
+#include "tests/gui/session/session_world.h"
+#include "tests/gui/support/test_program_folder.h"
+
+class SessionRegressionsTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() {
+        QVERIFY(folder_.IsValid());
+        QVERIFY2(world_.Make(), qPrintable(world_.Problem()));
+    }
+
+    void sequence_data() {
+        QTest::addColumn<QString>("edition");
+        QTest::addColumn<int>("atOnce");
+        QTest::addColumn<QString>("actions");
+        // A folder without a disc chosen in Add DVD while the list had files: the list was
+        // cleared, but Convert stayed enabled while the folder was read.
+        QTest::newRow("commands follow a list cleared by Add DVD")
+            << "video-converter" << kAtOnceAuto
+            << "AddFiles:11930@476 AddDvd:16074@570 StopRun:29971@0";
+    }
+
+    void sequence() {
+        QFETCH(QString, edition);
+        QFETCH(int, atOnce);
+        QFETCH(QString, actions);
+        SessionSetup setup;
+        setup.edition = edition;
+        setup.atOnce = atOnce;
+        const std::optional<SessionActions> list = ActionsFromText(actions);
+        QVERIFY(list);
+        const SessionResult r = RunSession(folder_, world_, setup, *list);
+        QVERIFY2(!r.failed, qPrintable(r.problem + " | " + r.log.join(" | ")));
+    }
+
+  private:
+    TestProgramFolder folder_;
+    SessionWorld world_;
+};
+
+QTEST_MAIN(SessionRegressionsTest)
+#include "session_regressions_test.moc"
