@@ -137,11 +137,14 @@ void WindowRun::SetStatusOfRow(uint64_t rowKey, const QString& text) {
 }
 
 JobTemplate WindowRun::BuildJob(int row) {
-    JobTemplate job = window_.BuildJob(row);
+    return window_.BuildJob(row);
+}
+
+void WindowRun::SetOutputOfRow(uint64_t rowKey, const QString& path) {
     // Kept with the row: the journal says where a finished row's output went.
+    const int row = rowKey != 0 ? window_.Jobs().RowOfKey(rowKey) : -1;
     if (JobRow* record = window_.Jobs().Record(row))
-        record->outputFile = job.TargetFile;
-    return job;
+        record->outputFile = path;
 }
 
 void WindowRun::ShowProgress(int value, const QString& statusLine) {

@@ -43,6 +43,7 @@ class WindowRun : public QObject, private RunHost {
     void ShowInformation(const QString& text) override;
     qint64 RowSeconds(int row) const override;
     void SetWrittenSizeOfRow(uint64_t rowKey, qint64 bytes) override;
+    void SetOutputOfRow(uint64_t rowKey, const QString& path) override;
     void ShowTimeLeft(int share, const QString& text) override;
 
     QSystemTrayIcon* TrayIcon();

@@ -139,6 +139,10 @@ void RunControl::FillSlots() {
         job_ = job;
         ActiveJob& started = *active;
         active_.push_back(std::move(active));
+        // From now on the row stands for this job: not for what an earlier job left.
+        host_->SetOutputOfRow(started.rowKey, job.TargetFile);
+        host_->SetStatusOfRow(started.rowKey,
+                              job.DurationSeconds > 0 ? ProgressStatusText(0) : FormatClock(0));
         const bool startPhase = dvdEdition_ && OneAtATime();
         if (startPhase) {
             lastStatusLine_.clear();
@@ -200,6 +204,7 @@ void RunControl::ProgressLine(ActiveJob* active, const QString& line) {
     if (!announced.isEmpty() && running_) {
         // The output check looks where the encoder really wrote.
         active->job.TargetFile = announced;
+        host_->SetOutputOfRow(active->rowKey, announced);
         return;
     }
     // The encoder's last word before it fails says why.

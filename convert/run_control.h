@@ -52,6 +52,9 @@ class RunHost {
     virtual qint64 RowSeconds(int) const { return 0; }
     // The bytes written so far for the row with that key.
     virtual void SetWrittenSizeOfRow(uint64_t, qint64) {}
+    // The file the job of the row with that key writes: told when the job starts with its
+    // reserved name, and again when the encoder had to take another free name.
+    virtual void SetOutputOfRow(uint64_t, const QString&) {}
     // The batch's share done (0..10000) and the time-left text while a run goes; -1 and an
     // empty text when it has ended.
     virtual void ShowTimeLeft(int, const QString&) {}

@@ -24,6 +24,12 @@ class SessionRegressionsTest : public QObject {
         QTest::newRow("commands follow a list cleared by Add DVD")
             << "video-converter" << kAtOnceAuto
             << "AddFiles:11930@476 AddDvd:16074@570 StopRun:29971@0";
+        // Converting the list a second time: each row said "Finish" and named the new
+        // job's output, not yet written, until the job's first progress line.
+        QTest::newRow("a row converted again stands for its new job")
+            << "video-converter" << 2
+            << "AddFiles:52085@388 AddIfo:1299@1402 Convert:35211@1081 Menu:59593@846 "
+               "PauseRun:62656@0";
     }
 
     void sequence() {
