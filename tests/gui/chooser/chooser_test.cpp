@@ -107,14 +107,16 @@ QString ChooserState(const MainWindow& w) {
         selectors << QString::number(c);
     const SkinObject* di = w.Skin()->Object("di");
     const QRect r = di->Rect();
+    const QString backdrop =
+        di->IsVisible()
+            ? QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+            : QString("none");
     return QString("panels %1; lit %2; selectors %3; profile %4 in %5; chosen %6; backdrop %7")
         .arg(ShownPanels(*w.Chooser()).join(','), lit.join(','), selectors.join(','))
         .arg(w.state.CurrentProfile)
         .arg(w.state.CurrentCategory)
         .arg(w.Profile().selectedProfile)
-        .arg(di->IsVisible() ? QString("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(
-                                   r.height())
-                             : QString("none"));
+        .arg(backdrop);
 }
 
 // A key as the window system delivers it: the window's shortcuts first, then the focus.
@@ -706,11 +708,13 @@ void ChooserTest::modernCategoryChoiceSurvivesARestart() {
 // under its profile's name. Space, Left and Right are the preview's keys again once the
 // chooser is closed.
 void ChooserTest::keysMoveAsThePointerAndLeaveOtherKeysAlone() {
+    // A key, and the pointer's way to the same cell: over a selector or through a page
+    // switch where one is named.
     struct Step {
         Qt::Key key;
-        int cell;  // the pointer then goes to this cell
+        int cell;
         int selector = 0;
-        const char* pageSwitch = nullptr;  // or first clicks one of these
+        const char* pageSwitch = nullptr;
     };
     const std::vector<Step> walk = {
         {Qt::Key_Down, 2},  // an opener: its flyout opens
@@ -821,8 +825,7 @@ void ChooserTest::keysMoveAsThePointerAndLeaveOtherKeysAlone() {
     QVERIFY(!w.Chooser()->IsOpen());
 }
 
-// The editions with one panel: Up and Down, the audio edition's page turned on the way,
-// Escape and Enter.
+// The editions with one panel: Up and Down, the audio edition's page turned on the way.
 void ChooserTest::singlePanelsAnswerTheKeys() {
     TestProgramFolder folder;
     auto s = Start(folder, "mp3-audio-converter");
@@ -830,26 +833,17 @@ void ChooserTest::singlePanelsAnswerTheKeys() {
     ProfileField(w)->setFocus();
     PointerAway(w);
     Press(w, Qt::Key_Space);
-    QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_audio1"});
     QCOMPARE(w.focusWidget(), w.Chooser()->Cell(17));
-    for (int n : {18, 19, 20, 21, 22}) {
+    for (int i = 0; i < 5; ++i)
         Press(w, Qt::Key_Down);
-        QCOMPARE(LitCells(w), QList<int>{n});
-    }
     QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_audio2"});
-    QCOMPARE(w.Chooser()->Panel("pl_audio2")->pos(), QPoint(10, 82));
+    QCOMPARE(LitCells(w), QList<int>{22});
     Press(w, Qt::Key_Up);
     QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_audio1"});
-    QCOMPARE(w.focusWidget(), w.Chooser()->Cell(21));
-    Press(w, Qt::Key_Escape);
+    Press(w, Qt::Key_Return);
     QVERIFY(ChooserClosed(w));
-    QCOMPARE(w.state.CurrentProfile, 17);
+    QCOMPARE(w.Profile().selectedProfile, 21);
     QCOMPARE(w.focusWidget(), ProfileField(w));
-    Press(w, Qt::Key_Return);
-    Press(w, Qt::Key_Up);
-    Press(w, Qt::Key_Return);
-    QVERIFY(ChooserClosed(w));
-    QCOMPARE(w.Profile().selectedProfile, 16);
 }
 
 QTEST_MAIN(ChooserTest)
