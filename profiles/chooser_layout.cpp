@@ -47,6 +47,11 @@ QList<CellPlace> CellPlaces(const ProfilePanel& panel) {
     return places;
 }
 
+bool IsKeyStop(int n) {
+    const CellKind kind = KindOfCell(n);
+    return kind == CellKind::Profile || kind == CellKind::FlyoutOpener;
+}
+
 int SelectorTop(int category) {
     if (category <= 1)
         return 0;

@@ -36,6 +36,10 @@ struct CellPlace {
 // panel starts one pixel lower.
 QList<CellPlace> CellPlaces(const ProfilePanel& panel);
 
+// The cells the keys stop at: profiles and the openers of the flyouts. Fillers show
+// nothing, not even a highlight, and are passed over like the inert cells.
+bool IsKeyStop(int n);
+
 // Top and height of selector 1..14 in the selector column.
 int SelectorTop(int category);
 int SelectorHeight(int category);

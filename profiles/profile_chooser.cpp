@@ -82,6 +82,10 @@ void ProfileChooser::BuildPanel(QWidget* window, const ProfilePanel& panel) {
         const int n = place.cell;
         auto* cell = new ChooserImage(QStringLiteral("btim_%1").arg(n), parts.client);
         cell->setGeometry(0, place.top, width, place.height);
+        // Screen readers name a cell as the profile field will; the keys reach it.
+        cell->setAccessibleName(ProfileNameOf(n));
+        if (IsKeyStop(n))
+            cell->setFocusPolicy(Qt::ClickFocus);
         connect(cell, &ChooserImage::Entered, this, [this, n] { HoverCell(n); });
         connect(cell, &ChooserImage::Clicked, this, [this, n] { ClickCell(n); });
         cells_[n] = cell;
@@ -93,6 +97,7 @@ void ProfileChooser::BuildPanel(QWidget* window, const ProfilePanel& panel) {
     // Of a paged pair, the page built first shows until the other is turned to.
     if (IsPagedPanel(panel) && !shownPages_.contains(panel.otherPage))
         shownPages_.insert(panel.name);
+    parts.firstPage = IsPagedPanel(panel) && !panels_.contains(panel.otherPage);
     parts.frame->hide();
     panels_.insert(panel.name, parts);
 }
@@ -154,6 +159,8 @@ void ProfileChooser::ShowPanel(const QString& name, bool visible) {
     QFrame* frame = panels_.value(name).frame;
     if (!frame)
         return;
+    if (!visible)
+        KeepFocusOutOf(frame);
     frame->setVisible(visible);
     if (visible)
         frame->raise();
@@ -191,9 +198,12 @@ void ProfileChooser::BackdropOver(const QString& panel) {
 
 void ProfileChooser::HideAll() {
     ShowBackdrop(false, back_->x(), back_->y(), back_->width(), back_->height());
+    KeepFocusOutOf(column_);
     column_->hide();
-    for (const PanelParts& parts : std::as_const(panels_))
+    for (const PanelParts& parts : std::as_const(panels_)) {
+        KeepFocusOutOf(parts.frame);
         parts.frame->hide();
+    }
 }
 
 void ProfileChooser::HideFlyouts() {
@@ -219,6 +229,12 @@ void ProfileChooser::RestoreButtonImage(int p) {
 }
 
 void ProfileChooser::ShowProfileChooser(int p) {
+    OpenChooser(p);
+    if (open_)
+        TakeKeyboard();
+}
+
+void ProfileChooser::OpenChooser(int p) {
     if (host_->Converting()) {
         host_->RefuseDuringConversion();
         return;
@@ -278,6 +294,7 @@ void ProfileChooser::Highlight(int n) {
 void ProfileChooser::CloseChooser() {
     const bool restore = open_;
     if (open_) {
+        ReleaseKeyboard();
         for (int n = 1; n <= kLastCell; ++n) {
             if (cells_[n] && cells_[n]->PicturePath() == PicturePath(CellPicture(n, true)))
                 ShowCellPicture(n, false);

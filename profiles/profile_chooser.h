@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QSet>
 #include <QString>
@@ -13,12 +14,14 @@
 
 class ChooserImage;
 class QFrame;
+class QKeyEvent;
 class QWidget;
 
 // The profile chooser laid over the main window: the selector column
 // "pl_main", one panel of cells per category, the four flyouts beside the
 // first video page and the backdrop "pl_back". All of them are children of
-// the window; the chooser shows, hides and highlights them.
+// the window; the chooser shows, hides and highlights them. While it is open
+// it also takes the keys that move the highlight (profile_chooser_keys.cpp).
 class ProfileChooser : public QObject {
     Q_OBJECT
   public:
@@ -26,11 +29,11 @@ class ProfileChooser : public QObject {
     ProfileChooser(QWidget* window, std::unique_ptr<ChooserHost> host, QWidget* column = nullptr);
     ~ProfileChooser() override;
 
-    // Opens the chooser, or the edition's single panel, at profile p. During
-    // a run it only shows the refusal.
+    // Opens the chooser, or the edition's single panel, at profile p, and gives the
+    // keyboard focus to the lit cell. During a run it only shows the refusal.
     void ShowProfileChooser(int p);
     // Hides everything. Closing without a click puts back the profile and
-    // category the chooser was opened with.
+    // category the chooser was opened with; the keyboard focus goes back where it was.
     void CloseChooser();
     // Takes the highlight off cell p (and closes the flyout of an opener).
     void RestoreButtonImage(int p);
@@ -53,12 +56,16 @@ class ProfileChooser : public QObject {
     ChooserImage* PageSwitch(const QString& name) const { return switches_.value(name); }
     QWidget* Backdrop() const { return back_; }
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     struct PanelParts {
         QFrame* frame = nullptr;
         QWidget* client = nullptr;  // holds the cells; inset by the single panel's border
         ProfilePanel panel;
-        bool single = false;  // laid out as an edition's only panel
+        bool single = false;     // laid out as an edition's only panel
+        bool firstPage = false;  // the page of a paged pair that the keys read first
     };
 
     void BuildSelectorColumn(QWidget* window, QWidget* column);
@@ -89,7 +96,29 @@ class ProfileChooser : public QObject {
     void HoverOpener(int n);
     void LayOutSinglePanel(const QString& name);
     void ShowSingleLayout(int p);
+    void OpenChooser(int p);
     void Highlight(int n);
+
+    // The keyboard (profile_chooser_keys.cpp): the keys go through the hover and click
+    // operations above, so that they leave the chooser as the pointer would.
+    void TakeKeyboard();
+    void ReleaseKeyboard();
+    static bool IsChooserKey(const QKeyEvent& key);
+    void TakeKey(int key, bool repeated);
+    void StepCell(int step);
+    void StepCategory(int step);
+    bool EnterFlyout();
+    bool LeaveFlyout();
+    void PickLitCell();
+    // The panel Up and Down walk: the one the lit cell shows in, else the page showing.
+    QString KeyPanel() const;
+    // The first (or last) cell of a panel that the keys stop at; 0 if none.
+    int EdgeCell(const QString& panel, bool first) const;
+    bool CellShowing(int n) const;
+    bool InChooser(const QWidget* widget) const;
+    void FocusLitCell();
+    // Focus in a part about to hide would otherwise jump to the window's next control.
+    void KeepFocusOutOf(QWidget* part);
 
     QWidget* window_;
     std::unique_ptr<ChooserHost> host_;
@@ -106,6 +135,8 @@ class ProfileChooser : public QObject {
     // the pages the host keeps instead, which an opening at the other page leaves alone.
     QSet<QString> shownPages_;
     bool clicking_ = false;  // a cell's click is closing the chooser
+    // Where the keyboard focus goes back to once the chooser closes.
+    QPointer<QWidget> focusBefore_;
     // What a close without a click puts back.
     int openedProfile_ = 0;
     int openedCategory_ = 0;

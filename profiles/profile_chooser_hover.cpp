@@ -55,6 +55,10 @@ void ProfileChooser::HoverOrdinaryCell(int n) {
     const int current = host_->CurrentProfile();
     if (current == n)
         return;
+    // Left for another category's panel, a flyout cell takes its opener's light with it;
+    // the opener would otherwise show lit when the first video page comes back.
+    if (const int opener = FlyoutOpenerOf(current); opener != 0)
+        ShowCellPicture(opener, false);
     RestoreButtonImage(current);
     ShowCellPicture(n, true);
     host_->SetCurrentProfile(n);

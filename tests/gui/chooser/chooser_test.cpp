@@ -1,9 +1,15 @@
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAction>
 #include <QFrame>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
+#include <vector>
 
+#include "app/keyboard_access.h"
 #include "app/main_window.h"
 #include "app/message_catalogue.h"
 #include "profiles/chooser_image.h"
@@ -82,6 +88,52 @@ bool ChooserClosed(const MainWindow& w) {
            !w.Skin()->Object("di")->IsVisible();
 }
 
+QList<int> LitCells(const MainWindow& w) {
+    QList<int> lit;
+    for (int n = 1; n <= kLastCell; ++n) {
+        if (CellLit(w, n))
+            lit << n;
+    }
+    return lit;
+}
+
+// Everything a hover or a click changes, to set what the keys leave beside it.
+QString ChooserState(const MainWindow& w) {
+    QStringList lit;
+    for (int n : LitCells(w))
+        lit << QString::number(n);
+    QStringList selectors;
+    for (int c : LitSelectors(w))
+        selectors << QString::number(c);
+    const SkinObject* di = w.Skin()->Object("di");
+    const QRect r = di->Rect();
+    const QString backdrop =
+        di->IsVisible()
+            ? QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+            : QString("none");
+    return QString("panels %1; lit %2; selectors %3; profile %4 in %5; chosen %6; backdrop %7")
+        .arg(ShownPanels(*w.Chooser()).join(','), lit.join(','), selectors.join(','))
+        .arg(w.state.CurrentProfile)
+        .arg(w.state.CurrentCategory)
+        .arg(w.Profile().selectedProfile)
+        .arg(backdrop);
+}
+
+// A key as the window system delivers it: the window's shortcuts first, then the focus.
+void Press(MainWindow& w, Qt::Key key) {
+    QTest::keyClick(w.windowHandle(), key);
+}
+
+// Panels that open under a resting pointer would take its hover.
+void PointerAway(const MainWindow& w) {
+    QCursor::setPos(w.mapToGlobal(QPoint(-40, -40)));
+    QCoreApplication::processEvents();
+}
+
+QAbstractButton* ProfileField(const MainWindow& w) {
+    return w.Skin()->findChild<QAbstractButton*>("key:profiles");
+}
+
 }  // namespace
 
 class ChooserTest : public QObject {
@@ -109,6 +161,8 @@ class ChooserTest : public QObject {
     void iconClickOpensTheChooser();
     void missingPictureLeavesABlankCell();
     void modernCategoryChoiceSurvivesARestart();
+    void keysMoveAsThePointerAndLeaveOtherKeysAlone();
+    void singlePanelsAnswerTheKeys();
 
   private:
     std::unique_ptr<TestProgramFolder> folder_;
@@ -647,6 +701,149 @@ void ChooserTest::modernCategoryChoiceSurvivesARestart() {
     QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_modern2"});
     QCOMPARE(LitSelectors(w), QList<int>{14});
     QVERIFY(CellLit(w, 143));
+}
+
+// The keys walk the chooser through the pointer's own steps: each key leaves what the
+// hover or click beside it leaves in a window of its own, the lit cell holding the focus
+// under its profile's name. Space, Left and Right are the preview's keys again once the
+// chooser is closed.
+void ChooserTest::keysMoveAsThePointerAndLeaveOtherKeysAlone() {
+    // A key, and the pointer's way to the same cell: over a selector or through a page
+    // switch where one is named.
+    struct Step {
+        Qt::Key key;
+        int cell;
+        int selector = 0;
+        const char* pageSwitch = nullptr;
+    };
+    const std::vector<Step> walk = {
+        {Qt::Key_Down, 2},  // an opener: its flyout opens
+        {Qt::Key_Right, 102},
+        {Qt::Key_Down, 103},
+        {Qt::Key_Left, 2},
+        {Qt::Key_Down, 3},
+        {Qt::Key_Down, 4},
+        {Qt::Key_Down, 5},
+        {Qt::Key_Down, 6},
+        {Qt::Key_Down, 7},
+        {Qt::Key_Down, 8, 0, "Image94"},  // on past the page's end
+        {Qt::Key_Up, 7, 0, "Image93"},
+        {Qt::Key_Up, 6},
+        {Qt::Key_Up, 5},
+        {Qt::Key_Right, 125},
+        {Qt::Key_Right, 15, 2},  // from within a flyout to the next category
+        {Qt::Key_PageDown, 27, 3},
+        {Qt::Key_PageUp, 15, 2},
+        {Qt::Key_Left, 1, 1},
+        {Qt::Key_PageDown, 15, 2},
+        {Qt::Key_Down, 16},
+    };
+    QStringList pointer;
+    {
+        TestProgramFolder folder;
+        auto s = Start(folder, "video-converter");
+        MainWindow& w = *s->window;
+        PointerAway(w);
+        OpenAt(w, 1);
+        for (const Step& step : walk) {
+            if (step.selector)
+                Hover(w.Chooser()->Selector(step.selector));
+            if (step.pageSwitch)
+                Click(w.Chooser()->PageSwitch(step.pageSwitch));
+            HoverCell(w, step.cell);
+            pointer << ChooserState(w);
+        }
+        ClickCell(w, 16);
+        pointer << ChooserState(w);
+    }
+
+    TestProgramFolder folder;
+    auto s = Start(folder, "video-converter");
+    MainWindow& w = *s->window;
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // The preview's keys as a playing preview has them, counted instead of acted on.
+    w.state.Previewing = true;
+    UpdatePreviewKeys(w);
+    std::vector<std::unique_ptr<QSignalSpy>> previewKeys;
+    for (const char* name : {"key:pause", "key:back", "key:forward"}) {
+        auto* action = w.findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+        QVERIFY(action);
+        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+        previewKeys.push_back(std::make_unique<QSignalSpy>(action, &QAction::triggered));
+    }
+    const auto previewKeyCounts = [&] {
+        return QList<qsizetype>{previewKeys[0]->size(), previewKeys[1]->size(),
+                                previewKeys[2]->size()};
+    };
+    QAbstractButton* field = ProfileField(w);
+    QVERIFY(field);
+    field->setFocus();
+    PointerAway(w);
+
+    Press(w, Qt::Key_Return);
+    QVERIFY(w.Chooser()->IsOpen());
+    QCOMPARE(w.focusWidget(), w.Chooser()->Cell(1));
+    for (int i = 0; i < int(walk.size()); ++i) {
+        Press(w, walk[i].key);
+        QCOMPARE(ChooserState(w), pointer[i]);
+        // One cell lit, and the opener of its flyout.
+        const int n = walk[i].cell;
+        QList<int> lit{n};
+        if (const int opener = FlyoutOpenerOf(n))
+            lit.prepend(opener);
+        QCOMPARE(LitCells(w), lit);
+        // A screen reader hears the lit cell as focused, under its profile's name.
+        QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(w.Chooser()->Cell(n));
+        QVERIFY2(cell->state().focused, qPrintable(QString::number(n)));
+        QCOMPARE(cell->text(QAccessible::Name), ProfileNameOf(n));
+    }
+    Press(w, Qt::Key_Space);
+    QCOMPARE(ChooserState(w), pointer.last());
+    QVERIFY(ChooserClosed(w));
+    QCOMPARE(w.Profile().selectedProfile, 16);
+    QCOMPARE(w.focusWidget(), field);
+
+    // Escape puts back what the chooser opened with.
+    Press(w, Qt::Key_Enter);
+    QCOMPARE(LitCells(w), QList<int>{16});
+    Press(w, Qt::Key_Down);
+    Press(w, Qt::Key_PageDown);
+    QCOMPARE(w.state.CurrentCategory, 3);
+    Press(w, Qt::Key_Escape);
+    QVERIFY(ChooserClosed(w));
+    QCOMPARE(w.state.CurrentProfile, 16);
+    QCOMPARE(w.state.CurrentCategory, 2);
+    QCOMPARE(w.Profile().selectedProfile, 16);
+    QCOMPARE(w.focusWidget(), field);
+
+    // None of the chooser's keys reached the preview while it was open; closed, they do.
+    QCOMPARE(previewKeyCounts(), (QList<qsizetype>{0, 0, 0}));
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Left, Qt::Key_Right})
+        Press(w, key);
+    QCOMPARE(previewKeyCounts(), (QList<qsizetype>{1, 1, 1}));
+    QVERIFY(!w.Chooser()->IsOpen());
+}
+
+// The editions with one panel: Up and Down, the audio edition's page turned on the way.
+void ChooserTest::singlePanelsAnswerTheKeys() {
+    TestProgramFolder folder;
+    auto s = Start(folder, "mp3-audio-converter");
+    MainWindow& w = *s->window;
+    ProfileField(w)->setFocus();
+    PointerAway(w);
+    Press(w, Qt::Key_Space);
+    QCOMPARE(w.focusWidget(), w.Chooser()->Cell(17));
+    for (int i = 0; i < 5; ++i)
+        Press(w, Qt::Key_Down);
+    QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_audio2"});
+    QCOMPARE(LitCells(w), QList<int>{22});
+    Press(w, Qt::Key_Up);
+    QCOMPARE(ShownPanels(*w.Chooser()), QStringList{"pl_audio1"});
+    Press(w, Qt::Key_Return);
+    QVERIFY(ChooserClosed(w));
+    QCOMPARE(w.Profile().selectedProfile, 21);
+    QCOMPARE(w.focusWidget(), ProfileField(w));
 }
 
 QTEST_MAIN(ChooserTest)

@@ -118,7 +118,7 @@ TEST(ProfilesConversion, TodaysFormatsMakeWhatTheirNamesPromise) {
     QList<QStringList> jobs;
     for (const ModernCase& c : kCases) {
         ProfileState state;
-        SelectionContext context{QStringLiteral(VC_PROFILE_OPTION_FILE), false, nullptr};
+        SelectionContext context{QStringLiteral(VC_PROFILE_OPTION_FILE), false, nullptr, {}};
         ASSERT_TRUE(SelectProfile(state, c.profile, context, &error)) << error.toStdString();
         JobInputs in;
         in.profile = &state;

@@ -274,7 +274,7 @@ TEST(ProfilesConversion, EveryNamedProfileMakesWhatItsNamePromises) {
         }
         ProfileState state;
         QString error;
-        SelectionContext context{QStringLiteral(VC_PROFILE_OPTION_FILE), false, nullptr};
+        SelectionContext context{QStringLiteral(VC_PROFILE_OPTION_FILE), false, nullptr, {}};
         ASSERT_TRUE(SelectProfile(state, n, context, &error)) << error.toStdString();
         Job job;
         job.profile = n;
