@@ -200,6 +200,17 @@ void ChooseProfile(MainWindow& w, uint32_t arg) {
     ProfileChooser* chooser = w.Chooser();
     if (!chooser || !chooser->IsOpen())
         return;
+    if (Keyboard(arg)) {
+        // A few moves through cells, flyouts, pages and categories, then pick or close.
+        const std::array<Qt::Key, 6> moves = {Qt::Key_Up,    Qt::Key_Down,   Qt::Key_Left,
+                                              Qt::Key_Right, Qt::Key_PageUp, Qt::Key_PageDown};
+        for (uint32_t step = 0, count = 1 + (arg >> 9) % 6; step < count && chooser->IsOpen();
+             ++step)
+            Key(&w, moves[(arg >> (step + 1)) % moves.size()]);
+        if (chooser->IsOpen())
+            Key(&w, arg & 1 ? Qt::Key_Escape : Qt::Key_Return);
+        return;
+    }
     if (arg % 8 == 0) {
         Key(&w, Qt::Key_Escape);
         return;
