@@ -94,6 +94,9 @@ class RunControl : public QObject {
     // The encoder of the job started last, and every running encoder, for tests.
     qint64 EncoderProcessId() const;
     QList<qint64> EncoderProcessIds() const;
+    // Outputs of ended jobs still waiting for, or in, their check; their rows show the
+    // job's last progress until it is done.
+    int OutputsUnchecked() const { return static_cast<int>(unchecked_.size() + checking_.size()); }
 
   signals:
     // A job's encoder has just been started with this command.

@@ -144,6 +144,16 @@ QString SessionChecks::RowsAgree() const {
         if (record->Key == 0 || keys.contains(record->Key))
             return QStringLiteral("row %1's key %2 is not its own").arg(row).arg(record->Key);
         keys.insert(record->Key);
+        // The row shows what its record was made from: a record taken over from another
+        // row would convert another source.
+        if (jobs.Text(row, JobList::kFrameSize) != record->source.FrameSize)
+            return QStringLiteral("row %1 shows a %2 picture, its record is of a %3 source")
+                .arg(row)
+                .arg(jobs.Text(row, JobList::kFrameSize), record->source.FrameSize);
+        if (record->IsDvd() && !QFileInfo(record->dvd.IfoPath).isFile())
+            return QStringLiteral("row %1's disc record names %2")
+                .arg(row)
+                .arg(record->dvd.IfoPath);
         if (jobs.RowOfKey(record->Key) != row)
             return QStringLiteral("row %1's key finds row %2")
                 .arg(row)
@@ -164,9 +174,11 @@ QString SessionChecks::StatusesBelongToRows() const {
         progress += IsProgressStatus(status);
         preview += IsPreviewStatus(status);
     }
-    if (!running && progress > 0)
+    // A job that has ended shows its last progress until its output is checked.
+    const int unchecked = run ? run->OutputsUnchecked() : 0;
+    if (!running && progress > unchecked)
         return QStringLiteral("%1 rows show the progress of a job, but no run goes").arg(progress);
-    if (running && progress > mostAtOnce)
+    if (running && progress > mostAtOnce + unchecked)
         return QStringLiteral("%1 rows show progress, at most %2 may run")
             .arg(progress)
             .arg(mostAtOnce);

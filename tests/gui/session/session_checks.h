@@ -24,7 +24,8 @@ class SessionChecks {
     // At the end, with the window closed: no encoder is left and no part file remains.
     QString AfterClose();
 
-    // The view's rows and the list's records agree: count, a record and a key per row.
+    // The view's rows and the list's records agree: count, a record and a key per row, and the
+    // picture size each row shows is its record's.
     QString RowsAgree() const;
     // No row shows the progress of a job that does not run, nor a preview that does not play.
     QString StatusesBelongToRows() const;
