@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTreeWidget>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "app/main_window.h"
@@ -18,6 +20,7 @@
 #include "convert/run_control.h"
 #include "keys/ui_keys.h"
 #include "skin/image_button.h"
+#include "sources/clock.h"
 #include "sources/job_list.h"
 #include "sources/list_journal.h"
 #include "tests/gui/session/session_world.h"
@@ -289,10 +292,20 @@ QString SessionChecks::FinishedOutputs() {
         probe.start(QStringLiteral("ffprobe"),
                     {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", output});
         probe.waitForFinished(30000);
-        if (probe.exitCode() != 0 || probe.readAllStandardOutput().trimmed().toDouble() <= 0)
+        const double seconds = probe.readAllStandardOutput().trimmed().toDouble();
+        if (probe.exitCode() != 0 || seconds <= 0)
             return QStringLiteral("row %1 says Finish, but %2 does not read as media")
                 .arg(row)
                 .arg(output);
+        // The output lasts as long as the row says its source (or its cut part) does.
+        const qint64 shown = ParseClock(jobs.Text(row, JobList::kTime));
+        if (shown > 0 &&
+            std::abs(seconds - static_cast<double>(shown)) > std::max(1.5, shown * 0.1))
+            return QStringLiteral("row %1 lasts %2 s, its output %3 lasts %4 s")
+                .arg(row)
+                .arg(shown)
+                .arg(output)
+                .arg(seconds);
         verified_.insert(output);
     }
     return {};
