@@ -9,13 +9,13 @@
 
 #include "app/main_window.h"
 #include "app/window_run.h"
+#include "convert/row_job.h"
 #include "convert/run_control.h"
 #include "desktop/desktop_actions.h"
 #include "desktop/user_prompts.h"
 #include "editions/editions.h"
 #include "keys/ui_keys.h"
 #include "settings/settings.h"
-#include "sources/clock.h"
 #include "sources/job_list.h"
 
 namespace {
@@ -184,11 +184,7 @@ void WindowRun::ShowInformation(const QString& text) {
 
 qint64 WindowRun::RowSeconds(int row) const {
     const JobRow* record = window_.Jobs().Record(row);
-    if (!record)
-        return 0;
-    // A disc row converts its range (the cutter may have narrowed it), a file the whole.
-    const qint64 range = record->dvd.EndSecond - record->dvd.BeginSecond;
-    return record->IsDvd() && range > 0 ? range : ParseClock(record->source.DurationText);
+    return record ? RowJobSeconds(*record) : 0;
 }
 
 void WindowRun::SetWrittenSizeOfRow(uint64_t rowKey, qint64 bytes) {

@@ -1,16 +1,12 @@
 #include "cli/batch_run.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QHash>
 #include <QRegularExpression>
-#include <QThread>
 
 #include "cli/progress_printer.h"
 #include "convert/row_job.h"
 #include "convert/run_control.h"
-#include "external/process_runner.h"
 
 namespace {
 
@@ -21,52 +17,49 @@ const QString kStop = QStringLiteral("Stop");
 
 }  // namespace
 
-// One run control over its share of the rows (every jobs-th row).
-class BatchRun::Lane : public RunHost {
+// The batch's rows without a problem as the run control's job list.
+class BatchRun::Host : public RunHost {
   public:
-    Lane(BatchRun& run, std::vector<int> rows, bool dvdEdition)
-        : run_(run), rows_(std::move(rows)), control_(this, dvdEdition) {}
+    Host(BatchRun& run, std::vector<int> rows, bool dvdEdition)
+        : run_(run), rows_(std::move(rows)), control_(this, dvdEdition) {
+        control_.SetAtOnce(run_.settings_.jobs);
+    }
 
     bool Start() { return control_.Start(); }
     void Stop() { control_.Stop(); }
-    bool EncoderRunning() const { return control_.EncoderProcessId() != 0; }
 
     int RowCount() const override { return static_cast<int>(rows_.size()); }
     bool RowChecked(int) const override { return true; }
     uint64_t RowKey(int row) const override { return static_cast<uint64_t>(rows_[row]) + 1; }
-    JobTemplate BuildJob(int row) override {
-        current_ = rows_[row];
-        JobTemplate job = run_.JobOf(current_);
-        run_.JobStarted(current_, job);
-        return job;
+    qint64 RowSeconds(int row) const override {
+        return RowJobSeconds(run_.rows_[rows_[row]].record);
+    }
+    JobTemplate BuildJob(int row) override { return run_.JobOf(rows_[row]); }
+    // Told when the job starts, with the name reserved for it, and again when the
+    // encoder had to take another free name.
+    void SetOutputOfRow(uint64_t rowKey, const QString& output) override {
+        run_.JobOutput(static_cast<int>(rowKey - 1), output);
     }
     void SetStatusOfRow(uint64_t rowKey, const QString& text) override {
-        if (rowKey != 0 && (text == kFinish || text == kFailed || text == kStop))
-            run_.JobEnded(static_cast<int>(rowKey - 1), text);
+        if (rowKey != 0)
+            run_.JobStatus(static_cast<int>(rowKey - 1), text);
     }
     void RowFailed(uint64_t rowKey, const QString& reason) override {
         if (rowKey != 0)
             run_.reasons_[rowKey - 1] = reason;
     }
-    void ShowProgress(int value, const QString&) override {
-        if (current_ < 0)
-            return;
-        // The encoder may have taken a numbered name while it ran; the run
-        // control's job says where the output went.
-        if (control_.Job().TargetFile != run_.outputs_[current_] && control_.Running())
-            run_.outputs_[current_] = control_.Job().TargetFile;
-        if (value > 0)
-            run_.JobProgress(current_, value / 100.0);
+    void ShowProgress(int, const QString&) override {}
+    void ConvertingChanged(bool converting) override {
+        if (!converting)
+            run_.over_ = true;
     }
-    void ConvertingChanged(bool) override {}
     void PausedChanged(bool) override {}
-    void RunCompleted() override { run_.LaneDone(); }
+    void RunCompleted() override {}
     void ShowInformation(const QString&) override {}
 
   private:
     BatchRun& run_;
     std::vector<int> rows_;
-    int current_ = -1;
     RunControl control_;
 };
 
@@ -137,14 +130,25 @@ int BatchRun::DryRun() {
     return problems > 0 ? 1 : 0;
 }
 
-void BatchRun::JobStarted(int index, const JobTemplate& job) {
+void BatchRun::JobOutput(int index, const QString& output) {
+    outputs_[index] = output;
+    if (outcomes_[index] != Outcome::Pending)
+        return;
     outcomes_[index] = Outcome::Running;
-    outputs_[index] = job.TargetFile;
-    printer_.Started(index + 1, rows_[index].label, job.TargetFile);
+    printer_.Started(index + 1, rows_[index].label, output);
 }
 
-void BatchRun::JobProgress(int index, double percent) {
-    if (outcomes_[index] == Outcome::Running)
+void BatchRun::JobStatus(int index, const QString& status) {
+    if (status == kFinish || status == kFailed || status == kStop) {
+        JobEnded(index, status);
+        return;
+    }
+    // "12.34%" while a job with a known length runs (a clock otherwise).
+    if (outcomes_[index] != Outcome::Running || !status.endsWith(QLatin1Char('%')))
+        return;
+    bool ok = false;
+    const double percent = status.chopped(1).toDouble(&ok);
+    if (ok && percent > 0)
         printer_.Progress(index + 1, percent);
 }
 
@@ -166,40 +170,20 @@ void BatchRun::JobEnded(int index, const QString& status) {
     }
 }
 
-void BatchRun::LaneDone() {
-    if (--lanesRunning_ <= 0)
-        over_ = true;
-}
-
 int BatchRun::Exec() {
-    std::vector<std::vector<int>> shares(qMax(settings_.jobs, 1));
-    // Rows whose outputs would start from the same free name share a lane: two jobs
-    // at once would both be given it, and the second to start could find the other's
-    // numbered output already standing at its own name.
-    QHash<QString, size_t> laneOfName;
-    size_t next = 0;
+    std::vector<int> runnable;
     for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
-        if (!rows_[i].problem.isEmpty()) {
-            outcomes_[i] = Outcome::Failed;
-            printer_.Failed(i + 1, rows_[i].label, rows_[i].problem);
+        if (rows_[i].problem.isEmpty()) {
+            runnable.push_back(i);
             continue;
         }
-        QString name = OutputCaption(settings_.outputName, rows_[i], settings_.profile).trimmed();
-        if (const int dot = static_cast<int>(name.lastIndexOf(QLatin1Char('.'))); dot > 0)
-            name.truncate(dot);
-        auto lane = laneOfName.find(name);
-        if (lane == laneOfName.end())
-            lane = laneOfName.insert(name, next++ % shares.size());
-        shares[*lane].push_back(i);
+        outcomes_[i] = Outcome::Failed;
+        printer_.Failed(i + 1, rows_[i].label, rows_[i].problem);
     }
-    for (std::vector<int>& share : shares)
-        if (!share.empty())
-            lanes_.push_back(std::make_unique<Lane>(*this, std::move(share), settings_.dvdEdition));
-    lanesRunning_ = static_cast<int>(lanes_.size());
-    for (const auto& lane : lanes_)
-        if (!lane->Start())
-            LaneDone();
-    while (!over_ && lanesRunning_ > 0)
+    host_ = std::make_unique<Host>(*this, std::move(runnable), settings_.dvdEdition);
+    if (host_->RowCount() == 0 || !host_->Start())
+        over_ = true;
+    while (!over_)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
     int finished = 0, failed = 0, stopped = 0, notStarted = 0;
@@ -219,25 +203,9 @@ void BatchRun::Stop(int signal) {
     if (signal_ != 0)
         return;
     signal_ = signal;
-    for (const auto& lane : lanes_)
-        lane->Stop();
-    WaitForEncoders();
+    // Each stopped encoder removes its part file as it ends; the run control's
+    // runners wait for that (or kill and remove it) when the batch goes.
+    if (host_)
+        host_->Stop();
     over_ = true;
-}
-
-void BatchRun::WaitForEncoders() {
-    // Each encoder removes its part file as it ends; one that does not end is
-    // killed by its runner, which removes the file instead.
-    QElapsedTimer waited;
-    waited.start();
-    const auto anyRunning = [this] {
-        for (const auto& lane : lanes_)
-            if (lane->EncoderRunning())
-                return true;
-        return false;
-    };
-    while (anyRunning() && waited.elapsed() < ProcessRunner::kStopGraceMs + 2000) {
-        QCoreApplication::processEvents();
-        QThread::msleep(20);
-    }
 }

@@ -20,7 +20,7 @@ struct BatchSettings {
     bool dvdEdition = false;
     QString encoderPath;
     QString programFolder;
-    int jobs = 1;
+    int jobs = 1;  // conversions at once: 1.., or kAtOnceAuto
 };
 
 // The placeholders of an --output-name template; empty when there is nothing
@@ -29,9 +29,9 @@ QString OutputNameProblem(const QString& outputName);
 // The caption the job template names row's output after.
 QString OutputCaption(const QString& outputName, const BatchRow& row, int profile);
 
-// Runs the rows of a batch through the run control, settings.jobs lanes at a
-// time, each lane one run control over its share of the rows, and tells the
-// printer what happens. Rows with a problem fail without being started.
+// Runs the rows of a batch through the window's run control, settings.jobs at a
+// time, and tells the printer what happens. Rows with a problem fail without
+// being started.
 class BatchRun : public QObject {
     Q_OBJECT
   public:
@@ -49,24 +49,21 @@ class BatchRun : public QObject {
     void Stop(int signal);
 
   private:
-    class Lane;
-    friend class Lane;
+    class Host;
+    friend class Host;
     enum class Outcome { Pending, Running, Finished, Failed, Stopped };
 
-    void JobStarted(int index, const JobTemplate& job);
-    void JobProgress(int index, double percent);
+    void JobOutput(int index, const QString& output);
+    void JobStatus(int index, const QString& status);
     void JobEnded(int index, const QString& status);
-    void LaneDone();
-    void WaitForEncoders();
 
     std::vector<BatchRow>& rows_;
     BatchSettings settings_;
     ProgressPrinter& printer_;
-    std::vector<std::unique_ptr<Lane>> lanes_;
+    std::unique_ptr<Host> host_;
     std::vector<Outcome> outcomes_;
     std::vector<QString> reasons_;
     std::vector<QString> outputs_;
-    int lanesRunning_ = 0;
     int signal_ = 0;
     bool over_ = false;
 };

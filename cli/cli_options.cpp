@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 
+#include "convert/at_once.h"
 #include "editions/editions.h"
 
 namespace {
@@ -76,7 +77,11 @@ std::optional<CliOptions> ParseCliOptions(const QStringList& arguments, QString*
             *into = *n;
         return n.has_value();
     };
-    if (!number(jobs, &o.jobs) || !number(audioTrack, &o.audioTrack))
+    if (parser.value(jobs).compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0)
+        o.jobs = kAtOnceAuto;
+    else if (!number(jobs, &o.jobs))
+        return std::nullopt;
+    if (!number(audioTrack, &o.audioTrack))
         return std::nullopt;
     if (parser.isSet(subtitle) &&
         parser.value(subtitle).compare(QLatin1String("none"), Qt::CaseInsensitive) != 0 &&
@@ -134,7 +139,8 @@ QString CliUsage() {
         "                       profile number. An existing file is never replaced: the\n"
         "                       output then takes NAME_1, NAME_2, ...\n"
         "Run:\n"
-        "  --jobs N             N conversions at once (default 1)\n"
+        "  --jobs N             N conversions at once (default 1); auto: as the window's\n"
+        "                       Auto, long large videos alone, the others side by side\n"
         "  --dry-run            print the encoder command lines and output names only\n"
         "  --json               one JSON object per line for every event\n"
         "  --list-profiles      the profiles: number, category, name, extension, sizes\n"

@@ -24,7 +24,7 @@ struct CliOptions {
     bool listProfiles = false;
     bool json = false;
     bool dryRun = false;
-    int jobs = 1;
+    int jobs = 1;  // conversions at once; 0: auto
     bool help = false;
 };
 

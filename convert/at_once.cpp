@@ -57,8 +57,9 @@ JobLoad LoadOfJob(const JobTemplate& job) {
 }
 
 int JobsAtOnce(int atOnce, int cores) {
+    // The window offers 1 to 4; the headless command may ask for more on a larger machine.
     if (atOnce != kAtOnceAuto)
-        return std::clamp(atOnce, 1, kMostAtOnce);
+        return std::max(atOnce, 1);
     return std::clamp(cores, 1, kMostAtOnce);
 }
 

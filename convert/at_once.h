@@ -7,7 +7,8 @@
 
 // How many rows a run converts at once: the setting, and the rule behind its Auto choice.
 
-// The setting's values (AppSettings::atOnce): 1 (one after another), 2, 3, 4, or kAtOnceAuto.
+// The setting's values (AppSettings::atOnce): 1 (one after another), 2, 3, 4, or kAtOnceAuto,
+// which runs at most kMostAtOnce jobs side by side.
 constexpr int kAtOnceAuto = 0;
 constexpr int kMostAtOnce = 4;
 

@@ -1,5 +1,7 @@
 #include "convert/row_job.h"
 
+#include "sources/clock.h"
+
 JobTemplate BuildRowJob(const RowJobContext& context, const QString& caption, const JobRow& row) {
     JobInputs in;
     in.profile = context.profile;
@@ -11,4 +13,9 @@ JobTemplate BuildRowJob(const RowJobContext& context, const QString& caption, co
     in.titleRef = row.titleRef;
     return row.IsDvd() ? BuildDvdJob(in, context.encoderPath, context.programFolder)
                        : BuildFileJob(in, context.encoderPath, context.programFolder);
+}
+
+qint64 RowJobSeconds(const JobRow& row) {
+    const qint64 range = row.dvd.EndSecond - row.dvd.BeginSecond;
+    return row.IsDvd() && range > 0 ? range : ParseClock(row.source.DurationText);
 }

@@ -18,3 +18,7 @@ struct RowJobContext {
 // A row from a disc reads its range of the disc, whatever the edition; any
 // other row its file.
 JobTemplate BuildRowJob(const RowJobContext& context, const QString& caption, const JobRow& row);
+
+// The seconds of source a row's job converts, 0 when unknown: a disc row its range (the
+// cutter may have narrowed it), a file the whole.
+qint64 RowJobSeconds(const JobRow& row);

@@ -60,7 +60,8 @@ void PreviewSession::InitWindow(uintptr_t window, int32_t width, int32_t height)
         }
         serial = viewSerial_ = ++lastSerial_;
         panel_.Set(QSize(std::max(0, width), std::max(0, height)));
-        held_ = HeldRequests{.armed = true};
+        held_ = HeldRequests{};
+        held_.armed = true;
     }
     RunOnWindowThread([this, serial, window] { CreateView(serial, window); });
 }

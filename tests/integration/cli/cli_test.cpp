@@ -273,6 +273,35 @@ TEST(CliJson, EventsAreOneObjectALineInTheOrderTheyHappen) {
     EXPECT_EQ(events.back()[QStringLiteral("failed")].toInt(), 1);
 }
 
+TEST(CliJobs, TwoAtOnceRunSideBySideAndRowsOfOneNameGetTheirOwnOutputs) {
+    TempDir sources, out;
+    QStringList files = ThreeFiles(sources);
+    // A second "one" from another folder, converted beside the first: both outputs start
+    // from the same free name.
+    ASSERT_TRUE(QDir(Q(sources.Path())).mkdir(QStringLiteral("more")));
+    files.insert(1, Q(sources / "more/one.mp4"));
+    ASSERT_TRUE(QFile::copy(Q(MediaFixture("clip.mp4")), files[1]));
+    const CliResult run =
+        RunCli(QStringList{QStringLiteral("--json"), QStringLiteral("--jobs"), QStringLiteral("2"),
+                           QStringLiteral("--profile"), QStringLiteral("2"),
+                           QStringLiteral("--output"), Q(out.Path())} +
+               files);
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    // Both places are filled at once: the second job starts before the first reports.
+    const std::vector<QJsonObject> events = Events(run.out);
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[0][QStringLiteral("event")].toString(), QStringLiteral("started"));
+    EXPECT_EQ(events[1][QStringLiteral("event")].toString(), QStringLiteral("started"));
+    QStringList outputs;
+    for (const QJsonObject& e : events)
+        if (e[QStringLiteral("event")].toString() == QLatin1String("finished"))
+            outputs << QFileInfo(e[QStringLiteral("output")].toString()).fileName();
+    outputs.sort();
+    EXPECT_EQ(outputs, (QStringList{"one.avi", "one_1.avi", "three.avi", "two.avi"}));
+    EXPECT_EQ(Entries(Q(out.Path())), outputs);
+    EXPECT_EQ(RunCli({QStringLiteral("--jobs"), QStringLiteral("0"), files[0]}).exitCode, 2);
+}
+
 TEST(CliProfiles, ListIsTheChoosersTableAndBadChoicesAreUsageErrors) {
     const CliResult json = RunCli({QStringLiteral("--list-profiles"), QStringLiteral("--json")});
     ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
