@@ -73,6 +73,15 @@ void Click(MainWindow& w, QLatin1StringView button, QLatin1StringView area) {
         ClickButton(w, button);
 }
 
+// A command as its shortcut, or as a click on its button (its area where the skin has none).
+void KeyOrClick(MainWindow& w, bool byKey, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                QLatin1StringView button, QLatin1StringView area) {
+    if (byKey)
+        Key(&w, key, modifiers);
+    else
+        Click(w, button, area);
+}
+
 void DragBar(MainWindow& w, const QString& bar, int position) {
     SkinSurface* surface = bar == keys::kCutPlayBar ? w.CutterSkin() : w.Skin();
     SkinObject* object = surface ? surface->Object(bar) : nullptr;
@@ -305,17 +314,13 @@ void Perform(ActionTarget& t, const SessionAction& action) {
                 w.OnSkinClick(keys::kAddFolderArea);
             return;
         case Kind::AddDvd:
-            if (byKey)
-                Key(&w, Qt::Key_D, Qt::ControlModifier);
-            else
-                Click(w, keys::kAddDvdButton, keys::kAddDvdArea);
+            KeyOrClick(w, byKey, Qt::Key_D, Qt::ControlModifier, keys::kAddDvdButton,
+                       keys::kAddDvdArea);
             return;
         case Kind::AddIfo:
             t.prompts.filesToChoose = {FirstDiscIfo(t.world, arg)};
-            if (byKey)
-                Key(&w, Qt::Key_I, Qt::ControlModifier);
-            else
-                Click(w, keys::kAddIfoButton, keys::kAddIfoArea);
+            KeyOrClick(w, byKey, Qt::Key_I, Qt::ControlModifier, keys::kAddIfoButton,
+                       keys::kAddIfoArea);
             return;
         case Kind::Drop: {
             const QStringList choices = {t.world.Sources().value(static_cast<int>(arg / 8 % 5)),
@@ -352,10 +357,8 @@ void Perform(ActionTarget& t, const SessionAction& action) {
             }
             return;
         case Kind::Clear:
-            if (byKey)
-                Key(&w, Qt::Key_Delete, Qt::ControlModifier);
-            else
-                Click(w, keys::kClearButton, keys::kClearArea);
+            KeyOrClick(w, byKey, Qt::Key_Delete, Qt::ControlModifier, keys::kClearButton,
+                       keys::kClearArea);
             return;
         case Kind::ChooseProfile:
             ChooseProfile(w, arg);
@@ -367,10 +370,8 @@ void Perform(ActionTarget& t, const SessionAction& action) {
             TypeOutput(w, t.world, arg);
             return;
         case Kind::Convert:
-            if (byKey)
-                Key(&w, Qt::Key_Return, Qt::ControlModifier);
-            else
-                Click(w, keys::kStartButton, keys::kConvertArea);
+            KeyOrClick(w, byKey, Qt::Key_Return, Qt::ControlModifier, keys::kStartButton,
+                       keys::kConvertArea);
             return;
         case Kind::PauseRun:
             if (byKey)
@@ -379,10 +380,8 @@ void Perform(ActionTarget& t, const SessionAction& action) {
                 ClickButton(w, keys::kPauseButton);
             return;
         case Kind::StopRun:
-            if (byKey)
-                Key(&w, Qt::Key_Period, Qt::ControlModifier);
-            else
-                Click(w, keys::kStopConversionButton, keys::kStopConversionArea);
+            KeyOrClick(w, byKey, Qt::Key_Period, Qt::ControlModifier, keys::kStopConversionButton,
+                       keys::kStopConversionArea);
             return;
         case Kind::Play:
             Click(w, keys::kPlayButton, keys::kPlayArea);

@@ -1,6 +1,7 @@
 #include "tests/gui/session/session_checks.h"
 
 #include <unistd.h>
+
 #include <QAction>
 #include <QDir>
 #include <QDirIterator>
@@ -275,6 +276,29 @@ QString SessionChecks::Files() {
             return QStringLiteral("%1 was written again").arg(it.key());
     }
     outputs_ = outputs;
+    return {};
+}
+
+QString SessionChecks::StatusesAsWritten(int firstRow, int lastRow, int firstColumn,
+                                         int lastColumn) const {
+    if (JobList::kStatus < firstColumn || JobList::kStatus > lastColumn)
+        return {};
+    const JobList& jobs = window_.Jobs();
+    for (int row = std::max(firstRow, 0); row <= lastRow && row < jobs.RowCount(); ++row) {
+        const JobRow* record = jobs.Record(row);
+        if (!record)
+            continue;
+        const QString status = jobs.Text(row, JobList::kStatus);
+        if (status == QLatin1String("Finish") && !QFileInfo(record->outputFile).isFile())
+            return QStringLiteral("row %1 was told Finish, but its output %2 is not there")
+                .arg(row)
+                .arg(record->outputFile);
+        // Every source of the world converts, except the damaged file.
+        if (status == QLatin1String("Failed") && !world_.MayFail(record->source.SourcePath))
+            return QStringLiteral("row %1 (%2) failed, though its source converts")
+                .arg(row)
+                .arg(record->IsDvd() ? record->dvd.IfoPath : record->source.SourcePath);
+    }
     return {};
 }
 

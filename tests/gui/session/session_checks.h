@@ -37,6 +37,9 @@ class SessionChecks {
     QString Files();
     // A row that says "Finish" has its output, and the output reads as media.
     QString FinishedOutputs();
+    // As the list's cells change: a row that has just been told "Finish" names an output that
+    // is there, and only a source that cannot convert is told "Failed".
+    QString StatusesAsWritten(int firstRow, int lastRow, int firstColumn, int lastColumn) const;
 
     // Conversions (not probes) the program runs as its own child processes.
     static int RunningConversions();

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include "app/main_window.h"
@@ -39,7 +40,17 @@ class Session {
           setup_(setup),
           actions_(actions),
           checks_(w_, world),
-          target_{w_, s.prompts, world} {}
+          target_{w_, s.prompts, world} {
+        // A wrong status may last only until the next progress line: some rules are checked
+        // at the moment the list changes too, not only after each action.
+        QObject::connect(w_.Jobs().View()->model(), &QAbstractItemModel::dataChanged, &w_,
+                         [this](const QModelIndex& from, const QModelIndex& to) {
+                             if (const QString problem = checks_.StatusesAsWritten(
+                                     from.row(), to.row(), from.column(), to.column());
+                                 !problem.isEmpty())
+                                 Fail(problem);
+                         });
+    }
 
     SessionResult Run() {
         ScheduleTick(0);
