@@ -244,37 +244,46 @@ double RunBatch(const TestProgramFolder& folder, const QStringList& files, int p
 int Batch(const TestProgramFolder& folder) {
     QTemporaryDir media;
     const QString first = media.filePath("clip01.mp4");
+    // BENCH_BATCH_SECONDS and BENCH_BATCH_CLIPS try the rule on other batches (longer clips
+    // find where Auto's line between running alone and side by side should lie).
+    const auto setting = [](const char* name, int otherwise, int least) {
+        return qEnvironmentVariableIsSet(name) ? qMax(least, qEnvironmentVariableIntValue(name))
+                                               : otherwise;
+    };
+    const QString length = QString::number(setting("BENCH_BATCH_SECONDS", 6, 1));
+    const int count = setting("BENCH_BATCH_CLIPS", 16, 2);
     // Noise keeps the encoders as busy as a filmed clip would.
-    if (!RunTool("ffmpeg", {"-hide_banner",
-                            "-loglevel",
-                            "error",
-                            "-nostdin",
-                            "-y",
-                            "-f",
-                            "lavfi",
-                            "-i",
-                            "testsrc2=size=1280x720:rate=25:duration=6,noise=alls=12:allf=t",
-                            "-f",
-                            "lavfi",
-                            "-i",
-                            "sine=frequency=440:sample_rate=48000:duration=6",
-                            "-c:v",
-                            "libx264",
-                            "-preset",
-                            "veryfast",
-                            "-b:v",
-                            "3M",
-                            "-pix_fmt",
-                            "yuv420p",
-                            "-c:a",
-                            "aac",
-                            "-b:a",
-                            "128k",
-                            first}) ||
+    if (!RunTool("ffmpeg",
+                 {"-hide_banner",
+                  "-loglevel",
+                  "error",
+                  "-nostdin",
+                  "-y",
+                  "-f",
+                  "lavfi",
+                  "-i",
+                  "testsrc2=size=1280x720:rate=25:duration=" + length + ",noise=alls=12:allf=t",
+                  "-f",
+                  "lavfi",
+                  "-i",
+                  "sine=frequency=440:sample_rate=48000:duration=" + length,
+                  "-c:v",
+                  "libx264",
+                  "-preset",
+                  "veryfast",
+                  "-b:v",
+                  "3M",
+                  "-pix_fmt",
+                  "yuv420p",
+                  "-c:a",
+                  "aac",
+                  "-b:a",
+                  "128k",
+                  first}) ||
         !QFileInfo::exists(first))
         return 1;
     QStringList files{first};
-    for (int i = 2; i <= 16; ++i) {
+    for (int i = 2; i <= count; ++i) {
         files << media.filePath(QString("clip%1.mp4").arg(i, 2, 10, QChar('0')));
         QFile::copy(first, files.last());
     }
