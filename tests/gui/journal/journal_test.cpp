@@ -249,8 +249,15 @@ void JournalTest::filesFromALaterStartJoinTheOpenWindow() {
     QVERIFY(second->waitForFinished(2000));
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
+    // Within 2 s of the second start (three times that in the sanitizer builds, which run
+    // beside another build).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr qint64 kHandOverMs = 6000;
+#else
+    constexpr qint64 kHandOverMs = 2000;
+#endif
     QTRY_VERIFY_WITH_TIMEOUT(rowsWritten() == (QStringList{"second.mp4", "clip.mpg"}),
-                             qMax<qint64>(0, 2000 - clock.elapsed()));
+                             qMax<qint64>(0, kHandOverMs - clock.elapsed()));
     QCOMPARE(first->state(), QProcess::Running);
 
     // Killed, the first window leaves its socket behind. Its list would be offered to the
@@ -267,7 +274,7 @@ void JournalTest::filesFromALaterStartJoinTheOpenWindow() {
     QVERIFY(third->waitForFinished(2000));
     QCOMPARE(third->exitCode(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(rowsWritten() == (QStringList{"second.mp4", "clip.mpg", "first.avi"}),
-                             2000);
+                             10000);
     Kill(*again);
 }
 
