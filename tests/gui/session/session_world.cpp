@@ -75,6 +75,7 @@ bool SessionWorld::Make() {
     const QString quoted = media + "/it's a \"quoted\" name.avi";
     QFile::copy(media + "/clip.avi", quoted);
     sources_ = {media + "/clip.mp4", damaged, media + "/audio.mp3", turned, quoted};
+    damaged_ = damaged;
 
     QDir().mkpath(root_.filePath("disc"));
     if (!RunScript(QStringLiteral("make_dvd.sh"), {root_.filePath("disc")}, &problem_))

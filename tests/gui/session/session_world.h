@@ -19,12 +19,12 @@ class SessionWorld {
 
     QString Root() const { return root_.path(); }
     QStringList Sources() const { return sources_; }  // the single files, good to damaged
-    // Whether a conversion of this source may fail: it is damaged.
-    bool MayFail(const QString& source) const { return source == sources_.value(1); }
-    QString ClipFolder() const;   // two clips
-    QString DiscFolder() const;   // holds VIDEO_TS
-    QString EmptyFolder() const;  // no video in it
-    QString OutputRoot() const;   // everything a session writes
+    QString ClipFolder() const;                       // two clips
+    QString DiscFolder() const;                       // holds VIDEO_TS
+    QString EmptyFolder() const;                      // no video in it
+    QString OutputRoot() const;                       // everything a session writes
+    // Whether a conversion of this source may fail: it is the damaged file.
+    bool MayFail(const QString& source) const { return source == damaged_; }
     // A plain file inside the output root where a user might type a folder name.
     QString PlainFileInOutput() const;
     // Starts a session's outputs afresh (the world's sources stay as they are).
@@ -37,5 +37,6 @@ class SessionWorld {
   private:
     QTemporaryDir root_;
     QStringList sources_;
+    QString damaged_;
     QString problem_;
 };
