@@ -24,6 +24,8 @@ const QString kDiscMissing = QStringLiteral("Disc missing");
 const QString kUnreadable = QStringLiteral("Not readable");
 // A change is on disk within this time (and a burst of changes is one write).
 constexpr int kWriteDelayMs = 200;
+// A journal that could not be written is tried again this often until it can.
+constexpr int kRetryDelayMs = 2000;
 
 QString SetAsideText(const QStringList& names) {
     return names.size() == 1
@@ -52,6 +54,9 @@ WindowJournal::WindowJournal(MainWindow& window) : QObject(&window), window_(win
     writeTimer_.setSingleShot(true);
     writeTimer_.setInterval(kWriteDelayMs);
     connect(&writeTimer_, &QTimer::timeout, this, &WindowJournal::WriteNow);
+    // A disk that was full or a folder that was read-only may take the list again later.
+    retryTimer_.setInterval(kRetryDelayMs);
+    connect(&retryTimer_, &QTimer::timeout, this, &WindowJournal::WriteNow);
 }
 
 WindowJournal::~WindowJournal() = default;
@@ -59,9 +64,32 @@ WindowJournal::~WindowJournal() = default;
 void WindowJournal::Begin() {
     if (file_)
         return;
-    file_ = std::make_unique<JournalFile>(JournalFolder(), window_.state.EditionName);
+    // Told from the journal's own thread; shown on the window's.
+    file_ = std::make_unique<JournalFile>(
+        JournalFolder(), window_.state.EditionName, [this](const QString& problem) {
+            QMetaObject::invokeMethod(
+                this, [this, problem] { SayProblem(problem); }, Qt::QueuedConnection);
+        });
     WatchList();
     QTimer::singleShot(0, this, &WindowJournal::OfferRestore);
+}
+
+void WindowJournal::SayProblem(const QString& problem) {
+    // Said once for as long as it lasts: every later change would say it again.
+    if (!problem.isEmpty()) {
+        window_.ShowHintText(
+            QStringLiteral("The job list cannot be kept on disk: %1").arg(problem));
+        retryTimer_.start();
+        return;
+    }
+    retryTimer_.stop();
+    // Written again: restored rows kept from their old journals are in this one now.
+    if (!held_.empty() && file_->Flush()) {
+        JournalFile::Release(held_);
+        held_.clear();
+        restoredFrom_.clear();
+        WriteNow();
+    }
 }
 
 QString WindowJournal::Path() const {
@@ -119,8 +147,13 @@ ListJournal WindowJournal::Snapshot() const {
 
 void WindowJournal::WriteNow() {
     writeTimer_.stop();
-    if (file_ && !discarded_)
-        file_->Write(Snapshot());
+    // While rows come back, a list with only some of them is never written: the journals
+    // they come from are still there.
+    if (!file_ || discarded_ || restoring_)
+        return;
+    ListJournal journal = Snapshot();
+    journal.restoredFrom = restoredFrom_;
+    file_->Write(std::move(journal));
 }
 
 void WindowJournal::Flush() {
@@ -133,9 +166,13 @@ void WindowJournal::Flush() {
 
 void WindowJournal::Discard() {
     writeTimer_.stop();
+    retryTimer_.stop();
     discarded_ = true;
     if (file_)
         file_->Remove();
+    // Rows taken in but never on disk in this journal go with the list, as its own do.
+    JournalFile::Release(held_);
+    held_.clear();
 }
 
 void WindowJournal::OfferRestore() {
@@ -147,9 +184,10 @@ void WindowJournal::OfferRestore() {
         return;
     }
     offered_ = true;
-    JournalScan scan = FindOrphanedJournals(JournalFolder(), window_.state.EditionName);
+    // Taken before the question: a second window started meanwhile finds nothing to offer.
+    JournalScan scan = file_->ClaimEnded();
     int rows = 0;
-    for (const FoundJournal& found : scan.orphans)
+    for (const ClaimedJournal& found : scan.claimed)
         rows += static_cast<int>(found.journal.rows.size());
     if (rows > 0) {
         // Nothing else is added while the question is open, nor while the rows come back.
@@ -158,28 +196,49 @@ void WindowJournal::OfferRestore() {
             &window_, QStringLiteral("The last session ended before its list was converted. "
                                      "Restore its %1 rows?")
                           .arg(rows));
-        if (restore) {
-            window_.JobView()->show();
-            window_.Jobs().DiscView.titles = scan.orphans.front().journal.titleView;
-            for (const FoundJournal& found : scan.orphans) {
-                for (const JournalRow& row : found.journal.rows) {
-                    // The window is closing: the old journals stay for the next start.
-                    if (window_.Adder().Cancelled())
-                        return;
-                    RestoreRow(row);
-                }
-            }
-            window_.Dvd().AdoptRestoredRows();
-            // The rows are on disk in this window's journal before the old ones go.
-            WriteNow();
-            file_->Flush();
+        if (restore && !Restore(scan.claimed)) {
+            // Closing: the old journals stay, offered again once this window is gone.
+            window_.Adder().FinishAdding();
+            return;
         }
     }
-    for (const FoundJournal& found : scan.orphans)
-        QFile::remove(found.path);
+    if (held_.empty())
+        JournalFile::Release(scan.claimed);
     window_.Adder().FinishAdding();
     if (!scan.setAside.isEmpty())
         window_.ShowHintText(SetAsideText(scan.setAside));
+}
+
+bool WindowJournal::Restore(const std::vector<ClaimedJournal>& claimed) {
+    window_.JobView()->show();
+    window_.Jobs().DiscView.titles = claimed.front().journal.titleView;
+    restoring_ = true;
+    for (const ClaimedJournal& found : claimed) {
+        for (const JournalRow& row : found.journal.rows) {
+            // The window is closing: the old journals stay for the next start.
+            if (window_.Adder().Cancelled()) {
+                restoring_ = false;
+                return false;
+            }
+            RestoreRow(row);
+        }
+    }
+    restoring_ = false;
+    window_.Dvd().AdoptRestoredRows();
+    // All the rows are on disk in this window's journal, naming the journals they came
+    // from, before those go: a kill at any moment leaves each row in one place.
+    for (const ClaimedJournal& found : claimed)
+        restoredFrom_ << found.name;
+    WriteNow();
+    if (file_->Flush()) {
+        JournalFile::Release(claimed);
+        restoredFrom_.clear();
+        WriteNow();
+    } else {
+        // Kept until a write of this journal works (or the window closes).
+        held_ = claimed;
+    }
+    return true;
 }
 
 void WindowJournal::RestoreRow(const JournalRow& row) {

@@ -2,12 +2,14 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <memory>
+#include <vector>
 
+#include "sources/journal_store.h"
 #include "sources/list_journal.h"
 
-class JournalFile;
 class MainWindow;
 
 // The window's job list kept on disk as it changes, so that a crash, a kill or a power cut
@@ -22,8 +24,9 @@ class WindowJournal : public QObject {
     // Once the edition is known (start-up): watches the list and, once the event loop
     // runs, offers the lists of ended sessions.
     void Begin();
-    // Asks once whether the rows of ended sessions of this edition come back, and brings
-    // them back on Yes; their journals are deleted either way.
+    // Takes the journals of ended sessions of this edition, asks once whether their rows
+    // come back, and brings them back on Yes; the journals are deleted either way, once
+    // the rows are on disk in this window's journal.
     void OfferRestore();
     // A row changed in a way the list does not show (cut marks, stream choices).
     void ListChanged();
@@ -38,14 +41,24 @@ class WindowJournal : public QObject {
 
   private:
     void WriteNow();
+    // Brings the rows back; false when the window closed meanwhile or the rows could not
+    // be written to this window's journal.
+    bool Restore(const std::vector<ClaimedJournal>& claimed);
     void RestoreRow(const JournalRow& row);
+    void SayProblem(const QString& problem);
     void WatchList();
 
     MainWindow& window_;
     std::unique_ptr<JournalFile> file_;
     QTimer writeTimer_;
+    QTimer retryTimer_;
     bool offered_ = false;
     bool discarded_ = false;
+    bool restoring_ = false;
+    // Journals of ended sessions restored here, until this window's journal holds their
+    // rows; and those kept because it could not.
+    QStringList restoredFrom_;
+    std::vector<ClaimedJournal> held_;
 };
 
 // True for a status a row keeps between jobs; false for the progress of a job under way.

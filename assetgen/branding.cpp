@@ -8,11 +8,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include "assetgen/icons.h"
 #include "assetgen/palette.h"
 #include "keys/ui_keys.h"
+#include "settings/whole_file.h"
 
 namespace {
 
@@ -154,10 +154,10 @@ bool WriteBranding(const QString& dataFolder, const QString& distFolder, QString
     if (!SavePicture(DrawApplicationIcon(256), dist.filePath("images/video-converter.png"), error))
         return false;
 
-    QSaveFile out(dist.filePath(keys::kEditionInfoFile));
-    if (!out.open(QIODevice::WriteOnly) || out.write(softinfo) != softinfo.size() ||
-        !out.commit()) {
-        *error = QStringLiteral("cannot write %1").arg(out.fileName());
+    const QString infoFile = dist.filePath(keys::kEditionInfoFile);
+    QString why;
+    if (!WriteWholeFile(infoFile, softinfo, &why)) {
+        *error = QStringLiteral("cannot write %1: %2").arg(infoFile, why);
         return false;
     }
     return true;

@@ -5,11 +5,19 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QVariant>
 
 namespace {
 
 constexpr quint32 kMagic = 0x56434f50;  // "VCOP": paths to open
+// The window has the paths; the sender, still waiting, lets it keep them. A sender that
+// gave up waiting withdraws them by closing instead, and opens a window of its own: the
+// paths end up in one window, whatever state the first one was in.
 constexpr char kTaken = 'A';
+constexpr char kKeep = 'K';
+// How long a window waits for the word to keep paths it answered for.
+constexpr int kKeepWaitMs = 10000;
 // A message larger than any list of paths is not ours.
 constexpr qint64 kMaxMessage = 16 * 1024 * 1024;
 
@@ -42,7 +50,13 @@ bool InstanceChannel::HandOver(const QString& socketPath, const QStringList& pat
             return false;
     }
     char answer = 0;
-    return socket.getChar(&answer) && answer == kTaken;
+    if (!socket.getChar(&answer) || answer != kTaken)
+        return false;
+    // From here the paths are the other window's: said, and waited for until sent.
+    socket.putChar(kKeep);
+    socket.waitForBytesWritten(timeoutMs);
+    socket.disconnectFromServer();
+    return true;
 }
 
 bool InstanceChannel::Listen(const QString& socketPath) {
@@ -72,6 +86,18 @@ bool InstanceChannel::Listen(const QString& socketPath) {
 }
 
 void InstanceChannel::Read(QLocalSocket* socket) {
+    // Answered already: the paths wait for the sender's word to keep them.
+    if (socket->property("vc_paths").isValid()) {
+        char word = 0;
+        if (!socket->getChar(&word))
+            return;
+        const QStringList paths = socket->property("vc_paths").toStringList();
+        socket->setProperty("vc_paths", QVariant());
+        socket->disconnectFromServer();
+        if (word == kKeep && !paths.isEmpty())
+            emit PathsArrived(paths);
+        return;
+    }
     if (socket->bytesAvailable() > kMaxMessage) {
         socket->abort();
         return;
@@ -89,9 +115,12 @@ void InstanceChannel::Read(QLocalSocket* socket) {
         return;
     }
     // Said before the paths are added: the other start need not wait for the probes.
+    // A sender gone meanwhile (it gave up waiting) never says to keep them: they are
+    // dropped with the connection.
+    socket->setProperty("vc_paths", paths);
     socket->putChar(kTaken);
     socket->flush();
-    socket->disconnectFromServer();
-    if (!paths.isEmpty())
-        emit PathsArrived(paths);
+    QTimer::singleShot(kKeepWaitMs, socket, [socket] { socket->abort(); });
+    if (socket->bytesAvailable() > 0)
+        Read(socket);
 }

@@ -3,8 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
+
+#include "settings/whole_file.h"
 
 namespace {
 
@@ -171,15 +172,12 @@ void IniFile::Flush() {
         lastWriteError_ = QStringLiteral("the folder %1 cannot be made").arg(info.absolutePath());
         return;
     }
-    QSaveFile out(path_);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        lastWriteError_ = out.errorString();
-        return;
+    QByteArray bytes;
+    for (const Line& l : lines_) {
+        bytes += l.text.toUtf8();
+        bytes += '\n';
     }
-    QTextStream stream(&out);
-    for (const Line& l : lines_)
-        stream << l.text << '\n';
-    stream.flush();
-    lastWriteOk_ = out.commit();
-    lastWriteError_ = lastWriteOk_ ? QString() : out.errorString();
+    lastWriteOk_ = WriteWholeFile(path_, bytes, &lastWriteError_);
+    if (lastWriteOk_)
+        lastWriteError_.clear();
 }

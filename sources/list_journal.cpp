@@ -134,15 +134,17 @@ QByteArray FormatJournal(const ListJournal& journal) {
     QJsonArray rows;
     for (const JournalRow& row : journal.rows)
         rows.append(RowObject(row));
-    const QJsonObject top{{"format", kFormatName},
-                          {"version", ListJournal::kVersion},
-                          {"edition", journal.edition},
-                          {"pid", static_cast<double>(journal.writerPid)},
-                          // As text: start ticks may pass what a double holds exactly.
-                          {"start", QString::number(journal.writerStart)},
-                          {"written", static_cast<double>(journal.writtenMs)},
-                          {"titles", journal.titleView},
-                          {"rows", rows}};
+    QJsonObject top{{"format", kFormatName},
+                    {"version", ListJournal::kVersion},
+                    {"edition", journal.edition},
+                    {"pid", static_cast<double>(journal.writerPid)},
+                    // As text: start ticks may pass what a double holds exactly.
+                    {"start", QString::number(journal.writerStart)},
+                    {"written", static_cast<double>(journal.writtenMs)},
+                    {"titles", journal.titleView},
+                    {"rows", rows}};
+    if (!journal.restoredFrom.isEmpty())
+        top.insert(QLatin1String("restored"), QJsonArray::fromStringList(journal.restoredFrom));
     return QJsonDocument(top).toJson(QJsonDocument::Compact);
 }
 
@@ -167,6 +169,8 @@ std::optional<ListJournal> ParseJournal(const QByteArray& bytes, QString* proble
     journal.writerStart = top.value(QLatin1String("start")).toString().toULongLong();
     journal.writtenMs = Whole(top, "written");
     journal.titleView = top.value(QLatin1String("titles")).toBool(true);
+    for (const QJsonValue& name : top.value(QLatin1String("restored")).toArray())
+        journal.restoredFrom << name.toString();
     if (header)
         *header = journal;
     const int version = top.value(QLatin1String("version")).toInt();

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -28,6 +29,9 @@ struct ListJournal {
     uint64_t writerStart = 0;  // the writer's start time, in clock ticks since boot
     int64_t writtenMs = 0;     // when it was written, ms since the epoch
     bool titleView = true;     // DVD rows shown as titles (false: titles and chapters)
+    // The journals of ended sessions whose rows this list took in, named as their windows
+    // wrote them, until they are removed: whoever finds one of them still there removes it.
+    QStringList restoredFrom;
     std::vector<JournalRow> rows;
 };
 

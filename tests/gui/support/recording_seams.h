@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 
 #include "desktop/desktop_actions.h"
 #include "desktop/user_prompts.h"
@@ -14,6 +15,8 @@ class RecordingPrompts : public UserPrompts {
     void Error(QWidget*, const QString& text) override { shown << "error: " + text; }
     bool Confirm(QWidget*, const QString& text) override {
         shown << "confirm: " + text;
+        if (whileConfirming)
+            whileConfirming();
         return confirmAnswer;
     }
 
@@ -25,6 +28,8 @@ class RecordingPrompts : public UserPrompts {
 
     QStringList shown;
     bool confirmAnswer = true;
+    // Runs while a question is open, before it is answered.
+    std::function<void()> whileConfirming;
     QStringList filesToChoose;
     QString lastFilter;
     int fileDialogs = 0;

@@ -37,7 +37,7 @@ case "$target" in
     sources=("$root"/skin/skin_file.cpp)
     read -ra flags < <(qt_core) ;;
   ini_fuzz)
-    sources=("$root"/settings/ini_file.cpp "$root"/skin/layout_file.cpp)
+    sources=("$root"/settings/ini_file.cpp "$root"/settings/whole_file.cpp "$root"/skin/layout_file.cpp)
     read -ra flags < <(qt_core) ;;
   data_files_fuzz)
     sources=("$root"/profiles/option_file.cpp "$root"/app/message_catalogue.cpp
