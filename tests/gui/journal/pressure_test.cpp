@@ -107,6 +107,7 @@ class PressureTest : public QObject {
     void twoWindowsOnOneEndedSessionAskOnce();
     void aKillDuringARestoreLeavesTheOfferedRowsOnce();
     void filesForAStoppedWindowEndUpInOneWindow();
+    void aStateFolderThatCannotBeMadeIsSaid();
 
   private:
     QStringList Clips(int count) const;
@@ -316,6 +317,23 @@ void PressureTest::filesForAStoppedWindowEndUpInOneWindow() {
         stop(*p, SIGKILL);
         p->waitForFinished(5000);
     }
+}
+
+void PressureTest::aStateFolderThatCannotBeMadeIsSaid() {
+    // A plain file where the state folder should be: no write can succeed there, root's
+    // included.
+    QTemporaryDir place;
+    QFile inTheWay(place.filePath("state"));
+    QVERIFY(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.close();
+    EnvironmentGuard state("XDG_STATE_HOME", QFile::encodeName(place.filePath("state")));
+    auto s = StartWindow(folder_, kEdition, true);
+    QVERIFY(s->started);
+    QTRY_VERIFY(SkinText(*s->window, "hint").startsWith("The job list cannot be kept on disk: "));
+    s->prompts.filesToChoose = Clips(1);
+    s->window->Adder().AddFiles();
+    QCOMPARE(s->window->Jobs().RowCount(), 1);
+    s->window->close();
 }
 
 int main(int argc, char** argv) {
