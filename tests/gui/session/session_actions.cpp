@@ -19,6 +19,7 @@
 #include "profiles/profile_chooser.h"
 #include "skin/image_button.h"
 #include "skin/skin_surface.h"
+#include "tests/gui/session/session_holds.h"
 #include "tests/gui/session/session_world.h"
 #include "tests/gui/support/recording_seams.h"
 #include "tests/gui/support/window_session.h"
@@ -38,7 +39,7 @@ constexpr std::array<KindInfo, SessionAction::KindCount> kKinds = {{
     {"PauseRun", 3},      {"StopRun", 4},      {"Play", 6},       {"PausePreview", 3},
     {"StopPreview", 3},   {"Step", 3},         {"DragBar", 3},    {"Snapshot", 3},
     {"OpenCutter", 3},    {"Properties", 2},   {"Settings", 2},   {"Menu", 2},
-    {"Keys", 4},          {"CloseWindow", 1},  {"Wait", 5},
+    {"Keys", 4},          {"CloseWindow", 1},  {"Wait", 5},       {"Hold", 3},
 }};
 
 using Kind = SessionAction::Kind;
@@ -444,6 +445,7 @@ void Perform(ActionTarget& t, const SessionAction& action) {
             else
                 w.close();
             return;
+        case Kind::Hold:  // done by PerformAction, which logs what it held
         case Kind::Wait:
         case Kind::KindCount:
             return;
@@ -513,6 +515,9 @@ SessionActions RandomActions(uint64_t seed, int count) {
 QString PerformAction(ActionTarget& target, const SessionAction& action) {
     if (!target.window.isVisible())
         return QStringLiteral("(window closed)");
+    // A hold is no user's action: it lands whatever dialog is open.
+    if (action.kind == SessionAction::Hold)
+        return target.holds ? target.holds->Hold(action.arg) : action.Text();
     if (std::optional<QString> answered = AnswerOpenWindow(target, action.arg))
         return *answered;
     Perform(target, action);

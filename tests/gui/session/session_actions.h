@@ -9,6 +9,7 @@
 
 class MainWindow;
 class RecordingPrompts;
+class SessionHolds;
 class SessionWorld;
 
 // One thing a user does in the window, by pointer or by keyboard. What it acts on is
@@ -47,6 +48,7 @@ struct SessionAction {
         Keys,         // Tab, Space, Enter, Escape or an arrow to whatever has the focus
         CloseWindow,  // arg's low bit: the answer to "stop it and quit?"
         Wait,         // arg % 2500 ms with nothing done
+        Hold,         // a job's end, an output check or a busy window held (SessionHolds)
         KindCount
     };
     Kind kind = Wait;
@@ -68,6 +70,7 @@ struct ActionTarget {
     MainWindow& window;
     RecordingPrompts& prompts;
     const SessionWorld& world;
+    SessionHolds* holds = nullptr;
 };
 
 // Does the action as a user would. While a dialog, the cutter or a menu is open, a user

@@ -104,8 +104,8 @@ SessionChecks::SessionChecks(MainWindow& window, const SessionWorld& world)
     sinceRunEnded_.start();
 }
 
-int SessionChecks::RunningConversions() {
-    int count = 0;
+QList<qint64> ChildConversions(bool outputChecks) {
+    QList<qint64> found;
     const QString self = QString::number(getpid());
     for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         if (pid.toLongLong() <= 0 || ParentOf(pid) != self.toLongLong())
@@ -115,10 +115,15 @@ int SessionChecks::RunningConversions() {
             continue;
         // A probe reads one file: "-i PATH", and "-videoend" for an output check.
         const bool probe = words.size() <= 4 && words.value(1) == QLatin1String("-i");
-        if (!probe)
-            ++count;
+        const bool check = probe && words.contains(QLatin1String("-videoend"));
+        if (outputChecks ? check : !probe)
+            found << pid.toLongLong();
     }
-    return count;
+    return found;
+}
+
+int SessionChecks::RunningConversions() {
+    return static_cast<int>(ChildConversions(false).size());
 }
 
 QString SessionChecks::AfterAction() {

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QString>
 
+#include <QList>
+
 class MainWindow;
 class SessionWorld;
 
@@ -52,3 +54,7 @@ class SessionChecks {
     QSet<QString> verified_;
     QElapsedTimer sinceRunEnded_;  // valid while no run goes
 };
+
+// The program's child processes that convert (outputChecks false) or that check an output
+// (true), by process number.
+QList<qint64> ChildConversions(bool outputChecks);

@@ -18,6 +18,7 @@
 #include "preview/cutter_window.h"
 #include "sources/job_list.h"
 #include "tests/gui/session/session_checks.h"
+#include "tests/gui/session/session_holds.h"
 #include "tests/gui/session/session_world.h"
 #include "tests/gui/support/window_session.h"
 
@@ -40,7 +41,8 @@ class Session {
           setup_(setup),
           actions_(actions),
           checks_(w_, world),
-          target_{w_, s.prompts, world} {
+          holds_(w_, world),
+          target_{w_, s.prompts, world, &holds_} {
         // A wrong status may last only until the next progress line: some rules are checked
         // at the moment the list changes too, not only after each action.
         QObject::connect(w_.Jobs().View()->model(), &QAbstractItemModel::dataChanged, &w_,
@@ -88,6 +90,8 @@ class Session {
         if (!result_.failed) {
             if (const QString problem = checks_.AfterAction(); !problem.isEmpty())
                 Fail(problem);
+            else if (const QString lost = holds_.HandOversKept(); !lost.isEmpty())
+                Fail(lost);
         }
         if (!result_.failed && settleBeforeCheck_) {
             settleBeforeCheck_ = false;
@@ -187,6 +191,7 @@ class Session {
     const SessionSetup& setup_;
     const SessionActions& actions_;
     SessionChecks checks_;
+    SessionHolds holds_;
     ActionTarget target_;
     SessionResult result_;
     QEventLoop loop_;

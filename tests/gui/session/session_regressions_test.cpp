@@ -30,6 +30,21 @@ class SessionRegressionsTest : public QObject {
             << "video-converter" << 2
             << "AddFiles:52085@388 AddIfo:1299@1402 Convert:35211@1081 Menu:59593@846 "
                "PauseRun:62656@0";
+        // Held moments, each a few hundred milliseconds in a real session. An output check
+        // held while the run is stopped and started again.
+        QTest::newRow("a late output check meets Stop and a new run")
+            << "video-converter" << 1
+            << "AddFiles:1@0 Convert:0@300 Hold:3201@0 Wait:1500@0 StopRun:0@0 Convert:0@100 "
+               "Wait:2400@0 Wait:2400@0";
+        // Encoders held near the end of their jobs while the run pauses, goes on and stops.
+        QTest::newRow("a job's end held under Pause and Stop")
+            << "video-converter" << 2
+            << "AddFiles:3@0 Convert:0@200 Hold:3000@0 Wait:1500@0 PauseRun:0@0 PauseRun:0@300 "
+               "StopRun:0@300 Wait:2000@0";
+        // Later starts' files given to a window busy for less, then for more, than the
+        // sender waits: taken once, then taken back and never added.
+        QTest::newRow("a hand-over to a busy window is kept or taken back")
+            << "video-converter" << 1 << "Hold:2000@0 Wait:1500@0 Hold:3602@0 Wait:2000@0";
     }
 
     void sequence() {
