@@ -13,6 +13,13 @@
 #include "cli_support.h"
 #include "test_support.h"
 
+// Readable texts in failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
 namespace clitest {
 namespace {
 
