@@ -18,17 +18,13 @@ class SingleJobHost : public RunHost {
     JobTemplate BuildJob(int) override { return job_; }
     void ShowProgress(int, const QString&) override {}
     void ConvertingChanged(bool) override {}
+    void PausedChanged(bool) override {}
     void RunCompleted() override { completed = true; }
     void ShowInformation(const QString&) override {}
-    bool HoldForSpace(const QString& text) override {
-        spaceNote = text;
-        return true;
-    }
-    void PausedChanged(bool isPaused) override { paused = isPaused; }
+    // No one to make room: the row fails, as in the headless command.
+    bool HoldForSpace(const QString&) override { return false; }
 
     QString status;
-    QString spaceNote;  // the last word of too little space
-    bool paused = false;
     bool completed = false;
 
   private:
