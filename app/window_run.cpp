@@ -148,7 +148,7 @@ void WindowRun::SetOutputOfRow(uint64_t rowKey, const QString& path) {
 }
 
 void WindowRun::ShowProgress(int value, const QString& statusLine) {
-    statusLine_ = timeLeft_.isEmpty() ? statusLine : timeLeft_;
+    statusLine_ = !spaceNote_.isEmpty() ? spaceNote_ : timeLeft_.isEmpty() ? statusLine : timeLeft_;
     window_.SetConvertBar(value);
 }
 
@@ -158,6 +158,8 @@ void WindowRun::ConvertingChanged(bool converting) {
 }
 
 void WindowRun::PausedChanged(bool paused) {
+    if (!paused)
+        spaceNote_.clear();
     if (QAction* pause = window_.MenuAction(keys::kActionsMenu, keys::kPauseItem))
         pause->setText(paused ? QStringLiteral("Continue") : QStringLiteral("Pause"));
 }
@@ -180,6 +182,14 @@ void WindowRun::RunCompleted() {
 
 void WindowRun::ShowInformation(const QString& text) {
     window_.Prompts().Information(&window_, text);
+}
+
+bool WindowRun::HoldForSpace(const QString& text) {
+    // The hint line says so while the run holds; Continue looks again.
+    spaceNote_ = text;
+    statusLine_ = text;
+    window_.ShowHintText(text);
+    return true;
 }
 
 qint64 WindowRun::RowSeconds(int row) const {

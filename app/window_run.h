@@ -41,6 +41,7 @@ class WindowRun : public QObject, private RunHost {
     void PausedChanged(bool paused) override;
     void RunCompleted() override;
     void ShowInformation(const QString& text) override;
+    bool HoldForSpace(const QString& text) override;
     qint64 RowSeconds(int row) const override;
     void SetWrittenSizeOfRow(uint64_t rowKey, qint64 bytes) override;
     void SetOutputOfRow(uint64_t rowKey, const QString& path) override;
@@ -55,5 +56,6 @@ class WindowRun : public QObject, private RunHost {
     QSystemTrayIcon* tray_ = nullptr;
     QString statusLine_;
     QString timeLeft_;
+    QString spaceNote_;   // why the run holds, until it goes on
     QString plainTitle_;  // the window title without the share, while a run shows it
 };

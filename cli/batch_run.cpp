@@ -7,6 +7,7 @@
 #include "cli/progress_printer.h"
 #include "convert/row_job.h"
 #include "convert/run_control.h"
+#include "convert/run_names.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ class BatchRun::Host : public RunHost {
     void PausedChanged(bool) override {}
     void RunCompleted() override {}
     void ShowInformation(const QString&) override {}
+    // Nobody is there to make room: the row fails with the words and the rest go on.
+    bool HoldForSpace(const QString&) override { return false; }
 
   private:
     BatchRun& run_;
@@ -116,6 +119,17 @@ JobTemplate BatchRun::JobOf(int index) {
 }
 
 int BatchRun::DryRun() {
+    // The names the run would give, as its run control gives them: each job's in turn, every
+    // earlier job's name taken as if its file were there.
+    std::vector<JobTemplate> jobs(rows_.size());
+    QSet<QString> plainNames;
+    for (int i = 0; i < static_cast<int>(rows_.size()); ++i)
+        if (rows_[i].problem.isEmpty()) {
+            jobs[i] = JobOf(i);
+            plainNames.insert(RunNames::PlainName(jobs[i]));
+        }
+    RunNames names;
+    names.Begin(std::move(plainNames));
     int problems = 0;
     for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
         if (!rows_[i].problem.isEmpty()) {
@@ -123,7 +137,8 @@ int BatchRun::DryRun() {
             ++problems;
             continue;
         }
-        const JobTemplate job = JobOf(i);
+        JobTemplate& job = jobs[i];
+        job.TargetFile = names.Reserve(job, OutputNameExists);
         printer_.Planned(i + 1, rows_[i].label, job.TargetFile, CommandLine(job),
                          QStringList{job.EncoderPath} + ArgumentList(job));
     }
@@ -153,7 +168,9 @@ void BatchRun::JobStatus(int index, const QString& status) {
 }
 
 void BatchRun::JobEnded(int index, const QString& status) {
-    if (outcomes_[index] != Outcome::Running)
+    // A row may fail before its job starts (no room for its output).
+    const bool failedUnstarted = outcomes_[index] == Outcome::Pending && status == kFailed;
+    if (outcomes_[index] != Outcome::Running && !failedUnstarted)
         return;
     // An encoder that heard the terminal's Ctrl+C itself ends before we stop it.
     if (status == kStop || (signal_ != 0 && status == kFailed)) {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "profiles/estimates.h"
 #include "profiles/profile_table.h"
@@ -31,9 +32,13 @@ QString SafeName(QString name) {
     return name;
 }
 
-// The longest file name the folder takes, in bytes (255 on most Linux file systems).
+// The longest file name the folder takes, in bytes (255 on most Linux file systems). A folder
+// not made yet will be made on the file system of the nearest folder that is there.
 int NameMax(const QString& folder) {
-    const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    QString there = QDir::cleanPath(folder);
+    while (!QFileInfo(there).isDir() && QFileInfo(there).path() != there)
+        there = QFileInfo(there).path();
+    const long limit = ::pathconf(QFile::encodeName(there).constData(), _PC_NAME_MAX);
     return limit > 0 ? static_cast<int>(limit) : 255;
 }
 
@@ -60,6 +65,18 @@ JobTemplate CommonJob(const JobInputs& in, const QString& encoderPath,
     if (IsDiscProfile(ProfileOf(in)))
         job.AspectOption.clear();
     return job;
+}
+
+// The output's name, what it is named after, and its estimated size (DurationSeconds set).
+void NameOutput(JobTemplate& job, const QString& folder, const QString& caption,
+                const JobInputs& in) {
+    job.OutputFolder = folder;
+    job.OutputCaption = caption;
+    job.OutputExtension = in.profile->OutputExtension();
+    job.TargetFile = FreeOutputName(folder, caption, job.OutputExtension);
+    const qint64 kbit = EstimateTotalBitrate(*in.profile, ValuesOfSource(in.source), in.dvdEdition);
+    job.EstimatedBytes =
+        std::max<qint64>(0, kbit) * 1000 / 8 * std::max<qint64>(0, job.DurationSeconds);
 }
 
 }  // namespace
@@ -169,7 +186,16 @@ QString OutputFolderOf(const QString& folderText) {
     return folder;
 }
 
+bool OutputNameExists(const QString& path) {
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
+
 QString FreeOutputName(const QString& folder, const QString& caption, const QString& extension) {
+    return FreeOutputName(folder, caption, extension, OutputNameExists);
+}
+
+QString FreeOutputName(const QString& folder, const QString& caption, const QString& extension,
+                       const std::function<bool(const QString&)>& taken) {
     const QString base = SafeName(caption);
     // A long title (78 CJK characters are 234 bytes) is cut to fit the folder's limit, never
     // the extension or the number that keeps the name free.
@@ -179,9 +205,13 @@ QString FreeOutputName(const QString& folder, const QString& caption, const QStr
     };
     const int dot = base.lastIndexOf(QLatin1Char('.'));
     QString candidate = fitted(dot > 0 ? base.left(dot) : base, extension);
-    for (int n = 1; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
+    for (int n = 1; taken(candidate); ++n)
         candidate = fitted(base, QLatin1Char('_') + QString::number(n) + extension);
     return candidate;
+}
+
+QString PlainOutputName(const QString& folder, const QString& caption, const QString& extension) {
+    return FreeOutputName(folder, caption, extension, [](const QString&) { return false; });
 }
 
 QString EncoderPartFile(const QString& target, qint64 processId) {
@@ -209,9 +239,7 @@ JobTemplate BuildFileJob(const JobInputs& in, const QString& encoderPath,
     job.DurationSeconds = ParseClock(in.source.DurationText);
     job.SourceHasVideo = !in.source.VideoFormat.isEmpty();
     job.SourceHasAudio = !in.source.AudioFormat.isEmpty();
-    const QString folder = OutputFolderOf(in.outputFolderText);
-    QDir().mkpath(folder);
-    job.TargetFile = FreeOutputName(folder, in.caption, in.profile->OutputExtension());
+    NameOutput(job, OutputFolderOf(in.outputFolderText), in.caption, in);
     return job;
 }
 
@@ -232,9 +260,7 @@ JobTemplate BuildDvdJob(const JobInputs& in, const QString& encoderPath,
     const int cut = qMax(base.lastIndexOf(QLatin1Char('\\')), base.lastIndexOf(QLatin1Char(':')));
     if (cut >= 0)
         base = base.mid(cut + 1);
-    const QString folder = OutputFolderOf(in.outputFolderText);
-    QDir().mkpath(folder);
-    job.TargetFile = FreeOutputName(folder, base, in.profile->OutputExtension());
+    NameOutput(job, OutputFolderOf(in.outputFolderText), base, in);
     return job;
 }
 

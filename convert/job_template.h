@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "probe/probe_report.h"
 #include "profiles/profile_selection.h"
@@ -26,6 +27,14 @@ struct JobTemplate {
     QString ChannelOption;
     QString AspectOption;
     QString LengthOption;
+    // What the output is named after, so that a run can give its rows' outputs names
+    // together (empty for a job made by hand: its TargetFile stands).
+    QString OutputFolder;  // absolute, with a separator at its end
+    QString OutputCaption;
+    QString OutputExtension;
+    // The output's size as the profile's bit rate over DurationSeconds makes it; 0 when the
+    // length is unknown.
+    qint64 EstimatedBytes = 0;
 };
 
 // What a job is made from: the chosen profile and lists, and the row.
@@ -40,8 +49,8 @@ struct JobInputs {
 };
 
 // Fills every option of a file job (source = the row's file) or a DVD job
-// (source = the row's range of the disc). Creates the output folder and
-// picks an output name that no file has yet.
+// (source = the row's range of the disc). Picks an output name that no file
+// has yet; creates nothing (the run makes the folder when a job starts).
 JobTemplate BuildFileJob(const JobInputs& in, const QString& encoderPath,
                          const QString& programFolder);
 JobTemplate BuildDvdJob(const JobInputs& in, const QString& encoderPath,
@@ -68,8 +77,16 @@ QString OutputFolderOf(const QString& folderText);
 
 // What the size and quality choices of a profile read from a row's source.
 SourceValues ValuesOfSource(const SourceInfo& info);
-// First candidate base + extension, then base_1, base_2, ... while taken.
+// First candidate base + extension, then base_1, base_2, ... while taken (by a file or a link
+// of that name, or as the taken function says). Names are cut to the folder's limit by whole
+// characters, never the number or the extension.
 QString FreeOutputName(const QString& folder, const QString& caption, const QString& extension);
+QString FreeOutputName(const QString& folder, const QString& caption, const QString& extension,
+                       const std::function<bool(const QString&)>& taken);
+// The first candidate of FreeOutputName: the name the caption gives when nothing has it yet.
+QString PlainOutputName(const QString& folder, const QString& caption, const QString& extension);
+// A file or a link (even a dangling one) of that name is there.
+bool OutputNameExists(const QString& path);
 // The hidden file an encoder with this process id writes the target to until
 // the output is complete (".NAME.PID.RANDOM.part" beside the target); empty
 // when there is none.

@@ -1,7 +1,8 @@
 #include "run_control.h"
 
+#include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QStorageInfo>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
@@ -21,8 +22,14 @@ QString ProfileKeyOf(const JobTemplate& job) {
     return (job.FormatOption + job.SizeOption + job.VideoRateOption).simplified();
 }
 
-bool NameTaken(const QString& path) {
-    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+constexpr qint64 kMegabyte = 1024 * 1024;
+// Room kept free beyond a job's estimated size: estimates are rough, and the folder is not
+// the job's alone.
+constexpr qint64 kSpaceMargin = 50 * kMegabyte;
+
+qint64 FreeBytesOf(const QString& folder) {
+    const QStorageInfo storage(folder);
+    return storage.isValid() && storage.isReady() ? storage.bytesAvailable() : -1;
 }
 }  // namespace
 
@@ -41,7 +48,7 @@ struct RunControl::ActiveJob {
 };
 
 RunControl::RunControl(RunHost* host, bool dvdEdition, QObject* parent)
-    : QObject(parent), host_(host), dvdEdition_(dvdEdition) {
+    : QObject(parent), host_(host), dvdEdition_(dvdEdition), freeSpace_(FreeBytesOf) {
     cores_ = std::max(1, QThread::idealThreadCount());
     clock_.start();
     startPhaseTimer_.setInterval(1000);
@@ -85,7 +92,13 @@ bool RunControl::Start() {
     jobsStarted_ = 0;
     endedSeconds_ = 0;
     slots_ = JobsAtOnce(atOnce_, cores_);
+    // Every row's own name is known before the first job takes one.
+    QSet<QString> plainNames;
+    for (int row = NextRowToConvert(0); row < host_->RowCount(); row = NextRowToConvert(row + 1))
+        plainNames.insert(RunNames::PlainName(host_->BuildJob(row)));
+    names_.Begin(std::move(plainNames));
     encoderActive_ = true;
+    heldForSpace_ = false;
     running_ = true;
     host_->ConvertingChanged(true);
     FillSlots();
@@ -109,7 +122,7 @@ void RunControl::FillSlots() {
             return;
         }
         // A paused run starts no encoder until it continues.
-        if (!encoderActive_ || static_cast<int>(active_.size()) >= slots_)
+        if (!encoderActive_ || heldForSpace_ || static_cast<int>(active_.size()) >= slots_)
             return;
         JobTemplate job = host_->BuildJob(row);
         const JobLoad load = LoadOfJob(job);
@@ -118,7 +131,23 @@ void RunControl::FillSlots() {
             loads << other->load;
         if (!MayStartBeside(atOnce_, cores_, load, loads))
             return;
+        QDir().mkpath(QFileInfo(job.TargetFile).absolutePath());
+        const QString shortage = SpaceShortage(job);
+        if (!shortage.isEmpty() && host_->HoldForSpace(shortage)) {
+            heldForSpace_ = true;
+            host_->PausedChanged(true);
+            return;
+        }
         ReserveTarget(job);
+        if (!shortage.isEmpty()) {
+            const uint64_t rowKey = host_->RowKey(row);
+            // An earlier job's check of this row no longer speaks for it.
+            lastJobOfRow_[rowKey] = ++jobSerial_;
+            nextRow_ = row + 1;
+            host_->RowFailed(rowKey, shortage);
+            MarkRow(rowKey, false, true);
+            continue;
+        }
         profileKey_ = ProfileKeyOf(job);
         // A job that may run beside others keeps to its share of the cores; one that runs
         // alone (one at a time, or a whole job under Auto) has them all.
@@ -155,30 +184,21 @@ void RunControl::FillSlots() {
     }
 }
 
-void RunControl::ReserveTarget(JobTemplate& job) const {
-    QSet<QString> taken;
-    for (const auto& active : active_)
-        taken.insert(active->job.TargetFile);
-    if (!taken.contains(job.TargetFile))
-        return;
-    // Another job writes that name (its file appears only when it is complete): number
-    // on from it the way free names are numbered.
-    const QFileInfo info(job.TargetFile);
-    const QString extension = info.suffix().isEmpty() ? QString() : '.' + info.suffix();
-    QString stem = info.completeBaseName();
-    int n = 1;
-    static const QRegularExpression numbered(QStringLiteral("^(.*)_(\\d+)$"));
-    if (const QRegularExpressionMatch m = numbered.match(stem); m.hasMatch()) {
-        stem = m.captured(1);
-        n = m.captured(2).toInt() + 1;
-    }
-    for (;; ++n) {
-        const QString candidate = info.path() + '/' + stem + '_' + QString::number(n) + extension;
-        if (!taken.contains(candidate) && !NameTaken(candidate)) {
-            job.TargetFile = candidate;
-            return;
-        }
-    }
+void RunControl::ReserveTarget(JobTemplate& job) {
+    // Jobs at once choose before any of their files is there: the run's names keep them apart.
+    job.TargetFile = names_.Reserve(job, OutputNameExists);
+}
+
+QString RunControl::SpaceShortage(const JobTemplate& job) const {
+    const QString folder = QFileInfo(job.TargetFile).absolutePath();
+    const qint64 free = freeSpace_ ? freeSpace_(folder) : -1;
+    const qint64 needed = std::max<qint64>(0, job.EstimatedBytes) + kSpaceMargin;
+    if (free < 0 || free >= needed)
+        return {};
+    return QStringLiteral("Not enough space in %1: %2 MB free, about %3 MB needed")
+        .arg(QDir::toNativeSeparators(folder))
+        .arg(free / kMegabyte)
+        .arg((needed + kMegabyte - 1) / kMegabyte);
 }
 
 void RunControl::StartRunner(ActiveJob& active) {
@@ -267,11 +287,14 @@ void RunControl::ShowBatch() {
         speeds << active->pace.Speed();
     }
     int waitingRows = 0;
+    bool waitingUnknown = false;  // a waiting row of unknown length
     double waitingSeconds = 0;
     for (int row = NextRowToConvert(nextRow_); row < host_->RowCount();
          row = NextRowToConvert(row + 1)) {
         ++waitingRows;
-        waitingSeconds += static_cast<double>(std::max<qint64>(0, host_->RowSeconds(row)));
+        const qint64 seconds = host_->RowSeconds(row);
+        waitingUnknown = waitingUnknown || seconds <= 0;
+        waitingSeconds += static_cast<double>(std::max<qint64>(0, seconds));
     }
     total += waitingSeconds;
     const int jobs = jobsStarted_ + waitingRows;
@@ -281,8 +304,11 @@ void RunControl::ShowBatch() {
                                 : (jobs > 0 ? ended * 10000 / jobs : 0);
     QString text;
     if (!active_.empty()) {
-        const double allLeft =
-            BatchSecondsLeft(lefts, speeds, waitingSeconds, cost, static_cast<int>(active_.size()));
+        // No time for all while a row's length, and so its share of it, is unknown.
+        const double allLeft = waitingUnknown
+                                   ? -1
+                                   : BatchSecondsLeft(lefts, speeds, waitingSeconds, cost,
+                                                      static_cast<int>(active_.size()));
         text = TimeLeftText(active_.back()->ordinal, jobs, lefts.last(), allLeft);
     }
     host_->ShowTimeLeft(std::clamp(share, 0, 10000), text);
@@ -382,6 +408,7 @@ void RunControl::EndRunOnceChecked() {
 void RunControl::EndRun() {
     running_ = false;
     encoderActive_ = true;
+    heldForSpace_ = false;
     startPhaseTimer_.stop();
     host_->PausedChanged(false);
     host_->ConvertingChanged(false);
@@ -412,6 +439,7 @@ void RunControl::Stop() {
     }
     active_.clear();
     encoderActive_ = true;
+    heldForSpace_ = false;
     host_->PausedChanged(false);
     lastStatusLine_.clear();
     host_->ShowProgress(0, lastStatusLine_);
@@ -426,6 +454,13 @@ void RunControl::PauseOrContinue() {
     // Not during a DVD job's start phase: there is nothing to pause yet.
     if (!running_ || startPhaseTimer_.isActive())
         return;
+    if (heldForSpace_) {
+        // The running jobs went on; the next one looks at the folder's space again.
+        heldForSpace_ = false;
+        host_->PausedChanged(false);
+        FillSlots();
+        return;
+    }
     const qint64 now = clock_.elapsed();
     if (encoderActive_) {
         bool paused = false;

@@ -9,11 +9,13 @@
 #include <QTimer>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "convert/at_once.h"
 #include "convert/job_template.h"
+#include "convert/run_names.h"
 #include "convert/time_left.h"
 #include "probe/probe_source.h"
 
@@ -46,6 +48,11 @@ class RunHost {
     // The last row is done and the run was not stopped: time for the finish action.
     virtual void RunCompleted() = 0;
     virtual void ShowInformation(const QString& text) = 0;
+    // The output folder has too little room for the next job: text says how much is free and
+    // about how much the job needs. True: the run holds as paused (running jobs go on, nothing
+    // new starts) while the host shows text, and Continue looks again; false (nobody there to
+    // make room): that row fails with text as its reason and the run goes on.
+    virtual bool HoldForSpace(const QString& text) = 0;
 
     // The length of a row's source in seconds, 0 when unknown: the batch's share done and
     // its time left are weighed by it.
@@ -74,16 +81,20 @@ class RunControl : public QObject {
     void SetAtOnce(int atOnce) { atOnce_ = atOnce; }
     // The cores jobs side by side share (the machine's unless set).
     void SetCores(int cores) { cores_ = qMax(1, cores); }
+    // The bytes free in a folder, -1 when unknown (the file system's own count unless set).
+    void SetFreeSpaceFunction(std::function<qint64(const QString&)> freeSpace) {
+        freeSpace_ = std::move(freeSpace);
+    }
 
     // Starts a run; false when nothing was started.
     bool Start();
     // Stops every running encoder; their rows say "Stop".
     void Stop();
-    // Pauses every running encoder, or lets them continue.
+    // Pauses every running encoder, or lets them continue; a run held for space looks again.
     void PauseOrContinue();
 
     bool Running() const { return running_; }
-    bool Paused() const { return !encoderActive_; }
+    bool Paused() const { return !encoderActive_ || heldForSpace_; }
     // The row and job started last.
     int CurrentRow() const { return currentRow_; }
     const JobTemplate& Job() const { return job_; }
@@ -121,8 +132,11 @@ class RunControl : public QObject {
     bool OneAtATime() const { return JobsAtOnce(atOnce_, cores_) == 1; }
     // The next row this run converts from `row` on; RowCount() when none is left.
     int NextRowToConvert(int row) const;
-    // A free name for the job's output that no running job has taken either.
-    void ReserveTarget(JobTemplate& job) const;
+    // The job's output name as the run's names give it.
+    void ReserveTarget(JobTemplate& job);
+    // Why the job's output folder has too little room for it; empty when it has enough or
+    // its free space is unknown.
+    QString SpaceShortage(const JobTemplate& job) const;
     void ShowBatch();
     void RetireRunner(std::unique_ptr<ProcessRunner> runner);
 
@@ -133,6 +147,9 @@ class RunControl : public QObject {
     int slots_ = 1;  // most jobs side by side in this run
     bool running_ = false;
     bool encoderActive_ = true;
+    bool heldForSpace_ = false;  // nothing new starts until Continue finds room
+    std::function<qint64(const QString&)> freeSpace_;
+    RunNames names_;
     int currentRow_ = 0;  // the row of the job started last
     int nextRow_ = 0;     // the next row to look at
     int runNumber_ = 0;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -14,6 +15,7 @@
 #include "app/message_catalogue.h"
 #include "convert/run_control.h"
 #include "skin/image_button.h"
+#include "skin/skin_surface.h"
 #include "sources/job_list.h"
 #include "tests/gui/support/environment_guard.h"
 #include "tests/gui/support/test_program_folder.h"
@@ -70,6 +72,7 @@ class RunTest : public QObject {
     void aBrokenSourceFailsAndTheRunGoesOn();
     void anOutputMissingWhatTheJobPromisedFails();
     void pauseHoldsTheEncoderAndContinueResumes();
+    void tooLittleSpaceHoldsTheRunUntilContinueFindsRoom();
     void stopMarksTheRowAndLeavesNoEncoder();
     void lateOutputChecksMarkOnlyTheirOwnRows();
     void closingDuringARunAsksFirst();
@@ -220,6 +223,40 @@ void RunTest::pauseHoldsTheEncoderAndContinueResumes() {
     QTRY_VERIFY_WITH_TIMEOUT(Status(w, 0) != held, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!w.state.Converting, 120000);
     QCOMPARE(Status(w, 0), QString("Finish"));
+}
+
+void RunTest::tooLittleSpaceHoldsTheRunUntilContinueFindsRoom() {
+    QTemporaryDir out;
+    auto s = Start(folder_, out.path());
+    MainWindow& w = *s->window;
+    Add(w, s->prompts, {media_.filePath("clip.avi")});
+    qint64 freeBytes = 10 * 1048576;
+    w.Run()->SetFreeSpaceFunction([&freeBytes](const QString&) { return freeBytes; });
+    w.Runner().Start();
+    const QRegularExpression words("^Not enough space in " +
+                                   QRegularExpression::escape(QDir::cleanPath(out.path())) +
+                                   ": 10 MB free, about (\\d+) MB needed$");
+    auto hint = [&w] { return w.Skin()->Object("hint")->Text(); };
+    const QRegularExpressionMatch said = words.match(hint());
+    QVERIFY2(said.hasMatch(), qPrintable(hint()));
+    QVERIFY(said.captured(1).toInt() > 50);  // the job's estimate over the margin
+    QVERIFY(w.state.Converting);
+    QCOMPARE(w.MenuAction("zm_pop_actions", "Pause1")->text(), QString("Continue"));
+    // Continue while there is still no room: the run holds again.
+    w.MenuAction("zm_pop_actions", "Pause1")->trigger();
+    QTest::qWait(1000);
+    QVERIFY2(words.match(hint()).hasMatch(), qPrintable(hint()));
+    QCOMPARE(w.MenuAction("zm_pop_actions", "Pause1")->text(), QString("Continue"));
+    QVERIFY(w.Run()->EncoderProcessIds().isEmpty());
+    QCOMPARE(Status(w, 0), QString("Status"));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    freeBytes = 10LL * 1024 * 1048576;
+    w.MenuAction("zm_pop_actions", "Pause1")->trigger();
+    QCOMPARE(w.MenuAction("zm_pop_actions", "Pause1")->text(), QString("Pause"));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state.Converting, 60000);
+    QCOMPARE(Status(w, 0), QString("Finish"));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"clip.avi"});
 }
 
 void RunTest::stopMarksTheRowAndLeavesNoEncoder() {

@@ -21,6 +21,8 @@ class SingleJobHost : public RunHost {
     void PausedChanged(bool) override {}
     void RunCompleted() override { completed = true; }
     void ShowInformation(const QString&) override {}
+    // No one to make room: the row fails, as in the headless command.
+    bool HoldForSpace(const QString&) override { return false; }
 
     QString status;
     bool completed = false;

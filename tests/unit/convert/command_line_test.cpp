@@ -90,7 +90,8 @@ TEST(CommandLine, PathsWithBlanksAreQuotedInTheTextAndWholeInTheArguments) {
     const QString line = CommandLine(job);
     EXPECT_TRUE(line.startsWith("\"/opt/my vc/register.dat\" -y  -i \"/home/me/summer trip.mov\""));
     EXPECT_TRUE(line.endsWith("-sn \"" + folder + "/summer trip.avi\""));
-    EXPECT_TRUE(QDir(folder).exists());  // the output folder is made
+    // Building a job makes nothing (a dry run builds them too): the run makes the folder.
+    EXPECT_FALSE(QDir(folder).exists());
     const QStringList args = ArgumentList(job);
     EXPECT_EQ(args[2], "/home/me/summer trip.mov");
     EXPECT_EQ(args.last(), folder + "/summer trip.avi");
