@@ -275,16 +275,17 @@ JournalScan JournalFile::ClaimEnded() {
         const QString original = writer + kJournalSuffix;
         const QString path = dir.filePath(name);
         if (claimer.isEmpty()) {
-            std::optional<bool> held = LockHeld(folder_, writer);
-            if (!held) {
-                // No lock file: a journal of an older version, told by its process.
-                ListJournal header;
-                ReadJournal(path, &header);
-                held = WriterRunning(header.writerPid, header.writerStart);
-            }
-            if (*held)
+            if (LockHeld(folder_, writer).value_or(false))
                 continue;
-        } else if (claimer == base_ || LockHeld(folder_, claimer).value_or(false)) {
+            // No lock held: the writer is gone, unless it is this very process (another
+            // window of it, gone without a close) or, for a journal of an older version
+            // without a lock file, a process that runs.
+            ListJournal header;
+            ReadJournal(path, &header);
+            if (WriterRunning(header.writerPid, header.writerStart))
+                continue;
+        } else if (claimer.section('.', -2, -2).toLongLong() == writerPid_ ||
+                   LockHeld(folder_, claimer).value_or(false)) {
             continue;  // being restored by a window that runs
         }
         // One rename: of two windows, only one takes the journal.
