@@ -1,5 +1,6 @@
 // Ctrl+C at the moments of a run that are over quickly, held there by the encoder's report
-// hold (REGISTER_DAT_HOLD_FOLDER): while a folder's files are probed.
+// hold (REGISTER_DAT_HOLD_FOLDER): while a folder's files are probed, and while a finished
+// job's output is checked.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -84,6 +85,45 @@ TEST(CliSignals, InterruptWhileAFolderIsProbedIsAnsweredAtOnce) {
     EXPECT_EQ(summary[QStringLiteral("jobs")].toInt(), 3);
     EXPECT_EQ(summary[QStringLiteral("notStarted")].toInt(), 3);
     EXPECT_TRUE(QDir(Q(out.Path())).isEmpty());
+}
+
+TEST(CliSignals, InterruptDuringAFinishedJobsOutputCheckCountsTheJobFinished) {
+    TempDir sources, out, hold;
+    const QString source = Q(sources / "short.mp4");
+    ASSERT_TRUE(QFile::copy(Q(MediaFixture("clip.mp4")), source));
+    // Profile 2 writes short.avi; the source's own probe (short.mp4) is not held.
+    const QString output = Q(out / "short.avi");
+    const QString held = Q(hold / "short.avi.held");
+    QFile(Q(hold / "short.avi.hold")).open(QIODevice::WriteOnly);
+    QProcess cli;
+    StartHeld(cli, hold,
+              {QStringLiteral("--profile"), QStringLiteral("2"), QStringLiteral("--output"),
+               Q(out.Path()), source});
+    ASSERT_TRUE(WaitWhileRunning(
+        cli, [&] { return QFileInfo::exists(held); }, 120000))
+        << cli.readAllStandardError().toStdString();
+
+    ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+    // Once the command has heard the signal, the check goes on.
+    QByteArray err;
+    WaitWhileRunning(
+        cli,
+        [&] {
+            err += cli.readAllStandardError();
+            return err.contains("stopping;");
+        },
+        5000);
+    QFile::remove(held);
+    ASSERT_TRUE(cli.state() == QProcess::NotRunning || cli.waitForFinished(10000));
+    err += cli.readAllStandardError();
+    EXPECT_EQ(cli.exitCode(), 128 + SIGINT) << err.toStdString();
+    const QByteArray printed = cli.readAllStandardOutput();
+    EXPECT_TRUE(printed.contains("\"event\":\"finished\"")) << printed.toStdString();
+    const QJsonObject summary = LastEvent(printed);
+    EXPECT_EQ(summary[QStringLiteral("finished")].toInt(), 1) << printed.toStdString();
+    EXPECT_EQ(summary[QStringLiteral("stopped")].toInt(), 0);
+    EXPECT_EQ(summary[QStringLiteral("signal")].toInt(), SIGINT);
+    EXPECT_TRUE(QFileInfo::exists(output));
 }
 
 }  // namespace
