@@ -195,6 +195,9 @@ int RunConversion(const EncoderOptions& options, StopFlags& stop, Console& conso
     }
     if (ok) {
         ticker.Stop(true);
+        if (const std::string warning = file->Warning(); !warning.empty()) {
+            console.Write(warning + "\n");
+        }
         if (published != options.output) {
             // Another run took the name meanwhile; the program follows the output here.
             console.Write(std::string(kOutputNameLine) + published + "\n");
