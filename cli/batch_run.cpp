@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QRegularExpression>
+#include <QTimer>
+#include <cstdio>
 
 #include "cli/progress_printer.h"
 #include "convert/row_job.h"
@@ -28,6 +30,7 @@ class BatchRun::Host : public RunHost {
 
     bool Start() { return control_.Start(); }
     void Stop() { control_.Stop(); }
+    int OutputsUnchecked() const { return control_.OutputsUnchecked(); }
 
     int RowCount() const override { return static_cast<int>(rows_.size()); }
     bool RowChecked(int) const override { return true; }
@@ -172,10 +175,15 @@ void BatchRun::JobEnded(int index, const QString& status) {
     const bool failedUnstarted = outcomes_[index] == Outcome::Pending && status == kFailed;
     if (outcomes_[index] != Outcome::Running && !failedUnstarted)
         return;
-    // An encoder that heard the terminal's Ctrl+C itself ends before we stop it.
-    if (status == kStop || (signal_ != 0 && status == kFailed)) {
+    if (status == kStop) {
         outcomes_[index] = Outcome::Stopped;
         printer_.Stopped(index + 1, rows_[index].label);
+    } else if (signal_ != 0 && status == kFailed) {
+        // Only a job whose encoder had finished ends after the stop: its output check
+        // failed, perhaps because the signal reached the check too.
+        StoppedWithOutput(index, QStringLiteral("its check failed after the stop (%1)")
+                                     .arg(reasons_[index].isEmpty() ? QStringLiteral("no reason")
+                                                                    : reasons_[index]));
     } else if (status == kFinish) {
         outcomes_[index] = Outcome::Finished;
         printer_.Finished(index + 1, outputs_[index]);
@@ -200,14 +208,17 @@ int BatchRun::Exec() {
     host_ = std::make_unique<Host>(*this, std::move(runnable), settings_.dvdEdition);
     if (host_->RowCount() == 0 || !host_->Start())
         over_ = true;
-    while (!over_)
+    while (!Over())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    for (int i = 0; i < static_cast<int>(outcomes_.size()); ++i)
+        if (outcomes_[i] == Outcome::Running)
+            StoppedWithOutput(i, QStringLiteral("its check had not ended"));
 
     int finished = 0, failed = 0, stopped = 0, notStarted = 0;
     for (Outcome outcome : outcomes_) {
         finished += outcome == Outcome::Finished;
         failed += outcome == Outcome::Failed;
-        stopped += outcome == Outcome::Stopped || outcome == Outcome::Running;
+        stopped += outcome == Outcome::Stopped;
         notStarted += outcome == Outcome::Pending;
     }
     printer_.Summary(finished, failed, stopped, notStarted, signal_);
@@ -216,13 +227,36 @@ int BatchRun::Exec() {
     return failed > 0 || finished < static_cast<int>(rows_.size()) ? 1 : 0;
 }
 
+bool BatchRun::Over() const {
+    if (signal_ == 0)
+        return over_;
+    return !host_ || host_->OutputsUnchecked() == 0 || checkGraceOver_;
+}
+
+void BatchRun::StoppedWithOutput(int index, const QString& why) {
+    outcomes_[index] = Outcome::Stopped;
+    printer_.Stopped(index + 1, rows_[index].label);
+    std::fprintf(stderr, "video-converter-cli: %s is kept; %s\n", qUtf8Printable(outputs_[index]),
+                 qUtf8Printable(why));
+}
+
 void BatchRun::Stop(int signal) {
-    if (signal_ != 0)
+    if (signal_ != 0) {
+        checkGraceOver_ = true;
         return;
+    }
     signal_ = signal;
     // Each stopped encoder removes its part file as it ends; the run control's
     // runners wait for that (or kill and remove it) when the batch goes.
     if (host_)
         host_->Stop();
     over_ = true;
+    // The outputs of jobs whose encoder has finished are complete: their checks, a short
+    // probe each, may still end in time to count those jobs as finished.
+    if (host_ && host_->OutputsUnchecked() > 0) {
+        std::fprintf(stderr,
+                     "video-converter-cli: stopping; %d finished output(s) in their check\n",
+                     host_->OutputsUnchecked());
+        QTimer::singleShot(kCheckGraceMs, this, [this] { checkGraceOver_ = true; });
+    }
 }

@@ -45,8 +45,11 @@ class BatchRun : public QObject {
     // Runs every job and prints the summary; the exit status: 0 when every
     // job finished, 1 when one failed, 128 + the signal that stopped the run.
     int Exec();
-    // Stops the running jobs (their part files go) and ends the run.
+    // Stops the running jobs (their part files go) and ends the run. A job whose encoder
+    // has finished keeps its output, whose check may end first (within kCheckGraceMs) to
+    // count the job as finished; a second signal ends the run at once.
     void Stop(int signal);
+    static constexpr int kCheckGraceMs = 400;
 
   private:
     class Host;
@@ -56,6 +59,9 @@ class BatchRun : public QObject {
     void JobOutput(int index, const QString& output);
     void JobStatus(int index, const QString& status);
     void JobEnded(int index, const QString& status);
+    bool Over() const;
+    // A stopped job whose output stays: what the row's end is told, and why.
+    void StoppedWithOutput(int index, const QString& why);
 
     std::vector<BatchRow>& rows_;
     BatchSettings settings_;
@@ -66,4 +72,5 @@ class BatchRun : public QObject {
     std::vector<QString> outputs_;
     int signal_ = 0;
     bool over_ = false;
+    bool checkGraceOver_ = false;
 };

@@ -39,7 +39,16 @@ void BatchSources::Refuse(const QString& path, const QString& problem) {
     rows_.push_back(std::move(row));
 }
 
+void BatchSources::Stop() {
+    stopped_ = true;
+    probe_.Cancel();
+    if (probeWait_)
+        probeWait_->quit();
+}
+
 void BatchSources::Add(const QString& path) {
+    if (stopped_)
+        return;
     const QFileInfo info(path);
     if (!info.exists())
         Refuse(path, QStringLiteral("no such file or folder"));
@@ -58,11 +67,16 @@ void BatchSources::Add(const QString& path) {
 void BatchSources::AddFile(const QString& path) {
     probe_.Start(encoderPath_, programFolder_, path);
     if (probe_.Running()) {
+        // The quit signals are heard here too: Stop ends this wait without the probe.
         QEventLoop wait;
         QObject::connect(&probe_, &ProbeSource::Finished, &wait, &QEventLoop::quit);
-        if (probe_.Running())
+        probeWait_ = &wait;
+        if (probe_.Running() && !stopped_)
             wait.exec();
+        probeWait_ = nullptr;
     }
+    if (stopped_)
+        return;
     const std::optional<SourceInfo> record = MakeSourceRecord(path, probe_.Report());
     if (!record) {
         Refuse(path, QStringLiteral("not a media file the program can read"));
@@ -83,6 +97,8 @@ void BatchSources::AddFolder(const QString& path) {
         dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     bool any = false;
     for (const QString& name : entries) {
+        if (stopped_)
+            return;
         if (!IsFolderVideoName(name))
             continue;
         any = true;

@@ -10,6 +10,7 @@
 
 class DvdCatalogue;
 class IfoLibrary;
+class QEventLoop;
 
 // One job of the batch: a file, or a title or chapter of a disc.
 struct BatchRow {
@@ -40,6 +41,11 @@ class BatchSources {
     ~BatchSources();
 
     void Add(const QString& path);
+    // Ends the probe under way (its process goes) and makes every later Add do nothing:
+    // a quit signal is answered at once, however many files are still to be read. The
+    // source being probed does not become a row.
+    void Stop();
+    bool Stopped() const { return stopped_; }
     std::vector<BatchRow>& Rows() { return rows_; }
 
   private:
@@ -56,4 +62,6 @@ class BatchSources {
     std::unique_ptr<IfoLibrary> ifoLibrary_;
     std::unique_ptr<DvdCatalogue> catalogue_;
     std::vector<BatchRow> rows_;
+    QEventLoop* probeWait_ = nullptr;  // while a probe is waited for
+    bool stopped_ = false;
 };

@@ -97,24 +97,26 @@ int main(int argc, char* argv[]) {
     settings.programFolder = programFolder;
     settings.jobs = options->jobs;
 
-    // SIGINT, SIGTERM and SIGHUP stop the run (an ignored one stays ignored:
-    // nohup, SSH sessions); the encoders are stopped first.
-    QuitSignals quitSignals;
-    int signal = 0;
-    BatchRun* run = nullptr;
-    QObject::connect(&quitSignals, &QuitSignals::Received, &app, [&](int received) {
-        if (signal == 0)
-            signal = received;
-        if (run)
-            run->Stop(received);
-    });
-
     DiscChoices disc;
     disc.titles = options->titles;
     disc.chapters = options->chapters;
     disc.audioTrack = options->audioTrack;
     disc.subtitle = options->subtitle;
     BatchSources sources(encoderPath, programFolder, disc);
+
+    // SIGINT, SIGTERM and SIGHUP stop the run (an ignored one stays ignored:
+    // nohup, SSH sessions); the probe or the encoders are stopped first.
+    QuitSignals quitSignals;
+    int signal = 0;
+    BatchRun* run = nullptr;
+    QObject::connect(&quitSignals, &QuitSignals::Received, &app, [&](int received) {
+        if (signal == 0)
+            signal = received;
+        sources.Stop();
+        if (run)
+            run->Stop(received);
+    });
+
     for (const QString& path : options->sources) {
         if (signal != 0)
             break;

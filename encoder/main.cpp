@@ -74,6 +74,12 @@ int main(int argc, char** argv) {
         return encoder::kExitUsage;
     }
     if (parsed.options.output.empty()) {
+        if (std::getenv(encoder::kParentVariable)) {
+            // A report read for the program: the terminal's Ctrl+C reaches it as well as us,
+            // and it decides whether the report is still wanted (a finished job's output
+            // check is), ending us with SIGTERM when it is not.
+            std::signal(SIGINT, SIG_IGN);
+        }
         return encoder::RunReport(parsed.options, g_stop, console);
     }
     return encoder::RunConversion(parsed.options, g_stop, console);

@@ -29,6 +29,9 @@ class OutputFile {
     // final name, or the next free numbered one; returns the path it got. Throws when a write,
     // the flush or the naming failed.
     std::string Commit(AVFormatContext* output);
+    // After Commit: a line to print when the file's name is not yet sure to survive a
+    // crash (its folder could not be flushed); empty otherwise. The file stays in any case.
+    std::string Warning() const { return file_ ? file_->Warning() : std::string(); }
     // Removes the part file if this run created it.
     void Discard();
 

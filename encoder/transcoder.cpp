@@ -9,6 +9,7 @@
 #include "encoder/output_file.h"
 #include "encoder/progress.h"
 #include "encoder/report.h"
+#include "encoder/report_hold.h"
 #include "encoder/stage_times.h"
 #include "encoder/stream_plan.h"
 #include "media/av_error.h"
@@ -68,6 +69,9 @@ int RunReport(const EncoderOptions& options, StopFlags& stop, Console& console) 
             if (const auto end = media::VideoStreamEnd(input->Format(), kDurationScanBudget)) {
                 report += FormatVideoEndLine(*end) + "\r\n";
             }
+        }
+        if (!HoldReport(options.input, stop.cancel)) {
+            return FailureCode(stop);
         }
         console.Write(report);
         return kExitOk;
@@ -191,6 +195,9 @@ int RunConversion(const EncoderOptions& options, StopFlags& stop, Console& conso
     }
     if (ok) {
         ticker.Stop(true);
+        if (const std::string warning = file->Warning(); !warning.empty()) {
+            console.Write(warning + "\n");
+        }
         if (published != options.output) {
             // Another run took the name meanwhile; the program follows the output here.
             console.Write(std::string(kOutputNameLine) + published + "\n");

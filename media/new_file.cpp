@@ -199,9 +199,14 @@ void NewFile::Fail(const std::string& step, int error) const {
                      std::strerror(error) + ")");
 }
 
-void NewFile::SyncFolder(const char* step) {
+void NewFile::SyncFolderAfterNaming(const std::string& name) {
+    // The file is complete and on the disk, and others may see or open it already: taking
+    // it away now would lose a finished output. Only its name may be lost in a crash.
     if (folderSyncs_ && fsync(folder_) != 0 && !FolderSyncUnsupported(errno)) {
-        Fail(step, errno);
+        const std::string folder = folderPath_ == "/" ? "" : folderPath_;
+        warning_ = "Warning: " + folder + "/" + name + " is complete, but its folder could not " +
+                   "be flushed to the disk (" + std::strerror(errno) +
+                   "): a crash now could still lose its name";
     }
 }
 
@@ -221,15 +226,7 @@ bool NewFile::NameAt(const std::string& name) {
         unlinkat(folder_, partName_.c_str(), 0);
     }
     pending_ = false;
-    PartFileIdentity published = identity_;
-    std::snprintf(published.name, sizeof published.name, "%s", name.c_str());
-    try {
-        SyncFolder("fsync of the folder");
-    } catch (...) {
-        // Not known to be on the disk: the run fails, and the file goes as a part file would.
-        RemovePartFile(published);
-        throw;
-    }
+    SyncFolderAfterNaming(name);
     return true;
 }
 
@@ -290,14 +287,8 @@ bool NewFile::CopyTo(const std::string& name, WatchedFile* copyTarget) {
     if (close(out) != 0) {
         fail("close", errno);
     }
-    try {
-        SyncFolder("fsync of the folder");
-    } catch (...) {
-        target.ready = false;
-        RemovePartFile(target.identity);
-        throw;
-    }
     target.ready = false;
+    SyncFolderAfterNaming(name);
     return true;
 }
 

@@ -9,8 +9,10 @@
 // created here (same device and inode), never a path swapped in since.
 //
 // Publishing is durable, as a database commits: the data is flushed to the disk before the
-// rename and the folder after it, and an error of any step (a full quota, a network share
-// that reports its failure only at close) is a failure, never a truncated file.
+// rename and the folder after it, and an error of any step up to the naming (a full quota, a
+// network share that reports its failure only at close) is a failure, never a truncated
+// file. A file that has its final name is never taken away again: a failed flush of the
+// folder then is a warning.
 //
 // Some folders refuse both the no-replace rename and hard links (SMB and SFTP through gvfs,
 // exFAT over FUSE, many NAS shares). That is found out when the part file is created, and
@@ -66,8 +68,11 @@ class NewFile {
     // MediaError leaving everything as it is, or with takeFreeName gives it the first free
     // NAME_1.EXT, NAME_2.EXT, ... instead. A file being copied under its final name is
     // announced in copyTarget for a signal handler. On any failure the file is not under a
-    // final name; the part file is left for Discard.
+    // final name; the part file is left for Discard. Once the file has its final name it
+    // stays there: a failed flush of the folder after that only leaves a Warning.
     std::string Publish(bool takeFreeName = false, WatchedFile* copyTarget = nullptr);
+    // Why the published file's name may not survive a crash yet; empty when it will.
+    const std::string& Warning() const { return warning_; }
     // Removes the part file if it is still the one created here.
     void Discard();
 
@@ -78,7 +83,7 @@ class NewFile {
     void FindPublishMode(const std::string& stem);
     bool NameAt(const std::string& name);
     bool CopyTo(const std::string& name, WatchedFile* copyTarget);
-    void SyncFolder(const char* step);
+    void SyncFolderAfterNaming(const std::string& name);
     [[noreturn]] void Fail(const std::string& step, int error) const;
 
     std::string finalPath_;
@@ -92,6 +97,7 @@ class NewFile {
     Mode mode_ = Mode::Rename;
     PartFileIdentity identity_;
     bool pending_ = false;
+    std::string warning_;
 };
 
 // Async-signal-safe: unlinks the file only if the entry still is that file.

@@ -48,6 +48,32 @@ TEST(DurableOutput, AFailedFlushOrCloseFailsTheRunAndLeavesNothing) {
     }
 }
 
+TEST(DurableOutput, AFailedFolderFlushAfterTheNamingKeepsTheOutputAndWarns) {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions =
+        std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0";
+    // Named by a rename, and by a copy where the folder refuses renames and links.
+    for (const bool copied : {false, true}) {
+        SCOPED_TRACE(copied ? "copy" : "rename");
+        TempDir out;
+        std::vector<std::string> args = {"env", std::string("LD_PRELOAD=") + VC_FAILING_SYNC,
+                                         "VC_FAIL_CALL=fsync-folder", asanOptions};
+        if (copied)
+            args.push_back(VC_NO_RENAME_LAUNCHER);
+        for (const std::string& arg : Conversion(out / "out.avi"))
+            args.push_back(arg);
+        const ProcessResult run = RunCommand(args, 60);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("Warning: " + (out / "out.avi") +
+                                  " is complete, but its folder could not be flushed to the "
+                                  "disk (Input/output error)"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(ListFolder(out.Path().string()), std::vector<std::string>{"out.avi"});
+        EXPECT_NEAR(Probe(out / "out.avi").Number("format.duration"), 3.0, 0.2);
+    }
+}
+
 TEST(DurableOutput, ANameNearTheFolderLimitConverts) {
     TempDir out;
     // 254 bytes: a legal name, to which the part file's decorations would add 23.
