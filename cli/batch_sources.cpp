@@ -50,6 +50,9 @@ void BatchSources::Add(const QString& path) {
     if (stopped_)
         return;
     const QFileInfo info(path);
+    if (firstNonDisc_.isEmpty() && info.exists() && !IsDiscFolder(path) &&
+        !IsIfoName(info.fileName()))
+        firstNonDisc_ = path;
     if (!info.exists())
         Refuse(path, QStringLiteral("no such file or folder"));
     else if (IsDiscFolder(path))
@@ -92,9 +95,10 @@ void BatchSources::AddFile(const QString& path) {
 
 void BatchSources::AddFolder(const QString& path) {
     const QDir dir(path);
-    // In name order, so that a script sees the same order on every machine.
-    const QStringList entries =
+    // In the order a file manager shows (clip2 before clip10), the same on every machine.
+    QStringList entries =
         dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    SortInNaturalOrder(entries);
     bool any = false;
     for (const QString& name : entries) {
         if (stopped_)

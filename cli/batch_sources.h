@@ -47,6 +47,8 @@ class BatchSources {
     void Stop();
     bool Stopped() const { return stopped_; }
     std::vector<BatchRow>& Rows() { return rows_; }
+    // The first source given that is a plain file or folder, not a disc; empty when all are.
+    const QString& FirstNonDiscSource() const { return firstNonDisc_; }
 
   private:
     void AddFile(const QString& path);
@@ -64,4 +66,5 @@ class BatchSources {
     std::vector<BatchRow> rows_;
     QEventLoop* probeWait_ = nullptr;  // while a probe is waited for
     bool stopped_ = false;
+    QString firstNonDisc_;
 };

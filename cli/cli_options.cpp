@@ -1,9 +1,14 @@
 #include "cli/cli_options.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <algorithm>
 
 #include "convert/at_once.h"
+#include "editions/edition_info.h"
 #include "editions/editions.h"
+#include "keys/ui_keys.h"
 
 namespace {
 
@@ -43,14 +48,27 @@ std::optional<CliOptions> ParseCliOptions(const QStringList& arguments, QString*
     const QCommandLineOption dryRun(QStringLiteral("dry-run"));
     const QCommandLineOption jobs(QStringLiteral("jobs"), {}, QStringLiteral("N"));
     const QCommandLineOption help(QStringList{QStringLiteral("help"), QStringLiteral("h")});
+    const QCommandLineOption version(QStringLiteral("version"));
     parser.addOptions({profile, size, video, audio, channels, audioTrack, subtitle, title, chapters,
-                       output, outputName, edition, list, json, dryRun, jobs, help});
+                       output, outputName, edition, list, json, dryRun, jobs, help, version});
     if (!parser.parse(arguments)) {
-        *error = parser.errorText();
+        const QStringList unknown = parser.unknownOptionNames();
+        if (unknown.isEmpty()) {
+            *error = parser.errorText();
+        } else {
+            // As it was typed: with its dashes, and what was probably meant.
+            const QString name = unknown.first();
+            *error = QStringLiteral("unknown option %1%2").arg(name.size() == 1 ? "-" : "--", name);
+            const QString nearest = NearestOptionName(name);
+            if (!nearest.isEmpty())
+                *error += QStringLiteral("; did you mean --%1?").arg(nearest);
+        }
         return std::nullopt;
     }
     CliOptions o;
     o.help = parser.isSet(help);
+    o.version = parser.isSet(version);
+    o.editionGiven = parser.isSet(edition);
     o.sources = parser.positionalArguments();
     o.edition =
         parser.isSet(edition) ? parser.value(edition) : EditionOfCommandName(arguments.value(0));
@@ -70,7 +88,13 @@ std::optional<CliOptions> ParseCliOptions(const QStringList& arguments, QString*
         if (!parser.isSet(option))
             return true;
         const std::optional<int> n = PositiveNumber(parser.value(option));
-        if (!n)
+        if (!n && option.names().first() == QLatin1String("jobs"))
+            *error = QStringLiteral("--jobs takes a whole number from 1 on or auto, not \"%1\"")
+                         .arg(parser.value(option));
+        else if (!n && option.names().first() == QLatin1String("subtitle"))
+            *error = QStringLiteral("--subtitle takes a whole number from 1 on or none, not \"%1\"")
+                         .arg(parser.value(option));
+        else if (!n)
             *error = QStringLiteral("--%1 takes a whole number from 1 on, not \"%2\"")
                          .arg(option.names().first(), parser.value(option));
         else
@@ -102,11 +126,65 @@ std::optional<CliOptions> ParseCliOptions(const QStringList& arguments, QString*
         *error = QStringLiteral("--output names no folder");
         return std::nullopt;
     }
-    if (!o.help && !o.listProfiles && o.sources.isEmpty()) {
+    if (!o.help && !o.version && !o.listProfiles && o.sources.isEmpty()) {
         *error = QStringLiteral("no source given: name video files, folders or DVD folders");
         return std::nullopt;
     }
     return o;
+}
+
+QString NearestOptionName(const QString& unknown) {
+    static const QStringList names = {
+        QStringLiteral("profile"),       QStringLiteral("size"),
+        QStringLiteral("video-quality"), QStringLiteral("audio-quality"),
+        QStringLiteral("channels"),      QStringLiteral("audio-track"),
+        QStringLiteral("subtitle"),      QStringLiteral("title"),
+        QStringLiteral("chapters"),      QStringLiteral("output"),
+        QStringLiteral("output-name"),   QStringLiteral("edition"),
+        QStringLiteral("list-profiles"), QStringLiteral("json"),
+        QStringLiteral("dry-run"),       QStringLiteral("jobs"),
+        QStringLiteral("help"),          QStringLiteral("version")};
+    // Edits (insert, delete, change a letter) from one name to the other.
+    const auto distance = [](const QString& a, const QString& b) {
+        QList<int> row(b.size() + 1);
+        for (int j = 0; j <= b.size(); ++j)
+            row[j] = j;
+        for (int i = 1; i <= a.size(); ++i) {
+            int diagonal = row[0];
+            row[0] = i;
+            for (int j = 1; j <= b.size(); ++j) {
+                const int above = row[j];
+                row[j] = std::min({row[j] + 1, row[j - 1] + 1,
+                                   diagonal + (a[i - 1].toLower() == b[j - 1] ? 0 : 1)});
+                diagonal = above;
+            }
+        }
+        return row[b.size()];
+    };
+    QString best;
+    int bestDistance = 3;
+    for (const QString& name : names) {
+        const int d = distance(unknown, name);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = name;
+        }
+    }
+    return best;
+}
+
+QString UnknownEditionProblem(const QString& programFolder, const QString& edition) {
+    QFile file(QDir(programFolder).filePath(keys::kEditionInfoFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};  // nothing to tell by: the edition's own checks speak later
+    QStringList known;
+    for (const EditionInfoRecord& record : DecodeEditionRecords(file.readAll())) {
+        if (record.editionKey == edition)
+            return {};
+        known << record.editionKey;
+    }
+    return QStringLiteral("there is no edition \"%1\"; the editions: %2")
+        .arg(edition, known.join(QStringLiteral(", ")));
 }
 
 QString CliUsage() {
@@ -145,7 +223,10 @@ QString CliUsage() {
         "  --json               one JSON object per line for every event\n"
         "  --list-profiles      the profiles: number, category, name, extension, sizes\n"
         "                       and quality steps (with --json as JSON)\n"
+        "  --version            the program's version\n"
         "\n"
+        "Progress and results go to standard output (only JSON lines with --json),\n"
+        "errors and failed jobs to standard error.\n"
         "Exit status: 0 every job finished, 1 a job failed, 2 usage error,\n"
         "130/143/129 stopped by SIGINT/SIGTERM/SIGHUP.\n");
 }

@@ -26,11 +26,20 @@ struct CliOptions {
     bool dryRun = false;
     int jobs = 1;  // conversions at once; 0: auto
     bool help = false;
+    bool version = false;
+    bool editionGiven = false;  // --edition was on the command line
 };
 
 // The options of arguments (argv[0] first), or nothing with the reason in
 // *error: a usage error.
 std::optional<CliOptions> ParseCliOptions(const QStringList& arguments, QString* error);
+
+// The nearest option name to an unknown one (a slip of two letters at most), or nothing.
+QString NearestOptionName(const QString& unknown);
+
+// Why edition is none of the editions the program folder knows, listing them; empty
+// when it is one.
+QString UnknownEditionProblem(const QString& programFolder, const QString& edition);
 
 // What --help prints.
 QString CliUsage();

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "cli/batch_run.h"
 #include "cli/batch_sources.h"
@@ -49,8 +51,19 @@ int main(int argc, char* argv[]) {
         Print(CliUsage());
         return 0;
     }
+    if (options->version) {
+        Print(QStringLiteral("video-converter-cli %1\n").arg(QLatin1String(VC_VERSION)));
+        return 0;
+    }
 
     const QString programFolder = QCoreApplication::applicationDirPath();
+    // An edition named by hand must be one of the program's: a slip would otherwise give
+    // another edition's defaults without a word.
+    if (options->editionGiven) {
+        const QString known = UnknownEditionProblem(programFolder, options->edition);
+        if (!known.isEmpty())
+            return Complain(known, kUsage);
+    }
     const QString encoderPath = programFolder + QStringLiteral("/register.dat");
     const bool dvdEdition = Editions::IsDvdEdition(options->edition);
 
@@ -89,9 +102,17 @@ int main(int argc, char* argv[]) {
     settings.outputFolder = OutputFolderOf(
         options->outputFolder.isEmpty() ? DefaultOutputFolder()
                                         : QDir::current().absoluteFilePath(options->outputFolder));
-    if (!options->dryRun && !QDir().mkpath(settings.outputFolder))
-        return Complain(
-            QStringLiteral("cannot make the output folder %1").arg(settings.outputFolder), kFailed);
+    if (!options->dryRun) {
+        std::error_code why;
+        std::filesystem::create_directories(QFile::encodeName(settings.outputFolder).constData(),
+                                            why);
+        if (why || !QFileInfo(settings.outputFolder).isDir())
+            return Complain(QStringLiteral("cannot make the output folder %1: %2")
+                                .arg(settings.outputFolder,
+                                     why ? QString::fromLocal8Bit(why.message().c_str())
+                                         : QStringLiteral("a file of that name is in the way")),
+                            kFailed);
+    }
     settings.dvdEdition = dvdEdition;
     settings.encoderPath = encoderPath;
     settings.programFolder = programFolder;
@@ -124,6 +145,17 @@ int main(int argc, char* argv[]) {
     }
 
     std::vector<BatchRow>& rows = sources.Rows();
+    // Titles and chapters are a disc's: asked of plain files, they would be ignored.
+    if (signal == 0 && (!options->titles.isEmpty() || options->chapters)) {
+        const QString notDisc = sources.FirstNonDiscSource();
+        if (!notDisc.isEmpty())
+            return Complain(QStringLiteral("%1 applies to DVD folders and IFO files, and %2 is "
+                                           "neither")
+                                .arg(options->chapters ? QStringLiteral("--chapters")
+                                                       : QStringLiteral("--title"),
+                                     notDisc),
+                            kUsage);
+    }
     ProgressPrinter printer(ChoosePrintMode(options->json), static_cast<int>(rows.size()));
     if (signal != 0) {
         printer.Summary(0, 0, 0, static_cast<int>(rows.size()), signal);

@@ -16,13 +16,15 @@ QString SizeOfEntry(const QString& entry) {
 }
 
 // Index of the list entry a quality word names, or -1.
+// The words --video-quality and --audio-quality take for the five steps.
+const QStringList kShort = {QStringLiteral("higher"), QStringLiteral("high"),
+                            QStringLiteral("normal"), QStringLiteral("low"),
+                            QStringLiteral("lower")};
+
 int QualityIndex(const QString& word, const ChoiceList& list, const QString& originalEntry) {
     const QString wanted = Comparable(word);
     if (wanted == QLatin1String("original"))
         return static_cast<int>(list.items.indexOf(originalEntry));
-    static const QStringList kShort = {QStringLiteral("higher"), QStringLiteral("high"),
-                                       QStringLiteral("normal"), QStringLiteral("low"),
-                                       QStringLiteral("lower")};
     const QStringList steps = QualityStepNames();
     for (int i = 0; i < steps.size(); ++i)
         if (wanted == kShort[i] || wanted == Comparable(steps[i]))
@@ -32,6 +34,19 @@ int QualityIndex(const QString& word, const ChoiceList& list, const QString& ori
 
 QString Listed(const ChoiceList& list) {
     return list.items.join(QLatin1String(", "));
+}
+
+// The words a quality option takes for a list's entries, as it takes them.
+QString AcceptedQualities(const ChoiceList& list, const QString& originalEntry) {
+    QStringList words;
+    const QStringList steps = QualityStepNames();
+    for (int i = 0; i < list.items.size(); ++i) {
+        if (list.items[i] == originalEntry)
+            words << QStringLiteral("original");
+        else if (i < steps.size() && list.items[i] == steps[i])
+            words << kShort[i];
+    }
+    return words.join(QLatin1String(", "));
 }
 
 }  // namespace
@@ -104,7 +119,7 @@ bool ApplyChoiceArguments(const ChoiceArguments& arguments, ProfileState& state,
             *error = list.enabled
                          ? QStringLiteral("profile %1 has no %2 quality \"%3\"; its steps: %4")
                                .arg(n)
-                               .arg(QLatin1String(what), word, Listed(list))
+                               .arg(QLatin1String(what), word, AcceptedQualities(list, original))
                          : QStringLiteral("profile %1 has no %2 quality to choose")
                                .arg(n)
                                .arg(QLatin1String(what));

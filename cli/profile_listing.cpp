@@ -45,34 +45,43 @@ bool ListProfiles(const QString& programFolder, bool dvdEdition, QList<ListedPro
 }
 
 QString ProfileTable(const QList<ListedProfile>& profiles) {
-    int categoryWidth = 8, nameWidth = 4;
-    for (const ListedProfile& p : profiles) {
-        categoryWidth = qMax(categoryWidth, static_cast<int>(p.category.size()));
-        nameWidth = qMax(nameWidth, static_cast<int>(p.name.size()));
-    }
-    const auto line = [&](const QString& number, const QString& category, const QString& name,
-                          const QString& extension, const QString& video, const QString& audio,
-                          const QString& sizes) {
-        return QStringLiteral("%1  %2  %3  %4  %5  %6  %7\n")
-            .arg(number, 3)
-            .arg(category, -categoryWidth)
-            .arg(name, -nameWidth)
-            .arg(extension, -5)
-            .arg(video, -18)
-            .arg(audio, -18)
-            .arg(sizes);
-    };
-    QString text = line(QStringLiteral("No"), QStringLiteral("Category"), QStringLiteral("Name"),
-                        QStringLiteral("Ext"), QStringLiteral("Video quality"),
-                        QStringLiteral("Audio quality"), QStringLiteral("Sizes"));
+    // Fits a terminal of 100 columns: the profile on one line, its choices indented below,
+    // the sizes wrapped.
+    constexpr int kColumns = 100;
+    const QString indent(6, QLatin1Char(' '));
+    int categoryWidth = 8;
     for (const ListedProfile& p : profiles)
-        text += line(QString::number(p.number), p.category, p.name, p.extension,
-                     ShortSteps(p.videoQuality), ShortSteps(p.audioQuality),
-                     p.sizes.isEmpty()
-                         ? QStringLiteral("-")
-                         : QStringList(p.sizes)
-                               .replaceInStrings(kOriginalSize, QStringLiteral("original"))
-                               .join(QLatin1Char(' ')));
+        categoryWidth = qMax(categoryWidth, static_cast<int>(p.category.size()));
+    const auto wrapped = [&](const QString& label, const QStringList& words) {
+        QString text, line = indent + label;
+        for (const QString& word : words) {
+            if (line.size() + 1 + word.size() > kColumns &&
+                line.size() > indent.size() + label.size()) {
+                text += line + QLatin1Char('\n');
+                line = indent + QString(label.size(), QLatin1Char(' '));
+            }
+            line += QLatin1Char(' ') + word;
+        }
+        return text + line + QLatin1Char('\n');
+    };
+    QString text = QStringLiteral("%1  %2  %3  %4\n")
+                       .arg(QStringLiteral("No"), 4)
+                       .arg(QStringLiteral("Category"), -categoryWidth)
+                       .arg(QStringLiteral("Name"))
+                       .arg(QStringLiteral("Ext"));
+    for (const ListedProfile& p : profiles) {
+        text += QStringLiteral("%1  %2  %3  %4\n")
+                    .arg(p.number, 4)
+                    .arg(p.category, -categoryWidth)
+                    .arg(p.name, p.extension);
+        text += wrapped(QStringLiteral("quality:"),
+                        {QStringLiteral("video %1,").arg(ShortSteps(p.videoQuality)),
+                         QStringLiteral("audio %1").arg(ShortSteps(p.audioQuality))});
+        if (!p.sizes.isEmpty())
+            text += wrapped(
+                QStringLiteral("sizes:"),
+                QStringList(p.sizes).replaceInStrings(kOriginalSize, QStringLiteral("original")));
+    }
     return text;
 }
 

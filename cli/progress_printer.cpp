@@ -43,8 +43,8 @@ PrintMode ChoosePrintMode(bool json) {
     return ::isatty(STDOUT_FILENO) && term != "dumb" ? PrintMode::Terminal : PrintMode::Plain;
 }
 
-ProgressPrinter::ProgressPrinter(PrintMode mode, int jobCount, FILE* out)
-    : mode_(mode), jobCount_(jobCount), out_(out) {
+ProgressPrinter::ProgressPrinter(PrintMode mode, int jobCount, FILE* out, FILE* err)
+    : mode_(mode), jobCount_(jobCount), out_(out), err_(err) {
     runClock_.start();
 }
 
@@ -135,10 +135,10 @@ void ProgressPrinter::Progress(int job, double percent) {
             break;
         }
         case PrintMode::Terminal:
-            Write(QStringLiteral("\r\x1b[K%1 %2 %3 %4% %5 left")
+            Write(QStringLiteral("\r\x1b[K%1 %2 %3% %4, %5 left")
                       .arg(Counter(job), Bar(percent))
                       .arg(percent, 5, 'f', 1)
-                      .arg(left, r.source));
+                      .arg(r.source, left));
             liveLine_ = true;
             break;
     }
@@ -170,7 +170,12 @@ void ProgressPrinter::Failed(int job, const QString& source, const QString& reas
         return;
     }
     ClearLiveLine();
-    Write(QStringLiteral("%1 failed %2: %3\n").arg(Counter(job), source, reason));
+    std::fputs(QStringLiteral("%1 failed %2: %3\n")
+                   .arg(Counter(job), source, reason)
+                   .toLocal8Bit()
+                   .constData(),
+               err_);
+    std::fflush(err_);
 }
 
 void ProgressPrinter::Stopped(int job, const QString& source) {

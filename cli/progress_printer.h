@@ -20,7 +20,8 @@ PrintMode ChoosePrintMode(bool json);
 // Tells what happens to the jobs of a run, numbered from 1 ("3/40").
 class ProgressPrinter {
   public:
-    ProgressPrinter(PrintMode mode, int jobCount, FILE* out = stdout);
+    // Progress and results go to out, failures to err (all to out as JSON lines).
+    ProgressPrinter(PrintMode mode, int jobCount, FILE* out = stdout, FILE* err = stderr);
 
     // A job of a dry run: its output and the encoder's command line.
     void Planned(int job, const QString& source, const QString& output, const QString& commandLine,
@@ -48,6 +49,7 @@ class ProgressPrinter {
     PrintMode mode_;
     int jobCount_;
     FILE* out_;
+    FILE* err_;
     QHash<int, Running> running_;
     bool liveLine_ = false;
     QElapsedTimer runClock_;

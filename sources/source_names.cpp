@@ -1,10 +1,13 @@
 #include "source_names.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -86,4 +89,43 @@ QStringList AbsoluteSourcePaths(const QStringList& arguments) {
         paths << QDir::cleanPath(QFileInfo(argument).absoluteFilePath());
     }
     return paths;
+}
+
+void SortInNaturalOrder(QStringList& names) {
+    // Runs of digits compare by their value, the rest letter by letter ignoring case.
+    const auto less = [](const QString& a, const QString& b) {
+        qsizetype i = 0, j = 0;
+        while (i < a.size() && j < b.size()) {
+            if (a[i].isDigit() && b[j].isDigit()) {
+                qsizetype endA = i, endB = j;
+                while (endA < a.size() && a[endA].isDigit())
+                    ++endA;
+                while (endB < b.size() && b[endB].isDigit())
+                    ++endB;
+                // Leading zeros do not count; a longer number is a larger one.
+                QStringView numberA = QStringView(a).mid(i, endA - i);
+                QStringView numberB = QStringView(b).mid(j, endB - j);
+                while (numberA.size() > 1 && numberA.front() == QLatin1Char('0'))
+                    numberA = numberA.mid(1);
+                while (numberB.size() > 1 && numberB.front() == QLatin1Char('0'))
+                    numberB = numberB.mid(1);
+                if (numberA.size() != numberB.size())
+                    return numberA.size() < numberB.size();
+                if (const int order = numberA.compare(numberB); order != 0)
+                    return order < 0;
+                i = endA;
+                j = endB;
+                continue;
+            }
+            const QChar x = a[i].toCaseFolded(), y = b[j].toCaseFolded();
+            if (x != y)
+                return x < y;
+            ++i;
+            ++j;
+        }
+        if (a.size() - i != b.size() - j)
+            return a.size() - i < b.size() - j;
+        return a < b;  // equal but for case or zeros: one order on every machine
+    };
+    std::stable_sort(names.begin(), names.end(), less);
 }

@@ -18,3 +18,6 @@ bool IsDiscFolder(const QString& path);
 // Paths and file: addresses as a command line gives them, made absolute against the
 // current folder; empty arguments are dropped.
 QStringList AbsoluteSourcePaths(const QStringList& arguments);
+// Sorts names as file managers show them: numbers by their value (clip2 before clip10),
+// letter case ignored.
+void SortInNaturalOrder(QStringList& names);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QJsonObject>
 #include <QProcess>
 #include <QThread>
@@ -317,8 +318,9 @@ TEST(CliProfiles, ListIsTheChoosersTableAndBadChoicesAreUsageErrors) {
                   OutputExtensionOf(ProfileNameOf(numbers[i])));
     }
     const CliResult table = RunCli({QStringLiteral("--list-profiles")});
-    EXPECT_EQ(table.out.count(QLatin1Char('\n')), 133);  // a heading and a line a profile
-    EXPECT_TRUE(table.out.contains(QStringLiteral("  2  ")));
+    // A line a profile, its choices indented below it.
+    EXPECT_EQ(table.out.count(QRegularExpression(QStringLiteral("(?m)^ +\\d+  "))), 132);
+    EXPECT_TRUE(table.out.contains(QStringLiteral("   2  ")));
 
     // Two profiles share this name; a size the profile lacks; no source at all.
     for (const QStringList& bad :
