@@ -13,7 +13,6 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("SettingsDialog"));
     setWindowTitle(QStringLiteral("Settings"));
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
-    setFixedSize(360, 270);
 
     auto* group = new QGroupBox(QStringLiteral("Output Settings"), this);
     group->setObjectName(QStringLiteral("rg_finish"));
@@ -54,6 +53,9 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(runGroup);
     layout->addStretch();
     layout->addWidget(buttons);
+    // As large as its texts need in the user's font and scale, and never smaller than the
+    // dialog has always been.
+    setFixedSize(sizeHint().expandedTo(QSize(360, 270)));
 }
 
 void SettingsDialog::ShowAction(RunEndAction finishAction) {
