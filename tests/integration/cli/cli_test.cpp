@@ -139,13 +139,14 @@ TEST(CliConvert, TakenNameGetsANumberAndADamagedFileFailsAloneWithItsReason) {
     EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("[3/3] finished ") + Q(out / "clip_1.avi")))
         << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains(QStringLiteral("[2/3] failed ") + garbage +
+    // Failed jobs are told on standard error.
+    EXPECT_TRUE(run.err.contains(QStringLiteral("[2/3] failed ") + garbage +
                                  QStringLiteral(": not a media file the program can read")))
-        << run.out.toStdString();
+        << run.err.toStdString();
     const QString damagedLine =
-        run.out.section(QStringLiteral("[1/3] failed "), 1).section('\n', 0, 0);
+        run.err.section(QStringLiteral("[1/3] failed "), 1).section('\n', 0, 0);
     EXPECT_TRUE(damagedLine.startsWith(damaged + QStringLiteral(": the output lasts ")))
-        << run.out.toStdString();
+        << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("Summary: 1 of 3 jobs finished, 2 failed")));
     ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
     EXPECT_EQ(taken.readAll(), QByteArray("the user's own file"));
