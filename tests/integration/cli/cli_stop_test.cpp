@@ -22,10 +22,6 @@ namespace {
 using enctest::MediaFixture;
 using enctest::TempDir;
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 // The command with --json and the arguments, its reports held as the hold folder says.
 void StartHeld(QProcess& cli, const TempDir& hold, const QStringList& arguments) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -4,11 +4,27 @@
 
 #include <QString>
 #include <QStringList>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "convert/job_template.h"
 
+// Readable texts in test failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QStringList& list, std::ostream* out) {
+    *out << '[' << list.join(QStringLiteral(" | ")).toStdString() << ']';
+}
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
 namespace clitest {
+
+inline QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 struct CliResult {
     int exitCode = -1;

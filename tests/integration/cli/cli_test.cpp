@@ -9,9 +9,9 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <map>
 
@@ -20,24 +20,11 @@
 #include "test_support.h"
 
 // Readable lists in failure messages.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QStringList& list, std::ostream* out) {
-    *out << '[' << list.join(QStringLiteral(" | ")).toStdString() << ']';
-}
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
-
 namespace clitest {
 namespace {
 
 using enctest::MediaFixture;
 using enctest::TempDir;
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // The fixtures under names of their own, so that the outputs do not share a name.
 QStringList ThreeFiles(const TempDir& folder) {

@@ -11,20 +11,10 @@
 #include "cli_support.h"
 #include "test_support.h"
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
-
 namespace clitest {
 namespace {
 
 using enctest::TempDir;
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QString MakeClip(const TempDir& work, const QString& name) {
     const std::string made = work / "made";

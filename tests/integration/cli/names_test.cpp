@@ -13,21 +13,10 @@
 #include "cli_support.h"
 #include "test_support.h"
 
-// Readable texts in failure messages.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
-
 namespace clitest {
 namespace {
 
 using enctest::TempDir;
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // A clip.mp4 (H.264 + AAC) of that many seconds, copied to each of the paths.
 void MakeClips(const TempDir& work, int seconds, const QStringList& paths) {
