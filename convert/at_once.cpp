@@ -76,3 +76,7 @@ QString CoresOption(int jobsAtOnce, int cores) {
         return {};
     return QStringLiteral(" -cores ") + QString::number(std::max(1, cores / jobsAtOnce));
 }
+
+void LimitCores(JobTemplate& job, int jobsAtOnce, int cores) {
+    job.FormatOption += CoresOption(jobsAtOnce, cores);
+}

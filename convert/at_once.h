@@ -34,3 +34,5 @@ bool MayStartBeside(int atOnce, int cores, JobLoad next, const QList<JobLoad>& r
 // The "-cores" share of a job that starts beside others (jobsAtOnce: the jobs that may run at
 // once); empty when the job may use every core, as a run of one job at a time does.
 QString CoresOption(int jobsAtOnce, int cores);
+// Keeps a job that starts beside others to its share of the cores.
+void LimitCores(JobTemplate& job, int jobsAtOnce, int cores);

@@ -152,7 +152,7 @@ void RunControl::FillSlots() {
         // A job that may run beside others keeps to its share of the cores; one that runs
         // alone (one at a time, or a whole job under Auto) has them all.
         if (!(atOnce_ == kAtOnceAuto && load == JobLoad::Whole))
-            job.FormatOption += CoresOption(slots_, cores_);
+            LimitCores(job, slots_, cores_);
 
         auto active = std::make_unique<ActiveJob>();
         active->row = row;
