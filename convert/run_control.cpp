@@ -17,9 +17,18 @@ const QString kFinish = QStringLiteral("Finish");
 const QString kFailed = QStringLiteral("Failed");
 const QString kStop = QStringLiteral("Stop");
 
-// Jobs of the same encoder options cost the same per second of source.
+// Jobs of the same encoder options cost the same per second of source: the profile's options,
+// the disc standard, the share of the cores, the picture size and the video rate.
 QString ProfileKeyOf(const JobTemplate& job) {
-    return (job.FormatOption + job.SizeOption + job.VideoRateOption).simplified();
+    const QString size =
+        job.Size ? QStringLiteral("%1x%2").arg(job.Size->width).arg(job.Size->height) : QString();
+    return QStringList{ProfileWords(job).join(QLatin1Char(' ')),
+                       job.DiscTarget,
+                       QString::number(job.Cores),
+                       size,
+                       QString::number(job.FrameRate),
+                       QString::number(job.VideoBitrate)}
+        .join(QLatin1Char('|'));
 }
 
 constexpr qint64 kMegabyte = 1024 * 1024;
