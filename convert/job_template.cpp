@@ -69,8 +69,8 @@ JobTemplate CommonJob(const JobInputs& in, const QString& encoderPath,
     return job;
 }
 
-// A size as the encoder reads it; none when the text is not one written as the encoder's
-// "WIDTHxHEIGHT".
+// A size written as the encoder's "WIDTHxHEIGHT". Any other text (only a misread probe
+// report gives one, and the encoder would refuse it) asks for no size.
 std::optional<PictureSize> ReadPictureSize(const QString& text) {
     const int x = text.indexOf(QLatin1Char('x'));
     bool okW = false, okH = false;

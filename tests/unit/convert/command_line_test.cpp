@@ -97,6 +97,18 @@ TEST(CommandLine, PathsWithBlanksAreQuotedInTheTextAndWholeInTheArguments) {
     EXPECT_EQ(args.last(), folder + "/summer trip.avi");
 }
 
+TEST(CommandLine, TheProfilesOwnOptionsAreShownAsWrittenAndPassedWordByWord) {
+    QTemporaryDir out;
+    const ProfileState p = Profile(2, {"640x480"}, 0, 2, 2, 1, "-f avi  -vcodec\tmpeg4 ");
+    JobTemplate job = BuildFileJob(Inputs(p, out.path()), "/e", "/f");
+    EXPECT_TRUE(CommandLine(job).contains("-s 640x480  -ar 44100 -f avi  -vcodec\tmpeg4  -sn "))
+        << CommandLine(job).toStdString();
+    const QStringList args = ArgumentList(job);
+    EXPECT_EQ(args.mid(args.size() - 6),
+              (QStringList{"-f", "avi", "-vcodec", "mpeg4", "-sn", out.path() + "/clip.avi"}));
+    EXPECT_EQ(ProfileWords(job), (QStringList{"-f", "avi", "-vcodec", "mpeg4"}));
+}
+
 TEST(CommandLine, DiscProfilesGetOnlyChannelsAndTheTarget) {
     QTemporaryDir out;
     ProfileState p = Profile(112, {"PAL", "NTSC"}, 0, 2, 2, 0, "ignored");
