@@ -1,6 +1,5 @@
 #include "convert/at_once.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 
@@ -17,11 +16,6 @@ constexpr qint64 kSmallPixels = 320 * 240;
 const QStringList kSingleThreadEncoders = {"msmpeg4", "msmpeg4v3", "h261", "cinepak",
                                            "roq",     "snow",      "svq1"};
 
-QStringList Words(const JobTemplate& job) {
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return (job.SizeOption + QLatin1Char(' ') + job.FormatOption).split(blanks, Qt::SkipEmptyParts);
-}
-
 // The value after the last occurrence of an option; empty when it is not there.
 QString LastValueOf(const QStringList& words, const QString& option) {
     for (int i = words.size() - 2; i >= 0; --i)
@@ -30,7 +24,12 @@ QString LastValueOf(const QStringList& words, const QString& option) {
     return {};
 }
 
-qint64 PixelsOf(const QString& size) {
+// The pixels of the pictures the job makes; 0 when it does not say. A size among the
+// profile's own options comes after the chosen one, and the encoder takes the last.
+qint64 PixelsOf(const JobTemplate& job, const QStringList& profileWords) {
+    const QString size = LastValueOf(profileWords, QStringLiteral("-s"));
+    if (size.isEmpty())
+        return job.Size ? qint64{job.Size->width} * job.Size->height : 0;
     const int x = size.indexOf(QLatin1Char('x'));
     if (x <= 0)
         return 0;
@@ -43,12 +42,12 @@ JobLoad LoadOfJob(const JobTemplate& job) {
     // A disc gives its best read in one place; two ranges at once would make it seek.
     if (job.DiscRange)
         return JobLoad::Whole;
-    const QStringList words = Words(job);
+    const QStringList words = ProfileWords(job);
     if (!job.SourceHasVideo || words.contains(QStringLiteral("-vn")))
         return JobLoad::Light;
     if (job.DurationSeconds > 0 && job.DurationSeconds < kShortSeconds)
         return JobLoad::Light;
-    const qint64 pixels = PixelsOf(LastValueOf(words, QStringLiteral("-s")));
+    const qint64 pixels = PixelsOf(job, words);
     if (pixels > 0 && pixels <= kSmallPixels)
         return JobLoad::Light;
     if (kSingleThreadEncoders.contains(LastValueOf(words, QStringLiteral("-vcodec"))))
@@ -71,8 +70,8 @@ bool MayStartBeside(int atOnce, int cores, JobLoad next, const QList<JobLoad>& r
     return next == JobLoad::Light && !running.contains(JobLoad::Whole);
 }
 
-QString CoresOption(int jobsAtOnce, int cores) {
-    if (jobsAtOnce <= 1)
-        return {};
-    return QStringLiteral(" -cores ") + QString::number(std::max(1, cores / jobsAtOnce));
+void LimitCores(JobTemplate& job, int jobsAtOnce, int cores) {
+    // One job at a time has every core.
+    if (jobsAtOnce > 1)
+        job.Cores = std::max(1, cores / jobsAtOnce);
 }

@@ -55,16 +55,30 @@ JobTemplate CommonJob(const JobInputs& in, const QString& encoderPath,
     JobTemplate job;
     job.EncoderPath = encoderPath;
     job.ProgramFolder = programFolder;
-    job.VideoRateOption = VideoRateOption(in);
-    job.AudioRateOption = AudioRateOption(in);
-    job.FormatOption = FormatOption(in);
-    job.SizeOption = SizeOption(in);
-    job.SampleRateOption = SampleRateOption(job.AudioRateOption, in.profile->OutputExtension());
-    job.ChannelOption = ChannelOption(in);
-    job.AspectOption = AspectOption(job.SizeOption);
-    if (IsDiscProfile(ProfileOf(in)))
-        job.AspectOption.clear();
+    job.VideoBitrate = VideoBitrateOf(in);
+    // The rate is asked for at 25 pictures a second, as the bit rate is reckoned.
+    job.FrameRate = job.VideoBitrate > 0 ? 25 : 0;
+    job.AudioBitrate = AudioBitrateOf(in);
+    job.DiscTarget = DiscTargetOf(in);
+    if (job.DiscTarget.isEmpty())
+        job.ProfileOptions = in.profile->encoderOptions;
+    job.Size = PictureSizeOf(in);
+    job.SampleRate = SampleRateOf(job.AudioBitrate, in.profile->OutputExtension());
+    job.Channels = ChannelsOf(in);
+    job.Aspect = AspectOf(job.Size);
     return job;
+}
+
+// A size written as the encoder's "WIDTHxHEIGHT". Any other text (only a misread probe
+// report gives one, and the encoder would refuse it) asks for no size.
+std::optional<PictureSize> ReadPictureSize(const QString& text) {
+    const int x = text.indexOf(QLatin1Char('x'));
+    bool okW = false, okH = false;
+    const PictureSize size{text.left(x).toInt(&okW), text.mid(x + 1).toInt(&okH)};
+    if (x < 0 || !okW || !okH ||
+        QString::number(size.width) + QLatin1Char('x') + QString::number(size.height) != text)
+        return std::nullopt;
+    return size;
 }
 
 // The output's name, what it is named after, and its estimated size (DurationSeconds set).
@@ -79,6 +93,93 @@ void NameOutput(JobTemplate& job, const QString& folder, const QString& caption,
         std::max<qint64>(0, kbit) * 1000 / 8 * std::max<qint64>(0, job.DurationSeconds);
 }
 
+// One word of the encoder's command, with the blanks the shown command line has before it.
+struct CommandWord {
+    QString text;
+    QString gap;
+    bool path = false;  // shown quoted when it holds blanks
+};
+
+// The words of a command in order. The shown line keeps the spacing it has always had
+// (a blank more here and there, the profile's own options as their block writes them);
+// the arguments know nothing of it.
+class CommandWords {
+  public:
+    void Path(const QString& path) {
+        words_.append({path, Gap(words_.isEmpty() ? QString() : QStringLiteral(" ")), true});
+    }
+    void Add(std::initializer_list<QString> words) {
+        for (const QString& word : words)
+            words_.append({word, Gap(QStringLiteral(" "))});
+    }
+    // A blank more before the next word.
+    void Blank() { pending_ += QLatin1Char(' '); }
+    // Text of the profile's: each run of non-blanks one word, its blanks kept for the line.
+    void Written(const QString& text) {
+        static const QRegularExpression word(QStringLiteral("\\S+"));
+        qsizetype end = 0;
+        for (const QRegularExpressionMatch& m : word.globalMatch(text)) {
+            words_.append({m.captured(), Gap(text.mid(end, m.capturedStart() - end))});
+            end = m.capturedEnd();
+        }
+        pending_ += text.mid(end);
+    }
+    const QList<CommandWord>& Words() const { return words_; }
+
+  private:
+    QString Gap(const QString& blanks) {
+        QString gap = pending_ + blanks;
+        pending_.clear();
+        return gap;
+    }
+    QList<CommandWord> words_;
+    QString pending_;
+};
+
+// The encoder's command, the encoder first: what every caller starts, shows or logs.
+QList<CommandWord> RenderCommand(const JobTemplate& job) {
+    const auto number = [](qint64 n) { return QString::number(n); };
+    CommandWords c;
+    c.Path(job.EncoderPath);
+    c.Add({QStringLiteral("-y")});
+    c.Blank();
+    c.Add({QStringLiteral("-i")});
+    c.Path(job.SourceArg);
+    if (job.FrameRate > 0)
+        c.Add({QStringLiteral("-r"), number(job.FrameRate)});
+    if (job.VideoBitrate > 0)
+        c.Add({QStringLiteral("-b"), number(job.VideoBitrate)});
+    if (job.AudioBitrate)
+        c.Add({QStringLiteral("-ab"), number(*job.AudioBitrate)});
+    if (job.Channels > 0) {
+        c.Add({QStringLiteral("-ac"), number(job.Channels)});
+        if (IsAmrOutput(job.OutputExtension))
+            c.Blank();
+    }
+    if (job.Aspect > 0)
+        c.Add({QStringLiteral("-aspect"), QString::number(job.Aspect, 'f', 4)});
+    if (job.LengthSeconds)
+        c.Add({QStringLiteral("-t"), FormatClock(*job.LengthSeconds)});
+    if (job.Size)
+        c.Add({QStringLiteral("-s"),
+               number(job.Size->width) + QLatin1Char('x') + number(job.Size->height)});
+    c.Blank();
+    if (job.SampleRate > 0) {
+        c.Add({QStringLiteral("-ar"), number(job.SampleRate)});
+        c.Blank();
+    }
+    if (!job.DiscTarget.isEmpty()) {
+        c.Add({QStringLiteral("-target"), job.DiscTarget});
+        c.Blank();
+    }
+    c.Written(job.ProfileOptions);
+    if (job.Cores > 0)
+        c.Add({QStringLiteral("-cores"), number(job.Cores)});
+    c.Add({QStringLiteral("-sn")});
+    c.Path(job.TargetFile);
+    return c.Words();
+}
+
 }  // namespace
 
 SourceValues ValuesOfSource(const SourceInfo& info) {
@@ -89,87 +190,72 @@ SourceValues ValuesOfSource(const SourceInfo& info) {
     return v;
 }
 
-QString SizeOption(const JobInputs& in) {
+std::optional<PictureSize> PictureSizeOf(const JobInputs& in) {
     const ChoiceList& size = in.profile->choices.size;
     if (!size.enabled || IsDiscProfile(ProfileOf(in)))
-        return QString();
+        return std::nullopt;
     if (size.ShownText() == kOriginalSize)
-        return QStringLiteral(" -s ") + in.source.FrameSize;
+        return ReadPictureSize(in.source.FrameSize);
     const QString text = size.ShownText();
     const int bracket = text.indexOf(QLatin1Char('('));
-    return QStringLiteral(" -s ") + (bracket >= 0 ? text.left(bracket) : text);
+    return ReadPictureSize(bracket >= 0 ? text.left(bracket) : text);
 }
 
-QString AspectOption(const QString& sizeOption) {
-    if (sizeOption.size() <= 4)
-        return QString();
-    const QString size = sizeOption.mid(4);
-    const int x = size.indexOf(QLatin1Char('x'));
-    if (x < 0)
-        return QString();
-    bool okW = false, okH = false;
-    const double width = size.left(x).trimmed().toDouble(&okW);
-    const double height = size.mid(x + 1).trimmed().toDouble(&okH);
-    // No ratio without a real size: the option is left out.
-    if (!okW || !okH || width <= 0 || height <= 0)
-        return QString();
-    const double ratio = QString::number(width / height, 'g', 5).toDouble();
-    return QStringLiteral(" -aspect ") + QString::number(ratio, 'f', 4);
+double AspectOf(const std::optional<PictureSize>& size) {
+    // No ratio without a real size: none is asked for.
+    if (!size || size->width <= 0 || size->height <= 0)
+        return 0;
+    const double ratio = static_cast<double>(size->width) / size->height;
+    return QString::number(ratio, 'g', 5).toDouble();
 }
 
-QString VideoRateOption(const JobInputs& in) {
+qint64 VideoBitrateOf(const JobInputs& in) {
     const int n = ProfileOf(in);
     if (IsDiscProfile(n))
-        return QString();
+        return 0;
     if (!IsGeneralVideoProfile(n) && in.profile->videoBitrateSlots[0] == QLatin1String("*"))
-        return QString();
+        return 0;
     // The video part of the estimate: for 3GP outputs it is not lowered by
     // the plain audio rate, which could leave nothing (or less) for video.
     const qint64 kbit = VideoPartKbit(*in.profile, ValuesOfSource(in.source), in.dvdEdition);
-    if (kbit <= 0)
-        return QString();
-    return QStringLiteral(" -r 25 -b ") + QString::number(kbit * 1000);
+    return kbit > 0 ? kbit * 1000 : 0;
 }
 
-QString AudioRateOption(const JobInputs& in) {
+std::optional<qint64> AudioBitrateOf(const JobInputs& in) {
     // Lossless sound has no bit rate to ask for, and keeps its sample rate.
     if (IsDiscProfile(ProfileOf(in)) || IsLosslessAudioProfile(ProfileOf(in)))
-        return QString();
-    if (IsAmrOutput(in.profile->OutputExtension())) {
-        const double kbit = AmrTableKbit(in.profile->choices.audio.selected);
-        return QStringLiteral(" -ab ") + QString::number(qRound64(kbit * 1000));
-    }
-    const qint64 kbit = AudioPartKbit(*in.profile, ValuesOfSource(in.source), in.dvdEdition);
-    return QStringLiteral(" -ab ") + QString::number(qMax<qint64>(kbit, 0) * 1000);
-}
-
-QString SampleRateOption(const QString& audioRateOption, const QString& extension) {
-    if (audioRateOption.isEmpty())
-        return QString();
-    if (IsAmrOutput(extension))
-        return QStringLiteral(" -ar 8000 ");
-    const qint64 n = audioRateOption.mid(5).trimmed().toLongLong();
-    if (n > 192000)
-        return QStringLiteral(" -ar 48000 ");
-    if (n > 64000)
-        return QStringLiteral(" -ar 44100 ");
-    return QStringLiteral(" -ar 22050 ");
-}
-
-QString ChannelOption(const JobInputs& in) {
+        return std::nullopt;
     if (IsAmrOutput(in.profile->OutputExtension()))
-        return QStringLiteral(" -ac 1 ");
-    const int position = in.profile->choices.channel.selected;
-    return QStringLiteral(" -ac ") + QString::number(position < 0 ? 2 : position + 1);
+        return qRound64(AmrTableKbit(in.profile->choices.audio.selected) * 1000);
+    const qint64 kbit = AudioPartKbit(*in.profile, ValuesOfSource(in.source), in.dvdEdition);
+    return qMax<qint64>(kbit, 0) * 1000;
 }
 
-QString FormatOption(const JobInputs& in) {
+int SampleRateOf(const std::optional<qint64>& audioBitrate, const QString& extension) {
+    if (!audioBitrate)
+        return 0;
+    if (IsAmrOutput(extension))
+        return 8000;
+    if (*audioBitrate > 192000)
+        return 48000;
+    if (*audioBitrate > 64000)
+        return 44100;
+    return 22050;
+}
+
+int ChannelsOf(const JobInputs& in) {
+    if (IsAmrOutput(in.profile->OutputExtension()))
+        return 1;
+    const int position = in.profile->choices.channel.selected;
+    return position < 0 ? 2 : position + 1;
+}
+
+QString DiscTargetOf(const JobInputs& in) {
     const int n = ProfileOf(in);
     if (!IsDiscProfile(n))
-        return in.profile->encoderOptions;
+        return QString();
     const QString standard = in.profile->choices.size.ShownText().toLower();
-    const char* kind = n == 112 ? "-vcd " : n == 113 ? "-svcd " : "-dvd ";
-    return QStringLiteral(" -target ") + standard + QLatin1String(kind);
+    return standard + QLatin1String(n == 112 ? "-vcd" : n == 113 ? "-svcd" : "-dvd");
 }
 
 QString OutputFolderOf(const QString& folderText) {
@@ -250,7 +336,7 @@ JobTemplate BuildDvdJob(const JobInputs& in, const QString& encoderPath,
     job.SourceHasAudio = in.convertInfo.AudioCode != QLatin1String("0");
     job.DiscRange = true;
     const qint64 length = qMax<qint64>(0, in.convertInfo.EndSecond - in.convertInfo.BeginSecond);
-    job.LengthOption = QStringLiteral(" -t ") + FormatClock(length);
+    job.LengthSeconds = length;
     // The progress runs over what is converted: a cut range, not the whole title.
     job.DurationSeconds = length > 0 ? length : ParseClock(in.source.DurationText);
 
@@ -264,21 +350,22 @@ JobTemplate BuildDvdJob(const JobInputs& in, const QString& encoderPath,
     return job;
 }
 
-QString CommandLine(const JobTemplate& job) {
-    return QuoteArg(job.EncoderPath) + QStringLiteral(" -y ") + QStringLiteral(" -i ") +
-           QuoteArg(job.SourceArg) + job.VideoRateOption + job.AudioRateOption + job.ChannelOption +
-           job.AspectOption + job.LengthOption + job.SizeOption + QLatin1Char(' ') +
-           job.SampleRateOption + job.FormatOption + QStringLiteral(" -sn ") +
-           QuoteArg(job.TargetFile);
+QStringList ArgumentList(const JobTemplate& job) {
+    QStringList args;
+    for (const CommandWord& word : RenderCommand(job))
+        args << word.text;
+    args.removeFirst();  // the encoder itself
+    return args;
 }
 
-QStringList ArgumentList(const JobTemplate& job) {
+QString CommandLine(const JobTemplate& job) {
+    QString line;
+    for (const CommandWord& word : RenderCommand(job))
+        line += word.gap + (word.path ? QuoteArg(word.text) : word.text);
+    return line;
+}
+
+QStringList ProfileWords(const JobTemplate& job) {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    QStringList args{QStringLiteral("-y"), QStringLiteral("-i"), job.SourceArg};
-    for (const QString* option :
-         {&job.VideoRateOption, &job.AudioRateOption, &job.ChannelOption, &job.AspectOption,
-          &job.LengthOption, &job.SizeOption, &job.SampleRateOption, &job.FormatOption})
-        args += option->split(blanks, Qt::SkipEmptyParts);
-    args << QStringLiteral("-sn") << job.TargetFile;
-    return args;
+    return job.ProfileOptions.split(blanks, Qt::SkipEmptyParts);
 }

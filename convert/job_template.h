@@ -3,30 +3,44 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "probe/probe_report.h"
 #include "profiles/profile_selection.h"
 #include "sources/row_records.h"
 
-// The invocation of the encoder for one job. One instance is rewritten for
-// every job of a run.
+// A picture size as the encoder is asked for it.
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The invocation of the encoder for one job: what it reads and writes, and what it is asked
+// for. ArgumentList renders the command from these fields; nothing else writes or reads
+// the command's text. A field at its default asks for nothing. One instance is rewritten
+// for every job of a run.
 struct JobTemplate {
-    QString SourceArg;   // source file, or the vts:// address of a DVD range
+    QString SourceArg;   // input address: the source file, or the vts:// address of a DVD range
     QString TargetFile;  // full path of the output
     QString EncoderPath;
-    QString ProgramFolder;  // working folder of the encoder
-    QString VideoRateOption;
-    QString AudioRateOption;
-    qint64 DurationSeconds = 0;  // divisor of the progress
-    bool SourceHasVideo = true;  // a sound file has none, and no profile can add one
+    QString ProgramFolder;               // working folder of the encoder
+    std::optional<PictureSize> Size;     // none: the source's own, or the disc standard's
+    double Aspect = 0;                   // picture width over height; 0: none asked
+    int FrameRate = 0;                   // pictures a second; 0: the source's
+    qint64 VideoBitrate = 0;             // bit/s; 0: none asked
+    std::optional<qint64> AudioBitrate;  // bit/s; none for kept sound (lossless, disc)
+    int SampleRate = 0;                  // Hz; 0: the encoder's choice
+    int Channels = 0;                    // 0: the encoder's choice
+    QString DiscTarget;                  // a disc profile's standard: "pal-vcd", "ntsc-dvd", ...
+    // The profile's own options, as its block of the option file writes them: words the
+    // encoder gets one by one, shown as they are written.
+    QString ProfileOptions;
+    std::optional<qint64> LengthSeconds;  // how much of a disc range is converted
+    int Cores = 0;                        // the cores the job may keep busy; 0: all
+    qint64 DurationSeconds = 0;           // divisor of the progress
+    bool SourceHasVideo = true;           // a sound file has none, and no profile can add one
     bool SourceHasAudio = false;
     bool DiscRange = false;  // the source is a sector range of a disc
-    QString FormatOption;
-    QString SizeOption;
-    QString SampleRateOption;
-    QString ChannelOption;
-    QString AspectOption;
-    QString LengthOption;
     // What the output is named after, so that a run can give its rows' outputs names
     // together (empty for a job made by hand: its TargetFile stands).
     QString OutputFolder;  // absolute, with a separator at its end
@@ -56,20 +70,25 @@ JobTemplate BuildFileJob(const JobInputs& in, const QString& encoderPath,
 JobTemplate BuildDvdJob(const JobInputs& in, const QString& encoderPath,
                         const QString& programFolder);
 
-// The command line as text, the way it is shown and logged.
-QString CommandLine(const JobTemplate& job);
-// The same command as the argument list the encoder is started with: every
-// path one argument, never through a shell.
+// The command as the encoder is started with it: every path one argument, never through a
+// shell.
 QStringList ArgumentList(const JobTemplate& job);
+// The same command as text, the way it is shown and logged: the encoder first, paths with
+// blanks quoted.
+QString CommandLine(const JobTemplate& job);
+// The profile's own options, word by word, as the encoder gets them.
+QStringList ProfileWords(const JobTemplate& job);
 
-// The pieces, exposed for their own sake.
-QString SizeOption(const JobInputs& in);
-QString AspectOption(const QString& sizeOption);
-QString VideoRateOption(const JobInputs& in);
-QString AudioRateOption(const JobInputs& in);
-QString SampleRateOption(const QString& audioRateOption, const QString& extension);
-QString ChannelOption(const JobInputs& in);
-QString FormatOption(const JobInputs& in);
+// What the choices ask for, exposed for their own sake.
+std::optional<PictureSize> PictureSizeOf(const JobInputs& in);
+// Width over height to five significant digits; 0 without a real size.
+double AspectOf(const std::optional<PictureSize>& size);
+qint64 VideoBitrateOf(const JobInputs& in);
+std::optional<qint64> AudioBitrateOf(const JobInputs& in);
+int SampleRateOf(const std::optional<qint64>& audioBitrate, const QString& extension);
+int ChannelsOf(const JobInputs& in);
+QString DiscTargetOf(const JobInputs& in);
+
 // The output folder a folder text names, absolute (a relative text, or one
 // starting with "~", is taken from the home folder) and with a separator at
 // its end. An empty text names the home folder: callers refuse it first.

@@ -13,10 +13,11 @@ constexpr double kDiscStartSeconds = 3;
 }  // namespace
 
 OutputExpectation ExpectedOutput(const JobTemplate& job) {
-    const QStringList args = ArgumentList(job);
+    // Only a profile's own options drop the picture or the sound.
+    const QStringList words = ProfileWords(job);
     OutputExpectation e;
-    e.video = job.SourceHasVideo && !args.contains(QStringLiteral("-vn"));
-    e.audio = job.SourceHasAudio && !args.contains(QStringLiteral("-an"));
+    e.video = job.SourceHasVideo && !words.contains(QStringLiteral("-vn"));
+    e.audio = job.SourceHasAudio && !words.contains(QStringLiteral("-an"));
     const double length = job.DiscRange ? qMax(0.0, job.DurationSeconds - kDiscStartSeconds)
                                         : static_cast<double>(job.DurationSeconds);
     e.minimumSeconds = length * kShortestShare;

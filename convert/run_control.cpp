@@ -17,9 +17,18 @@ const QString kFinish = QStringLiteral("Finish");
 const QString kFailed = QStringLiteral("Failed");
 const QString kStop = QStringLiteral("Stop");
 
-// Jobs of the same encoder options cost the same per second of source.
+// Jobs of the same encoder options cost the same per second of source: the profile's options,
+// the disc standard, the share of the cores, the picture size and the video rate.
 QString ProfileKeyOf(const JobTemplate& job) {
-    return (job.FormatOption + job.SizeOption + job.VideoRateOption).simplified();
+    const QString size =
+        job.Size ? QStringLiteral("%1x%2").arg(job.Size->width).arg(job.Size->height) : QString();
+    return QStringList{ProfileWords(job).join(QLatin1Char(' ')),
+                       job.DiscTarget,
+                       QString::number(job.Cores),
+                       size,
+                       QString::number(job.FrameRate),
+                       QString::number(job.VideoBitrate)}
+        .join(QLatin1Char('|'));
 }
 
 constexpr qint64 kMegabyte = 1024 * 1024;
@@ -152,7 +161,7 @@ void RunControl::FillSlots() {
         // A job that may run beside others keeps to its share of the cores; one that runs
         // alone (one at a time, or a whole job under Auto) has them all.
         if (!(atOnce_ == kAtOnceAuto && load == JobLoad::Whole))
-            job.FormatOption += CoresOption(slots_, cores_);
+            LimitCores(job, slots_, cores_);
 
         auto active = std::make_unique<ActiveJob>();
         active->row = row;

@@ -39,7 +39,7 @@ inline JobTemplate OneJob(const QString& encoder, const QString& source, const Q
     job.ProgramFolder = QFileInfo(encoder).path();
     job.SourceArg = source;
     job.TargetFile = target;
-    job.FormatOption = QLatin1Char(' ') + options;
+    job.ProfileOptions = QLatin1Char(' ') + options;
     job.DurationSeconds = 30;
     return job;
 }

@@ -97,22 +97,37 @@ TEST(CommandLine, PathsWithBlanksAreQuotedInTheTextAndWholeInTheArguments) {
     EXPECT_EQ(args.last(), folder + "/summer trip.avi");
 }
 
+TEST(CommandLine, TheProfilesOwnOptionsAreShownAsWrittenAndPassedWordByWord) {
+    QTemporaryDir out;
+    const ProfileState p = Profile(2, {"640x480"}, 0, 2, 2, 1, "-f avi  -vcodec\tmpeg4 ");
+    JobTemplate job = BuildFileJob(Inputs(p, out.path()), "/e", "/f");
+    EXPECT_TRUE(CommandLine(job).contains("-s 640x480  -ar 44100 -f avi  -vcodec\tmpeg4  -sn "))
+        << CommandLine(job).toStdString();
+    const QStringList args = ArgumentList(job);
+    EXPECT_EQ(args.mid(args.size() - 6),
+              (QStringList{"-f", "avi", "-vcodec", "mpeg4", "-sn", out.path() + "/clip.avi"}));
+    EXPECT_EQ(ProfileWords(job), (QStringList{"-f", "avi", "-vcodec", "mpeg4"}));
+}
+
 TEST(CommandLine, DiscProfilesGetOnlyChannelsAndTheTarget) {
     QTemporaryDir out;
     ProfileState p = Profile(112, {"PAL", "NTSC"}, 0, 2, 2, 0, "ignored");
     p.choices.video.enabled = p.choices.audio.enabled = p.choices.channel.enabled = false;
     JobTemplate job = BuildFileJob(Inputs(p, out.path()), "/e", "/f");
-    EXPECT_EQ(job.VideoRateOption, "");
-    EXPECT_EQ(job.AudioRateOption, "");
-    EXPECT_EQ(job.SizeOption, "");
-    EXPECT_EQ(job.AspectOption, "");
-    EXPECT_EQ(job.SampleRateOption, "");
-    EXPECT_EQ(job.ChannelOption, " -ac 1");
-    EXPECT_EQ(job.FormatOption, " -target pal-vcd ");
+    EXPECT_EQ(job.VideoBitrate, 0);
+    EXPECT_EQ(job.FrameRate, 0);
+    EXPECT_FALSE(job.AudioBitrate);
+    EXPECT_FALSE(job.Size);
+    EXPECT_EQ(job.Aspect, 0);
+    EXPECT_EQ(job.SampleRate, 0);
+    EXPECT_EQ(job.Channels, 1);
+    EXPECT_EQ(job.DiscTarget, "pal-vcd");
+    EXPECT_EQ(job.ProfileOptions, "");
+    EXPECT_EQ(ArgumentList(job).mid(3, 4), (QStringList{"-ac", "1", "-target", "pal-vcd"}));
     p = Profile(114, {"PAL", "NTSC"}, 1, 2, 2, 1);
-    EXPECT_EQ(BuildFileJob(Inputs(p, out.path()), "/e", "/f").FormatOption, " -target ntsc-dvd ");
+    EXPECT_EQ(BuildFileJob(Inputs(p, out.path()), "/e", "/f").DiscTarget, "ntsc-dvd");
     p = Profile(113, {"PAL", "NTSC"}, 0, 2, 2, 1);
-    EXPECT_EQ(BuildFileJob(Inputs(p, out.path()), "/e", "/f").FormatOption, " -target pal-svcd ");
+    EXPECT_EQ(BuildFileJob(Inputs(p, out.path()), "/e", "/f").DiscTarget, "pal-svcd");
 }
 
 TEST(CommandLine, AmrOutputsAreMonoAt8000WithAmrRates) {
@@ -121,50 +136,64 @@ TEST(CommandLine, AmrOutputsAreMonoAt8000WithAmrRates) {
     for (int q = 0; q < 5; ++q) {
         const ProfileState p = Profile(8, {"176x144", "352x288"}, 0, 2, q, 1);  // .3gp
         const JobTemplate job = BuildFileJob(Inputs(p, out.path()), "/e", "/f");
-        EXPECT_EQ(job.AudioRateOption, " -ab " + QString::number(expected[q]));
-        EXPECT_EQ(job.ChannelOption, " -ac 1 ");
-        EXPECT_EQ(job.SampleRateOption, " -ar 8000 ");
+        EXPECT_EQ(job.AudioBitrate, expected[q]);
+        EXPECT_EQ(job.Channels, 1);
+        EXPECT_EQ(job.SampleRate, 8000);
         // The video rate is the video part alone, never reduced by the plain audio rate.
-        EXPECT_EQ(job.VideoRateOption, " -r 25 -b 480000");
+        EXPECT_EQ(job.VideoBitrate, 480000);
+        EXPECT_EQ(job.FrameRate, 25);
     }
     ProfileState amr = Profile(71, {}, -1, 0, 0, 1);  // BlackBerry AMR audio
     amr.videoBitrateSlots[0] = "*";
     amr.choices.size.enabled = false;
     const JobTemplate job = BuildFileJob(Inputs(amr, out.path()), "/e", "/f");
-    EXPECT_EQ(job.VideoRateOption, "");
-    EXPECT_EQ(job.SizeOption, "");
-    EXPECT_EQ(job.AudioRateOption, " -ab 12200");
+    EXPECT_EQ(job.VideoBitrate, 0);
+    EXPECT_FALSE(job.Size);
+    EXPECT_EQ(job.AudioBitrate, 12200);
     EXPECT_TRUE(job.TargetFile.endsWith("/clip.amr"));
 }
 
 TEST(CommandLine, SampleRateFollowsTheAudioRate) {
-    EXPECT_EQ(SampleRateOption(" -ab 320000", ".avi"), " -ar 48000 ");
-    EXPECT_EQ(SampleRateOption(" -ab 192000", ".avi"), " -ar 44100 ");
-    EXPECT_EQ(SampleRateOption(" -ab 64000", ".avi"), " -ar 22050 ");
-    EXPECT_EQ(SampleRateOption(" -ab 64001", ".avi"), " -ar 44100 ");
-    EXPECT_EQ(SampleRateOption("", ".avi"), "");
+    EXPECT_EQ(SampleRateOf(320000, ".avi"), 48000);
+    EXPECT_EQ(SampleRateOf(192000, ".avi"), 44100);
+    EXPECT_EQ(SampleRateOf(64000, ".avi"), 22050);
+    EXPECT_EQ(SampleRateOf(64001, ".avi"), 44100);
+    EXPECT_EQ(SampleRateOf(std::nullopt, ".avi"), 0);
 }
 
 TEST(CommandLine, AspectOfTheChosenSize) {
-    EXPECT_EQ(AspectOption(" -s 320x240"), " -aspect 1.3333");
-    EXPECT_EQ(AspectOption(" -s 720x576"), " -aspect 1.2500");
-    EXPECT_EQ(AspectOption(" -s 1920x1080"), " -aspect 1.7778");
-    EXPECT_EQ(AspectOption(" -s 1920x100"), " -aspect 19.2000");
+    const auto aspect = [](int width, int height) {
+        JobTemplate job;
+        job.Size = PictureSize{width, height};
+        job.Aspect = AspectOf(job.Size);
+        const QStringList args = ArgumentList(job);
+        const qsizetype at = args.indexOf("-aspect");
+        return at < 0 ? QString() : args.value(at + 1);
+    };
+    EXPECT_EQ(aspect(320, 240), "1.3333");
+    EXPECT_EQ(aspect(720, 576), "1.2500");
+    EXPECT_EQ(aspect(1920, 1080), "1.7778");
+    EXPECT_EQ(aspect(1920, 100), "19.2000");
+    // Five significant digits first, then four decimals.
+    EXPECT_EQ(aspect(12345670, 1000000), "12.3460");
     // No ratio, no option.
-    EXPECT_EQ(AspectOption(" -s PAL"), "");
-    EXPECT_EQ(AspectOption(" -s 320x0"), "");
-    EXPECT_EQ(AspectOption(" -s x240"), "");
-    EXPECT_EQ(AspectOption(""), "");
+    EXPECT_EQ(aspect(320, 0), "");
+    EXPECT_EQ(aspect(0, 240), "");
+    EXPECT_EQ(AspectOf(std::nullopt), 0);
 }
 
 TEST(CommandLine, SizeEntriesLoseTheirRemarkAndTheSourceSizeIsTaken) {
     QTemporaryDir out;
     ProfileState p = Profile(2, {"320x240(QVGA)", "The original width and height"}, 0, 2, 2, 1);
-    EXPECT_EQ(SizeOption(Inputs(p, out.path())), " -s 320x240");
+    const auto size = [&] {
+        const std::optional<PictureSize> s = PictureSizeOf(Inputs(p, out.path()));
+        return s ? QStringLiteral("%1x%2").arg(s->width).arg(s->height) : QString();
+    };
+    EXPECT_EQ(size(), "320x240");
     p.choices.size.selected = 1;
-    EXPECT_EQ(SizeOption(Inputs(p, out.path())), " -s 640x480");
+    EXPECT_EQ(size(), "640x480");
     p.choices.size.enabled = false;
-    EXPECT_EQ(SizeOption(Inputs(p, out.path())), "");
+    EXPECT_EQ(size(), "");
 }
 
 TEST(CommandLine, SourceQualitiesSendTheSourceRates) {
@@ -173,10 +202,10 @@ TEST(CommandLine, SourceQualitiesSendTheSourceRates) {
     p.choices.video.items = QStringList{"a", "b", "c", "d", "e", "The Original Video Quliay"};
     p.choices.audio.items = QStringList{"a", "b", "c", "d", "e", "The Original Audio Quliay"};
     const JobTemplate job = BuildFileJob(Inputs(p, out.path()), "/e", "/f");
-    EXPECT_EQ(job.VideoRateOption, " -r 25 -b 1000000");
-    EXPECT_EQ(job.AudioRateOption, " -ab 96000");
-    EXPECT_EQ(job.SampleRateOption, " -ar 44100 ");
-    EXPECT_EQ(job.ChannelOption, " -ac 1");
+    EXPECT_EQ(job.VideoBitrate, 1000000);
+    EXPECT_EQ(job.AudioBitrate, 96000);
+    EXPECT_EQ(job.SampleRate, 44100);
+    EXPECT_EQ(job.Channels, 1);
 }
 
 TEST(OutputNames, TakenNamesAreNumbered) {
@@ -237,7 +266,7 @@ TEST(OutputNames, DvdChapterRowsLoseTheirLeadingBlanks) {
     in.titleRef.EndSector = 900;
     JobTemplate job = BuildDvdJob(in, "/e", "/f");
     EXPECT_EQ(job.TargetFile, OutputFolderOf(out.path()) + "Chapter_03.vob");
-    EXPECT_EQ(job.LengthOption, " -t 00:01:05");
+    EXPECT_EQ(job.LengthSeconds, 65);
     EXPECT_EQ(job.DurationSeconds, 65);
     EXPECT_EQ(job.SourceArg, "vts://01*100*900*0x80*0*/" + out.path());
     QFile(job.TargetFile).open(QIODevice::WriteOnly);

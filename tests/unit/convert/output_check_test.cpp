@@ -19,7 +19,7 @@ ProbeReport Report(const char* duration, bool video, bool audio) {
 
 JobTemplate Job(const QString& options, bool sourceHasAudio, qint64 seconds) {
     JobTemplate job;
-    job.FormatOption = options;
+    job.ProfileOptions = options;
     job.SourceHasAudio = sourceHasAudio;
     job.DurationSeconds = seconds;
     return job;
