@@ -6,11 +6,10 @@
 #include <QTreeWidget>
 
 #include "app/dvd_rows.h"
-#include "app/main_window.h"
+#include "app/dvd_rows_host.h"
+#include "app/main_state.h"
 #include "app/source_adder.h"
-#include "desktop/folder_dialog.h"
 #include "desktop/user_prompts.h"
-#include "keys/ui_keys.h"
 #include "sources/dvd/drive_wait.h"
 #include "sources/dvd/dvd_catalogue.h"
 #include "sources/dvd/dvd_texts.h"
@@ -21,7 +20,14 @@ namespace {
 const QString kIfoFilter = QStringLiteral("IFO Files(*.ifo)|*.ifo;");
 }
 
-DvdRows::DvdRows(MainWindow& window) : QObject(&window), window_(window) {}
+DvdRows::DvdRows(const PartContext& context, DvdRowsHost& host, SourceAdder& adder)
+    : QObject(&context.window),
+      window_(context.window),
+      host_(host),
+      state_(context.state),
+      jobs_(context.jobs),
+      prompts_(context.prompts),
+      adder_(adder) {}
 
 DvdRows::~DvdRows() = default;
 
@@ -38,15 +44,15 @@ void DvdRows::Forget() {
 void DvdRows::AdoptRestoredRows() {
     // One run of rows of the same IFO file is one entry, as a listing makes it.
     int first = 0;
-    for (int row = 0; row <= Jobs().RowCount(); ++row) {
-        const JobRow* start = Jobs().Record(first);
-        const JobRow* record = Jobs().Record(row);
+    for (int row = 0; row <= jobs_.RowCount(); ++row) {
+        const JobRow* start = jobs_.Record(first);
+        const JobRow* record = jobs_.Record(row);
         if (record && start && record->dvd.IfoPath == start->dvd.IfoPath)
             continue;
         if (start && start->IsDvd() && QFileInfo::exists(start->dvd.IfoPath)) {
             if (!EnsureCatalogue())
                 return;
-            catalogue_->AdoptRows(start->dvd.IfoPath, first, row, Jobs().DiscView.titles);
+            catalogue_->AdoptRows(start->dvd.IfoPath, first, row, jobs_.DiscView.titles);
         }
         first = row;
     }
@@ -56,9 +62,9 @@ bool DvdRows::EnsureCatalogue() {
     if (catalogue_)
         return true;
     QString error;
-    ifoLibrary_ = IfoLibrary::Load(window_.state.ProgramFolder, &error);
+    ifoLibrary_ = IfoLibrary::Load(state_.ProgramFolder, &error);
     if (!ifoLibrary_) {
-        window_.ShowInstallationFault(error);
+        host_.ShowInstallationFault(error);
         return false;
     }
     catalogue_ = std::make_unique<DvdCatalogue>(*ifoLibrary_);
@@ -66,195 +72,188 @@ bool DvdRows::EnsureCatalogue() {
 }
 
 bool DvdRows::CommandRefused(bool previewFirst) {
-    if (!window_.state.Previewing && !window_.state.Converting)
+    if (!state_.Previewing && !state_.Converting)
         return false;
-    const bool preview = previewFirst ? window_.state.Previewing : !window_.state.Converting;
-    window_.Prompts().Warning(&window_,
-                              window_.MessageText(preview ? Message::RefusedDuringPreview
-                                                          : Message::RefusedDuringConversion));
+    const bool preview = previewFirst ? state_.Previewing : !state_.Converting;
+    prompts_.Warning(&window_, host_.MessageText(preview ? Message::RefusedDuringPreview
+                                                         : Message::RefusedDuringConversion));
     return true;
 }
 
 void DvdRows::ShowListingProblem(DvdListingProblem problem) {
     if (problem == DvdListingProblem::NoTitleSet)
-        window_.Prompts().Information(&window_, window_.MessageText(Message::NoDvdStructure));
+        prompts_.Information(&window_, host_.MessageText(Message::NoDvdStructure));
     else if (problem == DvdListingProblem::NoRows)
-        window_.Prompts().Information(&window_, window_.MessageText(Message::NoIfoRows));
+        prompts_.Information(&window_, host_.MessageText(Message::NoIfoRows));
 }
 
 void DvdRows::InsertRow(int row, const DvdRow& r) {
     JobRow record = JobRowOf(r);
     const QString duration = record.source.DurationText;
-    Jobs().InsertRow(row, r.Caption, r.FrameSize, duration, QString(), r.Status, true,
-                     std::move(record));
-    Jobs().SetText(row, JobList::kOutputSize, window_.RowEstimate(row));
+    jobs_.InsertRow(row, r.Caption, r.FrameSize, duration, QString(), r.Status, true,
+                    std::move(record));
+    jobs_.SetText(row, JobList::kOutputSize, host_.RowEstimate(row));
 }
 
 void DvdRows::AppendRows(const DvdListing& listing) {
     for (const DvdRow& r : listing.rows)
-        InsertRow(Jobs().RowCount(), r);
-    for (int row = 0; row < Jobs().RowCount() && row < static_cast<int>(listing.checks.size());
+        InsertRow(jobs_.RowCount(), r);
+    for (int row = 0; row < jobs_.RowCount() && row < static_cast<int>(listing.checks.size());
          ++row)
-        Jobs().SetChecked(row, listing.checks[row] != 0);
+        jobs_.SetChecked(row, listing.checks[row] != 0);
 }
 
 void DvdRows::SelectLongestRow() {
-    if (Jobs().RowCount() == 0)
+    if (jobs_.RowCount() == 0)
         return;
-    Jobs().SelectOnly(Jobs().LongestRow());
-    window_.OnJobClicked();
-    window_.JobView()->viewport()->update();
+    jobs_.SelectOnly(jobs_.LongestRow());
+    host_.ShowSelectedRow();
+    jobs_.View()->viewport()->update();
 }
 
 void DvdRows::AddDvd() {
-    if (window_.Adder().Adding() || CommandRefused(false))
+    if (adder_.Adding() || CommandRefused(false))
         return;
-    const QString folder = window_.FolderChooser()->Choose(
-        window_.MessageText(Message::AddDvdCaption), window_.state.OutputFolder);
+    const QString folder =
+        host_.ChooseFolder(host_.MessageText(Message::AddDvdCaption), state_.OutputFolder);
     if (folder.isEmpty())
-        window_.UpdateCommandStates();
+        host_.UpdateCommandStates();
     else
         ListDvdFolder(folder);
 }
 
 void DvdRows::ListDvdFolder(const QString& folder) {
     if (!EnsureCatalogue()) {
-        window_.UpdateCommandStates();
+        host_.UpdateCommandStates();
         return;
     }
-    SourceAdder::Scope scope(window_.Adder());
-    Jobs().Clear();
-    window_.JobView()->show();
+    SourceAdder::Scope scope(adder_);
+    jobs_.Clear();
+    jobs_.View()->show();
     // The window answers while the drive spins up and the folder is read: its commands
     // must already see the empty list.
-    window_.UpdateCommandStates();
+    host_.UpdateCommandStates();
     // A disc drive may need to spin up first; the window keeps answering.
     DriveWait wait;
     wait.Start(folder, [] {
         QMetaObject::invokeMethod(
             qApp, [] {}, Qt::QueuedConnection);
     });
-    while (wait.Waiting() && !window_.Adder().Cancelled())
+    while (wait.Waiting() && !adder_.Cancelled())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (window_.Adder().Cancelled())
+    if (adder_.Cancelled())
         return;
 
-    window_.JobView()->setEnabled(false);
+    jobs_.View()->setEnabled(false);
     const DvdListing listing = catalogue_->ScanDvdFolder(
-        folder, [] { QCoreApplication::processEvents(); }, Jobs().DiscView);
-    window_.JobView()->setEnabled(true);
+        folder, [] { QCoreApplication::processEvents(); }, jobs_.DiscView);
+    jobs_.View()->setEnabled(true);
     if (listing.refused)
         return;
     AppendRows(listing);
     ShowListingProblem(listing.problem);
     SelectLongestRow();
-    window_.UpdateCommandStates();
+    host_.UpdateCommandStates();
 }
 
 void DvdRows::AddIfoFiles() {
-    if (window_.Adder().Adding() || CommandRefused(false))
+    if (adder_.Adding() || CommandRefused(false))
         return;
-    const QStringList files = window_.Prompts().ChooseFiles(&window_, kIfoFilter);
+    const QStringList files = prompts_.ChooseFiles(&window_, kIfoFilter);
     if (files.isEmpty())
-        window_.UpdateCommandStates();
+        host_.UpdateCommandStates();
     else
         ListIfoFiles(files);
 }
 
 void DvdRows::ListIfoFiles(const QStringList& files) {
     if (!EnsureCatalogue()) {
-        window_.UpdateCommandStates();
+        host_.UpdateCommandStates();
         return;
     }
-    SourceAdder::Scope scope(window_.Adder());
-    if (Jobs().RowCount() == 0)
-        Jobs().Clear();
-    window_.JobView()->show();
-    const DvdListing listing = catalogue_->ListIfoFiles(files, Jobs().RowCount(), Jobs().DiscView);
+    SourceAdder::Scope scope(adder_);
+    if (jobs_.RowCount() == 0)
+        jobs_.Clear();
+    jobs_.View()->show();
+    const DvdListing listing = catalogue_->ListIfoFiles(files, jobs_.RowCount(), jobs_.DiscView);
     if (!listing.refused) {
         AppendRows(listing);
         ShowListingProblem(listing.problem);
         SelectLongestRow();
     }
-    window_.UpdateCommandStates();
+    host_.UpdateCommandStates();
 }
 
 void DvdRows::ToggleTitleChapter() {
-    if (window_.Adder().Adding() || CommandRefused(true))
+    if (adder_.Adding() || CommandRefused(true))
         return;
     if (!catalogue_) {
         // No disc listed yet: only the view changes, and the next disc lists in it.
-        Jobs().DiscView.titles = !Jobs().DiscView.titles;
+        jobs_.DiscView.titles = !jobs_.DiscView.titles;
         return;
     }
-    std::vector<uint8_t> shown(Jobs().RowCount());
+    std::vector<uint8_t> shown(jobs_.RowCount());
     std::vector<int> fileRows;
-    for (int row = 0; row < Jobs().RowCount(); ++row) {
-        shown[row] = Jobs().IsChecked(row);
-        if (const JobRow* record = Jobs().Record(row); record && !record->IsDvd())
+    for (int row = 0; row < jobs_.RowCount(); ++row) {
+        shown[row] = jobs_.IsChecked(row);
+        if (const JobRow* record = jobs_.Record(row); record && !record->IsDvd())
             fileRows.push_back(row);
     }
-    const DvdListing listing = catalogue_->ToggleTitleChapter(shown, fileRows, Jobs().DiscView);
+    const DvdListing listing = catalogue_->ToggleTitleChapter(shown, fileRows, jobs_.DiscView);
     if (listing.refused)
         return;
     // The file rows stay as they are; the disc rows of each IFO file take the
     // places the catalogue gives them, with the marks of the new view.
-    Jobs().RemoveDiscRows();
+    jobs_.RemoveDiscRows();
     auto next = listing.rows.begin();
     for (const IfoEntry& entry : catalogue_->IfoList()) {
         for (int row = entry.FirstRow; row < entry.EndRow && next != listing.rows.end(); ++row) {
             InsertRow(row, *next++);
             if (row < static_cast<int>(listing.checks.size()))
-                Jobs().SetChecked(row, listing.checks[row] != 0);
+                jobs_.SetChecked(row, listing.checks[row] != 0);
         }
     }
     SelectLongestRow();
-    window_.UpdateCommandStates();
+    host_.UpdateCommandStates();
 }
 
 void DvdRows::FillStreamCombos(int row) {
     if (!catalogue_)
         return;
-    const JobRow* record = Jobs().Record(row);
+    const JobRow* record = jobs_.Record(row);
     if (!record)
         return;
     const std::optional<StreamChoices> choices =
         catalogue_->StreamChoicesForRow(row, record->audioChoice, record->subtitleChoice);
     if (!choices)
         return;
-    QComboBox* audio = window_.Combo(keys::kAudioStreamCombo);
-    QComboBox* subtitle = window_.Combo(keys::kSubtitleCombo);
-    const QSignalBlocker blockAudio(audio);
-    const QSignalBlocker blockSubtitle(subtitle);
-    audio->clear();
-    audio->addItems(choices->audioItems);
-    audio->setCurrentIndex(choices->audioPosition);
-    subtitle->clear();
-    subtitle->addItems(choices->subtitleItems);
-    subtitle->setCurrentIndex(choices->subtitlePosition);
+    const QSignalBlocker blockAudio(audio_);
+    const QSignalBlocker blockSubtitle(subtitle_);
+    audio_->clear();
+    audio_->addItems(choices->audioItems);
+    audio_->setCurrentIndex(choices->audioPosition);
+    subtitle_->clear();
+    subtitle_->addItems(choices->subtitleItems);
+    subtitle_->setCurrentIndex(choices->subtitlePosition);
 }
 
-void DvdRows::ConnectStreamCombos() {
-    QComboBox* audio = window_.Combo(keys::kAudioStreamCombo);
-    QComboBox* subtitle = window_.Combo(keys::kSubtitleCombo);
+void DvdRows::ConnectStreamCombos(QComboBox* audio, QComboBox* subtitle) {
+    audio_ = audio;
+    subtitle_ = subtitle;
     audio->addItem(QStringLiteral("No Audio"));
     subtitle->addItem(QStringLiteral("No Subtitle"));
     connect(audio, &QComboBox::currentIndexChanged, this, [this](int position) {
-        JobRow* record = Jobs().Record(Jobs().FirstSelectedRow());
+        JobRow* record = jobs_.Record(jobs_.FirstSelectedRow());
         if (!catalogue_ || !record)
             return;
         record->audioChoice = position;
         record->dvd.AudioCode = catalogue_->ChooseAudio(position);
     });
     connect(subtitle, &QComboBox::currentIndexChanged, this, [this](int position) {
-        JobRow* record = Jobs().Record(Jobs().FirstSelectedRow());
+        JobRow* record = jobs_.Record(jobs_.FirstSelectedRow());
         if (!catalogue_ || !record)
             return;
         record->subtitleChoice = position;
         record->dvd.SubtitleCode = catalogue_->ChooseSubtitle(position);
     });
-}
-
-JobList& DvdRows::Jobs() {
-    return window_.Jobs();
 }

@@ -6,10 +6,13 @@
 #include <QStringList>
 #include <memory>
 
+#include "app/part_context.h"
+
 class DvdCatalogue;
+class DvdRowsHost;
 class IfoLibrary;
-class JobList;
-class MainWindow;
+class QComboBox;
+class SourceAdder;
 struct DvdListing;
 struct DvdRow;
 enum class DvdListingProblem;
@@ -20,7 +23,8 @@ enum class DvdListingProblem;
 class DvdRows : public QObject {
     Q_OBJECT
   public:
-    explicit DvdRows(MainWindow& window);
+    // Adds as the adder does: the window is busy adding while a disc is listed.
+    DvdRows(const PartContext& context, DvdRowsHost& host, SourceAdder& adder);
     ~DvdRows() override;
 
     void AddDvd();
@@ -40,7 +44,8 @@ class DvdRows : public QObject {
     void Forget();
     // Shows the stream choices of a row in the audio and subtitle lists.
     void FillStreamCombos(int row);
-    void ConnectStreamCombos();
+    // The audio and subtitle lists, given their first entries and followed from now on.
+    void ConnectStreamCombos(QComboBox* audio, QComboBox* subtitle);
 
   private:
     bool EnsureCatalogue();
@@ -49,9 +54,15 @@ class DvdRows : public QObject {
     void AppendRows(const DvdListing& listing);
     void InsertRow(int row, const DvdRow& r);
     void SelectLongestRow();
-    JobList& Jobs();
 
-    MainWindow& window_;
+    QWidget& window_;
+    DvdRowsHost& host_;
+    const MainState& state_;
+    JobList& jobs_;
+    UserPrompts& prompts_;
+    SourceAdder& adder_;
+    QComboBox* audio_ = nullptr;
+    QComboBox* subtitle_ = nullptr;
     std::unique_ptr<IfoLibrary> ifoLibrary_;
     std::unique_ptr<DvdCatalogue> catalogue_;
 };

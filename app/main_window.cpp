@@ -49,17 +49,26 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
 
     CreateControls();
     CreateJobList();
-    adder_ = new SourceAdder(*this);
-    dvd_ = new DvdRows(*this);
-    preview_ = new WindowPreview(*this);
-    run_ = new WindowRun(*this);
-    journal_ = new WindowJournal(*this);
+    const PartContext part{*this, state, *jobs_, Prompts()};
+    adder_ = new SourceAdder(part, *this);
+    dvd_ = new DvdRows(part, *this, *adder_);
+    preview_ = new WindowPreview(part, *this);
+    // The cutter wears the skin's second form; its objects report through the same
+    // handlers as the main window's.
+    SkinSurface* cutterSkin = preview_->CutterSkin();
+    connect(cutterSkin, &SkinSurface::Click, this, &MainWindow::OnSkinClick);
+    connect(cutterSkin, &SkinSurface::MouseDown, this, &MainWindow::OnSkinMouseDown);
+    connect(cutterSkin, &SkinSurface::MouseUp, this, &MainWindow::OnSkinMouseUp);
+    connect(cutterSkin, &SkinSurface::ScrollTrack, this, &MainWindow::OnSkinScrollTrack);
+    run_ = new WindowRun(part, *this, Desktop());
+    journal_ = new WindowJournal(part, *this, *adder_);
     settings_ = new SettingsKeeper(this);
     connect(settings_, &SettingsKeeper::SaveDue, this, &MainWindow::SaveSettings);
     CreateMenus();
     ConnectButtons();
     ConnectChoiceLists();
-    dvd_->ConnectStreamCombos();
+    dvd_->ConnectStreamCombos(ui_.combos[keys::kAudioStreamCombo],
+                              ui_.combos[keys::kSubtitleCombo]);
     settingsDialog_ = new SettingsDialog(this);
     folderDialog_ = new FolderDialog(this);
 }

@@ -7,11 +7,16 @@
 #include <functional>
 #include <memory>
 
+#include "app/dvd_rows_host.h"
 #include "app/main_state.h"
 #include "app/main_window_context.h"
 #include "app/message_catalogue.h"
 #include "app/message_ids.h"
+#include "app/source_adder_host.h"
 #include "app/window_controls.h"
+#include "app/window_journal_host.h"
+#include "app/window_preview_host.h"
+#include "app/window_run_host.h"
 #include "convert/job_template.h"
 #include "editions/edition_info.h"
 #include "profiles/estimates.h"
@@ -38,7 +43,14 @@ struct LayoutPlan;
 // of every command. The parts with a life of their own are owned objects: adding sources
 // (SourceAdder), DVD rows (DvdRows), the run (WindowRun), the preview and cutter
 // (WindowPreview), the settings files (SettingsKeeper) and the list's journal (WindowJournal).
-class MainWindow : public QWidget {
+// Each part knows the window only through its own host interface, which the window
+// implements here (main_window_parts.cpp).
+class MainWindow : public QWidget,
+                   private SourceAdderHost,
+                   private DvdRowsHost,
+                   private WindowRunHost,
+                   private WindowPreviewHost,
+                   private JournalHost {
     Q_OBJECT
   public:
     explicit MainWindow(MainWindowContext context, QWidget* parent = nullptr);
@@ -49,40 +61,24 @@ class MainWindow : public QWidget {
     MainState state;
     EditionAddresses editionInfo;
     QString EditionTitle() const;
-    UserPrompts& Prompts() const { return *context_.prompts; }
-    DesktopActions& Desktop() const { return *context_.desktop; }
     // A catalogue text; empty during a run, except the refusal of a command.
-    QString MessageText(Message message);
-    // Shows a hover text, or the resting text, in the hint line.
-    void ShowHint(Message message);
-    void ShowHintText(const QString& text);
-    void ShowInstallationFault(const QString& text);
-    void UpdateCommandStates();
+    QString MessageText(Message message) override;
+    void UpdateCommandStates() override;
     // Keeps the settings now, and shortly after the last of several quick changes.
-    void SaveSettings();
-    void ScheduleSettingsSave();
+    void SaveSettings() override;
     // The session ends without a close: a run stops as Stop does, settings and list are kept.
     void EndSession();
-    void SetConvertBar(int value);
-    void SetPlayProgress(int value);
-    void SetCutProgress(int value);
 
-    // Job list (main_window_sources.cpp), its adding and its DVD rows
+    // Job list (main_window_sources.cpp) and its adding
     void RemoveSelected();
     void ClearList();
     void StartRename();
     void CheckAllRows(bool checked, bool alsoViewChecks);
-    void OnJobClicked();
     void ShowProperties();
-    bool RefusedDuringRun();
-    bool RefusedDuringPreviewOrRun();
-    // Shows the refusal of the cut command, if one applies.
-    bool CutCommandRefused();
     JobList& Jobs() const { return *jobs_; }
     SourceAdder& Adder() const { return *adder_; }
-    DvdRows& Dvd() const { return *dvd_; }
     // True while sources are being added (the window keeps answering).
-    bool IsAdding() const;
+    bool IsAdding() const override;
     PropertiesWindow* Properties() const { return infoDialog_; }
     QLineEdit* RenameEdit() const { return renameEdit_; }
 
@@ -94,21 +90,16 @@ class MainWindow : public QWidget {
     CutterWindow* Cutter() const;
 
     // Profiles and the chooser (main_window_profiles.cpp, main_window_chooser.cpp)
-    void ShowProfileChooser(int p);
     ProfileChooser* Chooser() const { return chooser_; }
     void SelectProfile(int n);
-    void UpdateSizeEstimates();
     const ProfileState& Profile() const { return profile_; }
-    QString RowEstimate(int row) const;
-    SourceValues SourceValuesOf(int row) const;
+    QString RowEstimate(int row) const override;
     // The encoder invocation of a row, as the run starts it.
-    JobTemplate BuildJob(int row);
-    // Takes the output folder box's text as the output folder, made absolute;
-    // false (and says so) when the box is empty.
-    bool SettleOutputFolder();
+    JobTemplate BuildJob(int row) override;
 
-    // Controls by name, for the parts of the program that drive them and for tests.
-    SkinSurface* Skin() const { return ui_.skin; }
+    // Controls by name, for keyboard access and tests; the skin and the preview panel are
+    // the preview's too.
+    SkinSurface* Skin() const override { return ui_.skin; }
     SkinSurface* CutterSkin() const;
     ImageButton* Button(const QString& name) const { return ui_.buttons.value(name); }
     QComboBox* Combo(const QString& name) const { return ui_.combos.value(name); }
@@ -116,7 +107,7 @@ class MainWindow : public QWidget {
     QAction* MenuAction(const QString& menu, const QString& caption) const;
     QTreeWidget* JobView() const { return ui_.jobView; }
     QLineEdit* OutputEdit() const { return ui_.outputEdit; }
-    QWidget* PreviewPanel() const;
+    QWidget* PreviewPanel() const override;
     QWidget* AppNamePanel() const { return ui_.appNamePanel; }
     SettingsDialog* SettingsWindow() const { return settingsDialog_; }
     FolderDialog* FolderChooser() const { return folderDialog_; }
@@ -144,6 +135,41 @@ class MainWindow : public QWidget {
     void dropEvent(QDropEvent* event) override;
 
   private:
+    class MainChooserHost;  // main_window_chooser.cpp
+
+    UserPrompts& Prompts() const { return *context_.prompts; }
+    DesktopActions& Desktop() const { return *context_.desktop; }
+    // Shows a hover text, or the resting text, in the hint line.
+    void ShowHint(Message message);
+    void ScheduleSettingsSave();
+    void SetPlayProgress(int value);
+    void SetCutProgress(int value);
+    void ShowProfileChooser(int p);
+    void UpdateSizeEstimates();
+    SourceValues SourceValuesOf(int row) const;
+
+    // What the owned parts ask of the window through their hosts (main_window_parts.cpp,
+    // or beside the window's commands that do the same)
+    bool RefusedDuringRun() override;
+    bool RefusedDuringPreviewOrRun() override;
+    QString ChooseFolder(const QString& caption, const QString& start) override;
+    void ListDiscFolder(const QString& folder) override;
+    void ListIfoFiles(const QStringList& files) override;
+    void ShowSelectedRow() override;
+    void ShowHintText(const QString& text) override;
+    void ShowRestingHint() override;
+    void ShowInstallationFault(const QString& text) override;
+    void SetConvertBar(int value) override;
+    void ShowPaused(bool paused) override;
+    void ShowPlayProgress(bool cutter, int position) override;
+    bool CutCommandRefused() override;
+    // Takes the output folder box's text as the output folder, made absolute;
+    // false (and says so) when the box is empty.
+    bool SettleOutputFolder() override;
+    void CutsChanged() override;
+    QList<QComboBox*> StreamChoiceBoxes() const override;
+    void AdoptRestoredDiscRows() override;
+
     void CreateControls();  // main_window.cpp
     void CreateJobList();   // main_window_sources.cpp
     void FinishRename();

@@ -6,10 +6,8 @@
 #include "profiles/profile_chooser.h"
 #include "skin/skin_surface.h"
 
-namespace {
-
 // The window's state and controls as the chooser sees them.
-class MainChooserHost : public ChooserHost {
+class MainWindow::MainChooserHost : public ChooserHost {
   public:
     MainChooserHost(MainWindow* window, SkinObject* backdrop, UserPrompts* prompts, QPoint panel,
                     QPoint column)
@@ -61,8 +59,6 @@ class MainChooserHost : public ChooserHost {
     QPoint panel_;
     QPoint column_;
 };
-
-}  // namespace
 
 void MainWindow::CreateChooser() {
     // Built once the layout file has placed the selector column and the panels.

@@ -90,7 +90,7 @@ void MainWindow::CheckAllRows(bool checked, bool alsoViewChecks) {
     jobs_->DiscView.Checks().assign(jobs_->RowCount(), checked ? 1 : 0);
 }
 
-void MainWindow::OnJobClicked() {
+void MainWindow::ShowSelectedRow() {
     if (state.Previewing || state.Converting)
         return;
     const int row = jobs_->FirstSelectedRow();
@@ -136,6 +136,6 @@ void MainWindow::CreateJobList() {
 
     connect(ui_.jobView, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (!IsAdding())
-            OnJobClicked();
+            ShowSelectedRow();
     });
 }

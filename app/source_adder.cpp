@@ -9,8 +9,8 @@
 #include <QTreeWidget>
 #include <utility>
 
-#include "app/dvd_rows.h"
-#include "app/main_window.h"
+#include "app/main_state.h"
+#include "app/source_adder_host.h"
 #include "desktop/folder_dialog.h"
 #include "desktop/user_prompts.h"
 #include "editions/editions.h"
@@ -43,9 +43,13 @@ QString SkippedGivenText(int skipped) {
 
 }  // namespace
 
-SourceAdder::SourceAdder(MainWindow& window)
-    : QObject(&window),
-      window_(window),
+SourceAdder::SourceAdder(const PartContext& context, SourceAdderHost& host)
+    : QObject(&context.window),
+      window_(context.window),
+      host_(host),
+      state_(context.state),
+      jobs_(context.jobs),
+      prompts_(context.prompts),
       probe_(new ProbeSource(this)),
       waitTimer_(new QTimer(this)) {
     // Given sources wait while the window cannot add; they are looked at twice a second.
@@ -73,11 +77,11 @@ bool SourceAdder::PostponeClose() {
 }
 
 void SourceAdder::AddFiles() {
-    if (Adding() || window_.RefusedDuringRun())
+    if (Adding() || host_.RefusedDuringRun())
         return;
-    const QStringList files = window_.Prompts().ChooseFiles(&window_, OpenDialogFilter());
+    const QStringList files = prompts_.ChooseFiles(&window_, OpenDialogFilter());
     if (!files.isEmpty()) {
-        window_.JobView()->show();
+        jobs_.View()->show();
         Scope scope(*this);
         for (const QString& file : files) {
             if (cancelled_)
@@ -89,10 +93,9 @@ void SourceAdder::AddFiles() {
 }
 
 void SourceAdder::AddFolder() {
-    if (Adding() || window_.RefusedDuringRun())
+    if (Adding() || host_.RefusedDuringRun())
         return;
-    const QString folder =
-        window_.FolderChooser()->Choose(QStringLiteral("File Directory"), lastAddedFolder_);
+    const QString folder = host_.ChooseFolder(QStringLiteral("File Directory"), lastAddedFolder_);
     if (folder.isEmpty())
         return;
     AddFolderEntries(folder);
@@ -101,7 +104,7 @@ void SourceAdder::AddFolder() {
 
 void SourceAdder::AddFolderEntries(const QString& folder) {
     lastAddedFolder_ = folder;
-    window_.JobView()->show();
+    jobs_.View()->show();
     Scope scope(*this);
     const QDir dir(folder);
     const QStringList entries = dir.entryList(
@@ -120,15 +123,14 @@ void SourceAdder::AddFolderEntries(const QString& folder) {
 }
 
 void SourceAdder::FinishAdding() {
-    JobList& jobs = window_.Jobs();
-    if (jobs.RowCount() > 0 && jobs.FirstSelectedRow() < 0)
-        jobs.SelectOnly(0);
-    window_.OnJobClicked();
-    window_.UpdateCommandStates();
+    if (jobs_.RowCount() > 0 && jobs_.FirstSelectedRow() < 0)
+        jobs_.SelectOnly(0);
+    host_.ShowSelectedRow();
+    host_.UpdateCommandStates();
 }
 
 std::optional<SourceInfo> SourceAdder::ProbeFile(const QString& path) {
-    probe_->Start(window_.state.EncoderPath, window_.state.ProgramFolder, path);
+    probe_->Start(state_.EncoderPath, state_.ProgramFolder, path);
     if (probe_->Running()) {
         // The window keeps painting and answering while the encoder reads.
         QEventLoop wait;
@@ -148,21 +150,20 @@ bool SourceAdder::AddSourceFile(const QString& path) {
 
     JobRow row;
     row.source = *record;
-    JobList& jobs = window_.Jobs();
-    const int index = jobs.AppendRow(TitleOfPath(path), record->FrameSize, record->DurationText,
-                                     QString(), QStringLiteral("Status"), false, std::move(row));
-    jobs.SetText(index, JobList::kOutputSize, window_.RowEstimate(index));
+    const int index = jobs_.AppendRow(TitleOfPath(path), record->FrameSize, record->DurationText,
+                                      QString(), QStringLiteral("Status"), false, std::move(row));
+    jobs_.SetText(index, JobList::kOutputSize, host_.RowEstimate(index));
     return true;
 }
 
 void SourceAdder::AddDroppedSources(const QStringList& paths) {
-    if (Adding() || window_.RefusedDuringPreviewOrRun())
+    if (Adding() || host_.RefusedDuringPreviewOrRun())
         return;
     AddSources(paths, Origin::Dropped);
 }
 
 void SourceAdder::AddSources(const QStringList& paths, Origin origin) {
-    const bool dvdEdition = Editions::IsDvdEdition(window_.state.EditionName);
+    const bool dvdEdition = Editions::IsDvdEdition(state_.EditionName);
     QStringList ifoFiles;  // listed together, as one choice of Add IFO
     int skipped = 0;
     {
@@ -172,13 +173,13 @@ void SourceAdder::AddSources(const QStringList& paths, Origin origin) {
                 return;
             const QFileInfo info(path);
             if (dvdEdition && IsDiscFolder(path)) {
-                window_.Dvd().ListDvdFolder(path);
+                host_.ListDiscFolder(path);
             } else if (info.isDir()) {
                 AddFolderEntries(path);
             } else if (dvdEdition && IsIfoName(info.fileName())) {
                 ifoFiles << path;
             } else if (info.isFile() && IsSupportedVideoName(info.fileName())) {
-                window_.JobView()->show();
+                jobs_.View()->show();
                 AddSourceFile(path);
             } else {
                 ++skipped;
@@ -186,12 +187,11 @@ void SourceAdder::AddSources(const QStringList& paths, Origin origin) {
         }
     }
     if (!ifoFiles.isEmpty())
-        window_.Dvd().ListIfoFiles(ifoFiles);
+        host_.ListIfoFiles(ifoFiles);
     FinishAdding();
     if (skipped > 0)
-        window_.Prompts().Information(&window_, origin == Origin::Dropped
-                                                    ? SkippedDropsText(skipped)
-                                                    : SkippedGivenText(skipped));
+        prompts_.Information(&window_, origin == Origin::Dropped ? SkippedDropsText(skipped)
+                                                                 : SkippedGivenText(skipped));
 }
 
 void SourceAdder::AddCommandLineSources(const QStringList& arguments) {
@@ -204,10 +204,10 @@ void SourceAdder::AddGivenSources(const QStringList& paths) {
 }
 
 QString SourceAdder::WaitingNote() const {
-    if (waiting_.isEmpty() || (!window_.state.Converting && !window_.state.Previewing))
+    if (waiting_.isEmpty() || (!state_.Converting && !state_.Previewing))
         return QString();
     const QString end =
-        window_.state.Converting ? QStringLiteral("conversion") : QStringLiteral("preview");
+        state_.Converting ? QStringLiteral("conversion") : QStringLiteral("preview");
     return waiting_.size() == 1
                ? QStringLiteral("1 file given to the program is added when the %1 ends.").arg(end)
                : QStringLiteral("%1 files given to the program are added when the %2 ends.")
@@ -222,15 +222,15 @@ void SourceAdder::AddWaitingSources() {
     }
     // Adding during a run or a preview could take the rows they work on (a disc clears the
     // list): the sources wait for the end.
-    if (Adding() || window_.state.Converting || window_.state.Previewing) {
+    if (Adding() || state_.Converting || state_.Previewing) {
         const QString note = WaitingNote();
         if (!note.isEmpty())
-            window_.ShowHintText(note);
+            host_.ShowHintText(note);
         waitTimer_->start();
         return;
     }
     waitTimer_->stop();
     const QStringList paths = std::exchange(waiting_, {});
-    window_.ShowHint(Message::RestingHint);
+    host_.ShowRestingHint();
     AddSources(paths, Origin::Given);
 }

@@ -5,11 +5,12 @@
 #include <QStringList>
 #include <optional>
 
+#include "app/part_context.h"
 #include "probe/probe_report.h"
 
-class MainWindow;
 class ProbeSource;
 class QTimer;
+class SourceAdderHost;
 
 // Adds sources to the job list: files and folders chosen, dropped or named on the command
 // line. Each file is probed by the encoder while the window keeps painting and answering;
@@ -17,7 +18,7 @@ class QTimer;
 class SourceAdder : public QObject {
     Q_OBJECT
   public:
-    explicit SourceAdder(MainWindow& window);
+    SourceAdder(const PartContext& context, SourceAdderHost& host);
 
     void AddFiles();
     void AddFolder();
@@ -65,7 +66,11 @@ class SourceAdder : public QObject {
     void AddSources(const QStringList& paths, Origin origin);
     void AddWaitingSources();
 
-    MainWindow& window_;
+    QWidget& window_;
+    SourceAdderHost& host_;
+    const MainState& state_;
+    JobList& jobs_;
+    UserPrompts& prompts_;
     ProbeSource* probe_ = nullptr;
     int adding_ = 0;
     bool cancelled_ = false;

@@ -8,11 +8,10 @@
 #include <QFileInfo>
 #include <QTreeWidget>
 
-#include "app/dvd_rows.h"
-#include "app/main_window.h"
+#include "app/main_state.h"
 #include "app/source_adder.h"
+#include "app/window_journal_host.h"
 #include "desktop/user_prompts.h"
-#include "keys/ui_keys.h"
 #include "sources/job_list.h"
 #include "sources/journal_store.h"
 
@@ -50,7 +49,14 @@ bool IsRestingStatus(const QString& status) {
     return resting.contains(status);
 }
 
-WindowJournal::WindowJournal(MainWindow& window) : QObject(&window), window_(window) {
+WindowJournal::WindowJournal(const PartContext& context, JournalHost& host, SourceAdder& adder)
+    : QObject(&context.window),
+      window_(context.window),
+      host_(host),
+      state_(context.state),
+      jobs_(context.jobs),
+      prompts_(context.prompts),
+      adder_(adder) {
     writeTimer_.setSingleShot(true);
     writeTimer_.setInterval(kWriteDelayMs);
     connect(&writeTimer_, &QTimer::timeout, this, &WindowJournal::WriteNow);
@@ -66,7 +72,7 @@ void WindowJournal::Begin() {
         return;
     // Told from the journal's own thread; shown on the window's.
     file_ = std::make_unique<JournalFile>(
-        JournalFolder(), window_.state.EditionName, [this](const QString& problem) {
+        JournalFolder(), state_.EditionName, [this](const QString& problem) {
             QMetaObject::invokeMethod(
                 this, [this, problem] { SayProblem(problem); }, Qt::QueuedConnection);
         });
@@ -77,8 +83,7 @@ void WindowJournal::Begin() {
 void WindowJournal::SayProblem(const QString& problem) {
     // Said once for as long as it lasts: every later change would say it again.
     if (!problem.isEmpty()) {
-        window_.ShowHintText(
-            QStringLiteral("The job list cannot be kept on disk: %1").arg(problem));
+        host_.ShowHintText(QStringLiteral("The job list cannot be kept on disk: %1").arg(problem));
         retryTimer_.start();
         return;
     }
@@ -97,26 +102,25 @@ QString WindowJournal::Path() const {
 }
 
 void WindowJournal::WatchList() {
-    QAbstractItemModel* model = window_.JobView()->model();
+    QAbstractItemModel* model = jobs_.View()->model();
     connect(model, &QAbstractItemModel::rowsInserted, this, &WindowJournal::ListChanged);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &WindowJournal::ListChanged);
     connect(model, &QAbstractItemModel::modelReset, this, &WindowJournal::ListChanged);
-    connect(
-        model, &QAbstractItemModel::dataChanged, this,
-        [this](const QModelIndex& first, const QModelIndex& last) {
-            const bool statusOnly =
-                first.column() == JobList::kStatus && last.column() == JobList::kStatus;
-            const bool estimateOnly =
-                first.column() == JobList::kOutputSize && last.column() == JobList::kOutputSize;
-            if (estimateOnly)
-                return;  // worked out again from the profile at every start
-            // A job's progress is not kept, only the status it ends with.
-            if (statusOnly && !IsRestingStatus(window_.Jobs().Text(first.row(), JobList::kStatus)))
-                return;
-            ListChanged();
-        });
-    for (QLatin1StringView combo : {keys::kAudioStreamCombo, keys::kSubtitleCombo})
-        if (QComboBox* box = window_.Combo(combo))
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& first, const QModelIndex& last) {
+                const bool statusOnly =
+                    first.column() == JobList::kStatus && last.column() == JobList::kStatus;
+                const bool estimateOnly =
+                    first.column() == JobList::kOutputSize && last.column() == JobList::kOutputSize;
+                if (estimateOnly)
+                    return;  // worked out again from the profile at every start
+                // A job's progress is not kept, only the status it ends with.
+                if (statusOnly && !IsRestingStatus(jobs_.Text(first.row(), JobList::kStatus)))
+                    return;
+                ListChanged();
+            });
+    for (QComboBox* box : host_.StreamChoiceBoxes())
+        if (box)
             connect(box, &QComboBox::currentIndexChanged, this, &WindowJournal::ListChanged);
 }
 
@@ -127,9 +131,9 @@ void WindowJournal::ListChanged() {
 }
 
 ListJournal WindowJournal::Snapshot() const {
-    const JobList& jobs = window_.Jobs();
+    const JobList& jobs = jobs_;
     ListJournal journal;
-    journal.edition = window_.state.EditionName;
+    journal.edition = state_.EditionName;
     journal.titleView = jobs.DiscView.titles;
     journal.rows.reserve(jobs.RowCount());
     for (int row = 0; row < jobs.RowCount(); ++row) {
@@ -179,7 +183,7 @@ void WindowJournal::OfferRestore() {
     if (offered_ || !file_ || discarded_)
         return;
     // Sources are being added (from a nested event loop): the question waits for the end.
-    if (window_.Adder().Adding()) {
+    if (adder_.Adding()) {
         QTimer::singleShot(100, this, &WindowJournal::OfferRestore);
         return;
     }
@@ -191,32 +195,32 @@ void WindowJournal::OfferRestore() {
         rows += static_cast<int>(found.journal.rows.size());
     if (rows > 0) {
         // Nothing else is added while the question is open, nor while the rows come back.
-        SourceAdder::Scope scope(window_.Adder());
-        const bool restore = window_.Prompts().Confirm(
+        SourceAdder::Scope scope(adder_);
+        const bool restore = prompts_.Confirm(
             &window_, QStringLiteral("The last session ended before its list was converted. "
                                      "Restore its %1 rows?")
                           .arg(rows));
         if (restore && !Restore(scan.claimed)) {
             // Closing: the old journals stay, offered again once this window is gone.
-            window_.Adder().FinishAdding();
+            adder_.FinishAdding();
             return;
         }
     }
     if (held_.empty())
         JournalFile::Release(scan.claimed);
-    window_.Adder().FinishAdding();
+    adder_.FinishAdding();
     if (!scan.setAside.isEmpty())
-        window_.ShowHintText(SetAsideText(scan.setAside));
+        host_.ShowHintText(SetAsideText(scan.setAside));
 }
 
 bool WindowJournal::Restore(const std::vector<ClaimedJournal>& claimed) {
-    window_.JobView()->show();
-    window_.Jobs().DiscView.titles = claimed.front().journal.titleView;
+    jobs_.View()->show();
+    jobs_.DiscView.titles = claimed.front().journal.titleView;
     restoring_ = true;
     for (const ClaimedJournal& found : claimed) {
         for (const JournalRow& row : found.journal.rows) {
             // The window is closing: the old journals stay for the next start.
-            if (window_.Adder().Cancelled()) {
+            if (adder_.Cancelled()) {
                 restoring_ = false;
                 return false;
             }
@@ -224,7 +228,7 @@ bool WindowJournal::Restore(const std::vector<ClaimedJournal>& claimed) {
         }
     }
     restoring_ = false;
-    window_.Dvd().AdoptRestoredRows();
+    host_.AdoptRestoredDiscRows();
     // All the rows are on disk in this window's journal, naming the journals they came
     // from, before those go: a kill at any moment leaves each row in one place.
     for (const ClaimedJournal& found : claimed)
@@ -261,20 +265,18 @@ void WindowJournal::RestoreRow(const JournalRow& row) {
     } else if (!QFileInfo(record.source.SourcePath).isFile()) {
         status = finished ? kFinish : kSourceMissing;
         record.skipInRun = true;
-    } else if (std::optional<SourceInfo> probed =
-                   window_.Adder().ProbeFile(record.source.SourcePath)) {
+    } else if (std::optional<SourceInfo> probed = adder_.ProbeFile(record.source.SourcePath)) {
         record.source = *probed;
         time = probed->DurationText;
     } else {
-        if (window_.Adder().Cancelled())
+        if (adder_.Cancelled())
             return;
         status = finished ? kFinish : kUnreadable;
         record.skipInRun = true;
     }
-    JobList& jobs = window_.Jobs();
     // Copied first: the record is moved into the row before the columns are read.
     const QString frameSize = record.source.FrameSize;
-    const int index = jobs.AppendRow(row.caption, frameSize, time, QString(), status, row.checked,
-                                     std::move(record));
-    jobs.SetText(index, JobList::kOutputSize, window_.RowEstimate(index));
+    const int index = jobs_.AppendRow(row.caption, frameSize, time, QString(), status, row.checked,
+                                      std::move(record));
+    jobs_.SetText(index, JobList::kOutputSize, host_.RowEstimate(index));
 }

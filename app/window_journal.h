@@ -7,10 +7,12 @@
 #include <memory>
 #include <vector>
 
+#include "app/part_context.h"
 #include "sources/journal_store.h"
 #include "sources/list_journal.h"
 
-class MainWindow;
+class JournalHost;
+class SourceAdder;
 
 // The window's job list kept on disk as it changes, so that a crash, a kill or a power cut
 // loses nothing, and the lists of windows that ended without a close offered back at the
@@ -18,7 +20,8 @@ class MainWindow;
 class WindowJournal : public QObject {
     Q_OBJECT
   public:
-    explicit WindowJournal(MainWindow& window);
+    // The adder holds other adding off while rows come back, and probes their sources.
+    WindowJournal(const PartContext& context, JournalHost& host, SourceAdder& adder);
     ~WindowJournal() override;
 
     // Once the edition is known (start-up): watches the list and, once the event loop
@@ -48,7 +51,12 @@ class WindowJournal : public QObject {
     void SayProblem(const QString& problem);
     void WatchList();
 
-    MainWindow& window_;
+    QWidget& window_;
+    JournalHost& host_;
+    const MainState& state_;
+    JobList& jobs_;
+    UserPrompts& prompts_;
+    SourceAdder& adder_;
     std::unique_ptr<JournalFile> file_;
     QTimer writeTimer_;
     QTimer retryTimer_;

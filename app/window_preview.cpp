@@ -1,12 +1,10 @@
 // The preview as the main window shows it: the library, the row played, the
 // time displays and play bars of the main window and of the cutter.
 #include <QDir>
-#include <QFrame>
-#include <QLineEdit>
 
-#include "app/main_window.h"
-#include "app/window_journal.h"
+#include "app/main_state.h"
 #include "app/window_preview.h"
+#include "app/window_preview_host.h"
 #include "convert/job_template.h"
 #include "desktop/user_prompts.h"
 #include "keys/ui_keys.h"
@@ -19,20 +17,19 @@
 #include "sources/dvd/dvd_texts.h"
 #include "sources/job_list.h"
 
-WindowPreview::WindowPreview(MainWindow& window)
-    : QObject(&window),
-      window_(window),
-      player_(std::make_unique<PreviewPlayer>(static_cast<PreviewHost*>(this), window.state)) {
-    // The cutter wears the skin's second form; its objects report through
-    // the same handlers as the main window's.
-    cutter_ = new CutterWindow(this, player_.get(), &window.Jobs(), window.state, &window);
+WindowPreview::WindowPreview(const PartContext& context, WindowPreviewHost& host)
+    : QObject(&context.window),
+      window_(context.window),
+      host_(host),
+      state_(context.state),
+      jobs_(context.jobs),
+      prompts_(context.prompts),
+      player_(std::make_unique<PreviewPlayer>(static_cast<PreviewHost*>(this), state_)) {
+    // The cutter wears the skin's second form; the window takes its objects' clicks.
+    cutter_ = new CutterWindow(this, player_.get(), &jobs_, state_, &window_);
     cutterSkin_ = new SkinSurface(cutter_);
     cutterSkin_->setObjectName(QStringLiteral("CutterSkin"));
     cutterSkin_->lower();
-    connect(cutterSkin_, &SkinSurface::Click, &window, &MainWindow::OnSkinClick);
-    connect(cutterSkin_, &SkinSurface::MouseDown, &window, &MainWindow::OnSkinMouseDown);
-    connect(cutterSkin_, &SkinSurface::MouseUp, &window, &MainWindow::OnSkinMouseUp);
-    connect(cutterSkin_, &SkinSurface::ScrollTrack, &window, &MainWindow::OnSkinScrollTrack);
 }
 
 WindowPreview::~WindowPreview() {
@@ -40,28 +37,27 @@ WindowPreview::~WindowPreview() {
 }
 
 void WindowPreview::OpenCutter() {
-    if (!window_.CutCommandRefused())
+    if (!host_.CutCommandRefused())
         cutter_->Open();
 }
 
 void WindowPreview::SaveSnapshot() {
-    if (!window_.state.Previewing)
+    if (!state_.Previewing)
         return;
     // The same folder the conversion writes to, made with its parents.
-    if (!window_.SettleOutputFolder())
+    if (!host_.SettleOutputFolder())
         return;
-    if (!QDir().mkpath(window_.state.OutputFolder)) {
-        window_.Prompts().Warning(
+    if (!QDir().mkpath(state_.OutputFolder)) {
+        prompts_.Warning(
             &window_, QStringLiteral("The folder %1 cannot be made, so the picture was not saved.")
-                          .arg(QDir::toNativeSeparators(window_.state.OutputFolder)));
+                          .arg(QDir::toNativeSeparators(state_.OutputFolder)));
         return;
     }
     const QString path =
-        FreeSnapshotPath(window_.state.OutputFolder,
-                         window_.Jobs().Text(window_.state.SelectedRow, JobList::kTitle));
+        FreeSnapshotPath(state_.OutputFolder, jobs_.Text(state_.SelectedRow, JobList::kTitle));
     if (!player_->CatchPicture(path))
-        window_.Prompts().Warning(&window_, QStringLiteral("The picture could not be saved as %1.")
-                                                .arg(QDir::toNativeSeparators(path)));
+        prompts_.Warning(&window_, QStringLiteral("The picture could not be saved as %1.")
+                                       .arg(QDir::toNativeSeparators(path)));
 }
 
 QRect WindowPreview::CutterObjectRect(const QString& object) const {
@@ -93,12 +89,11 @@ void WindowPreview::SetCutterBarEnabled(bool enabled) {
 }
 
 void WindowPreview::CutsChanged() {
-    window_.UpdateSizeEstimates();
-    window_.Journal().ListChanged();
+    host_.CutsChanged();
 }
 
 SkinObject* WindowPreview::PreviewObject(bool cutter, bool bar) const {
-    SkinSurface* surface = cutter ? cutterSkin_ : window_.Skin();
+    SkinSurface* surface = cutter ? cutterSkin_ : host_.Skin();
     return surface->Object(cutter ? (bar ? keys::kCutPlayBar : keys::kCutPlayTimeText)
                                   : (bar ? keys::kPlayBar : keys::kPlayTimeText));
 }
@@ -107,30 +102,30 @@ PreviewLibrary* WindowPreview::Library() {
     if (library_)
         return library_.get();
     QString error;
-    library_ = PreviewLibrary::Load(window_.state.ProgramFolder, &error);
+    library_ = PreviewLibrary::Load(state_.ProgramFolder, &error);
     if (!library_)
-        window_.ShowInstallationFault(QStringLiteral("The preview cannot be shown: %1").arg(error));
+        host_.ShowInstallationFault(QStringLiteral("The preview cannot be shown: %1").arg(error));
     return library_.get();
 }
 
 int WindowPreview::RowCount() const {
-    return window_.Jobs().RowCount();
+    return jobs_.RowCount();
 }
 
 int WindowPreview::SelectedListRow() const {
-    return window_.Jobs().FirstSelectedRow();
+    return jobs_.FirstSelectedRow();
 }
 
 void WindowPreview::SelectListRow(int row) {
-    window_.Jobs().SelectOnly(row);
+    jobs_.SelectOnly(row);
 }
 
 int WindowPreview::LongestRow() const {
-    return window_.Jobs().LongestRow();
+    return jobs_.LongestRow();
 }
 
 QString WindowPreview::PreviewAddress(int row) const {
-    const JobRow* record = window_.Jobs().Record(row);
+    const JobRow* record = jobs_.Record(row);
     if (!record)
         return QString();
     // A DVD row plays its whole title or chapter, whatever its cut.
@@ -139,7 +134,7 @@ QString WindowPreview::PreviewAddress(int row) const {
 }
 
 int32_t WindowPreview::RowDuration(int row) const {
-    const JobRow* record = window_.Jobs().Record(row);
+    const JobRow* record = jobs_.Record(row);
     if (!record)
         return 0;
     return record->IsDvd() ? static_cast<int32_t>(record->dvd.Duration)
@@ -147,27 +142,27 @@ int32_t WindowPreview::RowDuration(int row) const {
 }
 
 QString WindowPreview::RowStatus(int row) const {
-    return window_.Jobs().Text(row, JobList::kStatus);
+    return jobs_.Text(row, JobList::kStatus);
 }
 
 void WindowPreview::SetRowStatus(int row, const QString& text) {
-    window_.Jobs().SetText(row, JobList::kStatus, text);
+    jobs_.SetText(row, JobList::kStatus, text);
 }
 
 bool WindowPreview::Converting() const {
-    return window_.state.Converting;
+    return state_.Converting;
 }
 
 void WindowPreview::RefuseDuringConversion() {
-    window_.Prompts().Warning(&window_, window_.MessageText(Message::RefusedDuringConversion));
+    prompts_.Warning(&window_, host_.MessageText(Message::RefusedDuringConversion));
 }
 
 void WindowPreview::PreviewingChanged() {
-    window_.UpdateCommandStates();
+    host_.UpdateCommandStates();
 }
 
 QWidget* WindowPreview::MainPreviewPanel() {
-    return window_.PreviewPanel();
+    return host_.PreviewPanel();
 }
 
 void WindowPreview::SetPlayTime(bool cutter, const QString& text) {
@@ -191,10 +186,7 @@ void WindowPreview::SetPlayBar(bool cutter, int position) {
 }
 
 void WindowPreview::MovePlayProgress(bool cutter, int position) {
-    if (cutter)
-        window_.SetCutProgress(position);
-    else
-        window_.SetPlayProgress(position);
+    host_.ShowPlayProgress(cutter, position);
 }
 
 int WindowPreview::PlayBarPosition(bool cutter) const {
@@ -215,7 +207,7 @@ void WindowPreview::SetPlayBarsEnabled(bool enabled) {
 }
 
 bool WindowPreview::RowHasPicture(int row) const {
-    const JobRow* record = window_.Jobs().Record(row);
+    const JobRow* record = jobs_.Record(row);
     return record && (record->IsDvd() || !record->source.VideoFormat.isEmpty());
 }
 
@@ -224,5 +216,5 @@ void WindowPreview::ShowPreviewProblem(bool cutter, const QString& text) {
         SetCutterText(keys::kCutHintText, text);
         return;
     }
-    window_.ShowHintText(text);
+    host_.ShowHintText(text);
 }

@@ -4,15 +4,16 @@
 #include <QString>
 #include <memory>
 
+#include "app/part_context.h"
 #include "preview/cutter_host.h"
 #include "preview/preview_host.h"
 
 class CutterWindow;
-class MainWindow;
 class PreviewLibrary;
 class PreviewPlayer;
 class SkinObject;
 class SkinSurface;
+class WindowPreviewHost;
 
 // The preview as the window shows it: the library loaded on the first play, the player of
 // the main panel, the cutter window with its skin, the time displays and play bars of
@@ -20,7 +21,7 @@ class SkinSurface;
 class WindowPreview : public QObject, private PreviewHost, private CutterHost {
     Q_OBJECT
   public:
-    explicit WindowPreview(MainWindow& window);
+    WindowPreview(const PartContext& context, WindowPreviewHost& host);
     ~WindowPreview() override;
 
     PreviewPlayer* Player() const { return player_.get(); }
@@ -65,7 +66,11 @@ class WindowPreview : public QObject, private PreviewHost, private CutterHost {
     void SetCutterBarEnabled(bool enabled) override;
     void CutsChanged() override;
 
-    MainWindow& window_;
+    QWidget& window_;
+    WindowPreviewHost& host_;
+    MainState& state_;
+    JobList& jobs_;
+    UserPrompts& prompts_;
     // The player goes before the library it plays through.
     std::unique_ptr<PreviewLibrary> library_;
     std::unique_ptr<PreviewPlayer> player_;

@@ -1,20 +1,19 @@
 // The conversion run as the main window shows it: starting, pausing and
 // stopping, progress in the list and the bar, the word at the end of a run,
 // the finish action and the notification-area icon.
-#include <QAction>
 #include <QIcon>
-#include <QLineEdit>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWidget>
 
-#include "app/main_window.h"
+#include "app/main_state.h"
 #include "app/window_run.h"
+#include "app/window_run_host.h"
 #include "convert/row_job.h"
 #include "convert/run_control.h"
 #include "desktop/desktop_actions.h"
 #include "desktop/user_prompts.h"
 #include "editions/editions.h"
-#include "keys/ui_keys.h"
 #include "settings/settings.h"
 #include "sources/job_list.h"
 
@@ -28,28 +27,35 @@ QString RunEndText(int finished, int failed) {
 
 }  // namespace
 
-WindowRun::WindowRun(MainWindow& window) : QObject(&window), window_(window) {}
+WindowRun::WindowRun(const PartContext& context, WindowRunHost& host, DesktopActions& desktop)
+    : QObject(&context.window),
+      window_(context.window),
+      host_(host),
+      state_(context.state),
+      jobs_(context.jobs),
+      prompts_(context.prompts),
+      desktop_(desktop) {}
 
 void WindowRun::Prepare() {
     if (!run_)
-        run_ = new RunControl(this, Editions::IsDvdEdition(window_.state.EditionName), this);
+        run_ = new RunControl(this, Editions::IsDvdEdition(state_.EditionName), this);
 }
 
 void WindowRun::Start() {
-    if (window_.IsAdding() || !run_)
+    if (host_.IsAdding() || !run_)
         return;
-    if (window_.state.Previewing) {
-        window_.Prompts().Warning(&window_, window_.MessageText(Message::RefusedDuringPreview));
+    if (state_.Previewing) {
+        prompts_.Warning(&window_, host_.MessageText(Message::RefusedDuringPreview));
         return;
     }
     // One run at a time: a second start would fight over the current row.
     if (run_->Running()) {
-        window_.Prompts().Warning(&window_, window_.MessageText(Message::RefusedDuringConversion));
+        prompts_.Warning(&window_, host_.MessageText(Message::RefusedDuringConversion));
         return;
     }
-    if (RowCount() > 0 && !window_.SettleOutputFolder())
+    if (RowCount() > 0 && !host_.SettleOutputFolder())
         return;
-    run_->SetAtOnce(window_.state.AtOnce);
+    run_->SetAtOnce(state_.AtOnce);
     run_->Start();
 }
 
@@ -68,7 +74,7 @@ QSystemTrayIcon* WindowRun::TrayIcon() {
         return tray_;
     tray_ = new QSystemTrayIcon(&window_);
     tray_->setIcon(window_.windowIcon().isNull()
-                       ? QIcon(window_.state.ProgramFolder + "/images/video-converter.png")
+                       ? QIcon(state_.ProgramFolder + "/images/video-converter.png")
                        : window_.windowIcon());
     tray_->setToolTip(kTrayTip);
     connect(tray_, &QSystemTrayIcon::activated, this,
@@ -95,7 +101,7 @@ void WindowRun::RunInBackground() {
 
 void WindowRun::TellRunEnd() {
     const QString text = RunEndText(run_->FinishedRows(), run_->FailedRows());
-    if (window_.Desktop().Notify(window_.windowTitle(), text))
+    if (desktop_.Notify(window_.windowTitle(), text))
         return;
     // No notification service answered: the notification-area icon says it.
     QSystemTrayIcon* tray = TrayIcon();
@@ -113,67 +119,66 @@ void WindowRun::TellRunEnd() {
 }
 
 int WindowRun::RowCount() const {
-    return window_.Jobs().RowCount();
+    return jobs_.RowCount();
 }
 
 bool WindowRun::RowChecked(int row) const {
-    return window_.Jobs().IsChecked(row);
+    return jobs_.IsChecked(row);
 }
 
 bool WindowRun::RowSkipped(int row) const {
-    const JobRow* record = window_.Jobs().Record(row);
+    const JobRow* record = jobs_.Record(row);
     return record && record->skipInRun;
 }
 
 uint64_t WindowRun::RowKey(int row) const {
-    const JobRow* record = window_.Jobs().Record(row);
+    const JobRow* record = jobs_.Record(row);
     return record ? record->Key : 0;
 }
 
 void WindowRun::SetStatusOfRow(uint64_t rowKey, const QString& text) {
-    const int row = rowKey != 0 ? window_.Jobs().RowOfKey(rowKey) : -1;
+    const int row = rowKey != 0 ? jobs_.RowOfKey(rowKey) : -1;
     if (row >= 0)
-        window_.Jobs().SetText(row, JobList::kStatus, text);
+        jobs_.SetText(row, JobList::kStatus, text);
 }
 
 JobTemplate WindowRun::BuildJob(int row) {
-    return window_.BuildJob(row);
+    return host_.BuildJob(row);
 }
 
 void WindowRun::SetOutputOfRow(uint64_t rowKey, const QString& path) {
     // Kept with the row: the journal says where a finished row's output went.
-    const int row = rowKey != 0 ? window_.Jobs().RowOfKey(rowKey) : -1;
-    if (JobRow* record = window_.Jobs().Record(row))
+    const int row = rowKey != 0 ? jobs_.RowOfKey(rowKey) : -1;
+    if (JobRow* record = jobs_.Record(row))
         record->outputFile = path;
 }
 
 void WindowRun::ShowProgress(int value, const QString& statusLine) {
     statusLine_ = !spaceNote_.isEmpty() ? spaceNote_ : timeLeft_.isEmpty() ? statusLine : timeLeft_;
-    window_.SetConvertBar(value);
+    host_.SetConvertBar(value);
 }
 
 void WindowRun::ConvertingChanged(bool converting) {
-    window_.state.Converting = converting;
-    window_.UpdateCommandStates();
+    state_.Converting = converting;
+    host_.UpdateCommandStates();
 }
 
 void WindowRun::PausedChanged(bool paused) {
     if (!paused)
         spaceNote_.clear();
-    if (QAction* pause = window_.MenuAction(keys::kActionsMenu, keys::kPauseItem))
-        pause->setText(paused ? QStringLiteral("Continue") : QStringLiteral("Pause"));
+    host_.ShowPaused(paused);
 }
 
 void WindowRun::RunCompleted() {
     TellRunEnd();
     // Shutting down ends the program without a close: keep the settings first.
-    window_.SaveSettings();
-    switch (window_.state.FinishAction) {
+    host_.SaveSettings();
+    switch (state_.FinishAction) {
         case RunEndAction::OpenOutputFolder:
-            window_.Desktop().OpenFolder(window_.state.OutputFolder);
+            desktop_.OpenFolder(state_.OutputFolder);
             break;
         case RunEndAction::ShutDown:
-            window_.Desktop().ShutDown();
+            desktop_.ShutDown();
             break;
         case RunEndAction::Nothing:
             break;
@@ -181,27 +186,27 @@ void WindowRun::RunCompleted() {
 }
 
 void WindowRun::ShowInformation(const QString& text) {
-    window_.Prompts().Information(&window_, text);
+    prompts_.Information(&window_, text);
 }
 
 bool WindowRun::HoldForSpace(const QString& text) {
     // The hint line says so while the run holds; Continue looks again.
     spaceNote_ = text;
     statusLine_ = text;
-    window_.ShowHintText(text);
+    host_.ShowHintText(text);
     return true;
 }
 
 qint64 WindowRun::RowSeconds(int row) const {
-    const JobRow* record = window_.Jobs().Record(row);
+    const JobRow* record = jobs_.Record(row);
     return record ? RowJobSeconds(*record) : 0;
 }
 
 void WindowRun::SetWrittenSizeOfRow(uint64_t rowKey, qint64 bytes) {
-    const int row = window_.Jobs().RowOfKey(rowKey);
+    const int row = jobs_.RowOfKey(rowKey);
     if (row >= 0)
-        window_.Jobs().SetText(row, JobList::kOutputSize,
-                               QString::number(bytes / 1048576.0, 'f', 2) + QStringLiteral("MB"));
+        jobs_.SetText(row, JobList::kOutputSize,
+                      QString::number(bytes / 1048576.0, 'f', 2) + QStringLiteral("MB"));
 }
 
 void WindowRun::ShowTimeLeft(int share, const QString& text) {
@@ -211,7 +216,7 @@ void WindowRun::ShowTimeLeft(int share, const QString& text) {
             window_.setWindowTitle(plainTitle_);
         plainTitle_.clear();
         statusLine_.clear();
-        window_.SetConvertBar(0);
+        host_.SetConvertBar(0);
         return;
     }
     if (plainTitle_.isEmpty())

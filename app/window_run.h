@@ -3,10 +3,12 @@
 #include <QObject>
 #include <QString>
 
+#include "app/part_context.h"
 #include "convert/run_control.h"
 
-class MainWindow;
+class DesktopActions;
 class QSystemTrayIcon;
+class WindowRunHost;
 
 // The conversion run as the window shows it: the run over the list started, paused and
 // stopped, its rows' statuses, written sizes and progress in the list and the bar, the time
@@ -15,7 +17,9 @@ class QSystemTrayIcon;
 class WindowRun : public QObject, private RunHost {
     Q_OBJECT
   public:
-    explicit WindowRun(MainWindow& window);
+    // The end of a run is told through the desktop, which also opens the output folder or
+    // shuts down as the finish action says.
+    WindowRun(const PartContext& context, WindowRunHost& host, DesktopActions& desktop);
     // Makes the run control once the edition is known (start-up).
     void Prepare();
 
@@ -51,7 +55,12 @@ class WindowRun : public QObject, private RunHost {
     // A desktop notification of how many rows finished and how many failed.
     void TellRunEnd();
 
-    MainWindow& window_;
+    QWidget& window_;
+    WindowRunHost& host_;
+    MainState& state_;
+    JobList& jobs_;
+    UserPrompts& prompts_;
+    DesktopActions& desktop_;
     RunControl* run_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     QString statusLine_;
