@@ -157,11 +157,12 @@ void RunControl::FillSlots() {
             MarkRow(rowKey, false, true);
             continue;
         }
-        profileKey_ = ProfileKeyOf(job);
         // A job that may run beside others keeps to its share of the cores; one that runs
         // alone (one at a time, or a whole job under Auto) has them all.
         if (!(atOnce_ == kAtOnceAuto && load == JobLoad::Whole))
             LimitCores(job, slots_, cores_);
+        // Looked up under the key its cost is learnt under when it ends: with its share.
+        profileKey_ = ProfileKeyOf(job);
 
         auto active = std::make_unique<ActiveJob>();
         active->row = row;
