@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include "cli_support.h"
 #include "test_support.h"
@@ -92,6 +93,8 @@ TEST(CliMessages, FailuresGoToStandardErrorAndProgressReadsInOrder) {
 
     // On a terminal (script gives the command one) the live line is the counter, the bar,
     // the share done with its sign, the source, and the time left.
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
+        << "script (bsdutils) is needed to give the command a terminal";
     QProcess script;
     script.setProgram(QStringLiteral("script"));
     const QString command =
