@@ -63,7 +63,9 @@ grep -q "Video: mpeg4" <<<"$report" || fail "register.dat -i reports no video: $
 # The headless command on the PATH runs without a display and lists every profile.
 listed="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PATH="$root/usr/bin:$PATH" \
   video-converter-cli --list-profiles)" || fail "video-converter-cli --list-profiles failed"
-[ "$(wc -l <<<"$listed")" -eq 133 ] || fail "video-converter-cli lists $(( $(wc -l <<<"$listed") - 1 )) profiles"
+# A line a profile (its number first), its choices indented below it.
+count="$(grep -cE '^ +[0-9]+  ' <<<"$listed")"
+[ "$count" -eq 132 ] || fail "video-converter-cli lists $count profiles"
 
 # The launcher on the PATH brings up the main window (781 x 558).
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
