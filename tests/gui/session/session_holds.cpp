@@ -52,14 +52,13 @@ QString SessionHolds::Hold(uint32_t arg) {
 
 void SessionHolds::StopWhenFound(const std::function<QList<qint64>()>& find, int ms) {
     auto* watch = new QTimer(this);
-    auto* clock = new QElapsedTimer;
-    clock->start();
+    QElapsedTimer clock;
+    clock.start();
     connect(watch, &QTimer::timeout, this, [this, watch, clock, find, ms] {
         const QList<qint64> pids = find();
-        if (pids.isEmpty() && clock->elapsed() < kLookForMs)
+        if (pids.isEmpty() && clock.elapsed() < kLookForMs)
             return;
         watch->deleteLater();
-        delete clock;
         for (qint64 pid : pids) {
             ::kill(static_cast<pid_t>(pid), SIGSTOP);
             stopped_ << pid;
