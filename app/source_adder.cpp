@@ -107,8 +107,11 @@ void SourceAdder::AddFolderEntries(const QString& folder) {
     jobs_.View()->show();
     Scope scope(*this);
     const QDir dir(folder);
-    const QStringList entries = dir.entryList(
+    // In the order a file manager shows them (clip2 before clip10), whatever order the file
+    // system keeps.
+    QStringList entries = dir.entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    SortInNaturalOrder(entries);
     for (const QString& name : entries) {
         if (cancelled_)
             break;

@@ -1,7 +1,10 @@
 #include "desktop/user_prompts.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 namespace {
 const QString kTitle = QStringLiteral("Video Converter");
@@ -36,13 +39,24 @@ QStringList FileDialogFilters(const QString& filter) {
     return filters;
 }
 
+QString FileChooserStartFolder(const QString& lastFolder) {
+    if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir())
+        return lastFolder;
+    const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    return QFileInfo(videos).isDir() ? videos : QDir::homePath();
+}
+
 QStringList MessageBoxPrompts::ChooseFiles(QWidget* parent, const QString& filter) {
     QFileDialog dialog(parent);
+    dialog.setDirectory(FileChooserStartFolder(lastFolder_));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilters(FileDialogFilters(filter));
     dialog.setFilter(dialog.filter() | QDir::Hidden);
     dialog.setOption(QFileDialog::ReadOnly, false);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles();
+    const QStringList files = dialog.selectedFiles();
+    if (!files.isEmpty())
+        lastFolder_ = QFileInfo(files.first()).absolutePath();
+    return files;
 }

@@ -26,8 +26,17 @@ class MessageBoxPrompts : public UserPrompts {
     void Warning(QWidget* parent, const QString& text) override;
     void Error(QWidget* parent, const QString& text) override;
     bool Confirm(QWidget* parent, const QString& text) override;
+    // Opens in the folder files were last chosen from, else the user's videos folder, never
+    // in the program's own folder.
     QStringList ChooseFiles(QWidget* parent, const QString& filter) override;
+
+  private:
+    QString lastFolder_;
 };
+
+// Where a file chooser opens: the last folder files were chosen from while it is there, else
+// the user's videos folder, else the home folder.
+QString FileChooserStartFolder(const QString& lastFolder);
 
 // "Text|*.a;*.b;|Text2|*.c;" as the filter list of a Qt file dialog; every
 // description is kept as written and followed by its patterns.

@@ -57,6 +57,7 @@ class JobListTest : public QObject {
     void refusalsDuringARun();
     void droppedFilesAreFilteredProbedAndTheSkippedCounted();
     void aDroppedFolderGivesItsVideos();
+    void aFoldersVideosComeInTheOrderAFileManagerShows();
     void dropsAreRefusedLikeTheButtons();
 
   private:
@@ -376,6 +377,18 @@ void JobListTest::aDroppedFolderGivesItsVideos() {
     QTRY_COMPARE(Captions(w.Jobs()), QStringList{"Clip"});
     QTRY_VERIFY(!w.IsAdding());
     QCOMPARE(w.Jobs().Record(0)->source.SourcePath, dir.filePath("Clip.AVI"));
+}
+
+void JobListTest::aFoldersVideosComeInTheOrderAFileManagerShows() {
+    QTemporaryDir dir;
+    // Made in an order that neither the file system's order nor its reverse, nor a plain sort
+    // by name, turns into the one shown.
+    for (const char* name : {"Clip2.avi", "clip1.avi", "clip10.avi"})
+        QVERIFY(Copy(media_.filePath("clip.avi"), dir.filePath(name)));
+    auto s = StartWindow(folder_, "video-converter", true);
+    MainWindow& w = *s->window;
+    QVERIFY(DropPaths(w, {dir.path()}));
+    QTRY_COMPARE(Captions(w.Jobs()), (QStringList{"clip1", "Clip2", "clip10"}));
 }
 
 void JobListTest::dropsAreRefusedLikeTheButtons() {
