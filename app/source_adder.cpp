@@ -130,6 +130,14 @@ void SourceAdder::FinishAdding() {
         jobs_.SelectOnly(0);
     host_.ShowSelectedRow();
     host_.UpdateCommandStates();
+    if (!unreadable_.isEmpty()) {
+        const QStringList names = std::exchange(unreadable_, {});
+        host_.ShowHintText(names.size() == 1
+                               ? QStringLiteral("1 file could not be read: %1").arg(names.first())
+                               : QStringLiteral("%1 files could not be read: %2")
+                                     .arg(names.size())
+                                     .arg(names.join(QStringLiteral(", "))));
+    }
 }
 
 std::optional<SourceInfo> SourceAdder::ProbeFile(const QString& path) {
@@ -148,8 +156,15 @@ std::optional<SourceInfo> SourceAdder::ProbeFile(const QString& path) {
 
 bool SourceAdder::AddSourceFile(const QString& path) {
     std::optional<SourceInfo> record = ProbeFile(path);
-    if (!record)
-        return false;  // not a media file: skipped without a word
+    if (!record) {
+        // Said when the adding ends, with the others that could not be read.
+        if (!cancelled_)
+            unreadable_ << QStringLiteral("%1 (%2)").arg(QFileInfo(path).fileName(),
+                                                         QFileInfo::exists(path)
+                                                             ? QStringLiteral("not a media file")
+                                                             : QStringLiteral("no such file"));
+        return false;
+    }
 
     JobRow row;
     row.source = *record;

@@ -77,5 +77,7 @@ class SourceAdder : public QObject {
     bool closeRequested_ = false;
     QString lastAddedFolder_;  // where the folder chooser of Add Folder opens
     QStringList waiting_;      // given sources not yet added
+    // Files of this adding that could not be read, with why, said when it ends.
+    QStringList unreadable_;
     QTimer* waitTimer_ = nullptr;
 };

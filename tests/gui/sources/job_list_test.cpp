@@ -45,7 +45,7 @@ class JobListTest : public QObject {
   private slots:
     void initTestCase();
     void addingAFileGivesOneProbedRow();
-    void badFilesAreSkippedSilentlyAndTheRestAdded();
+    void unreadableFilesAreNamedAndTheRestAdded();
     void awkwardNamesAreProbedLikeAnyOther();
     void folderAddsItsVideosButNotSubfolders();
     void aFolderChooserLeftWithoutOkChangesNothing();
@@ -99,7 +99,7 @@ void JobListTest::addingAFileGivesOneProbedRow() {
     QVERIFY(s->prompts.shown.isEmpty());
 }
 
-void JobListTest::badFilesAreSkippedSilentlyAndTheRestAdded() {
+void JobListTest::unreadableFilesAreNamedAndTheRestAdded() {
     QTemporaryDir dir;
     QFile text(dir.filePath("notes.avi"));
     QVERIFY(text.open(QIODevice::WriteOnly));
@@ -111,7 +111,11 @@ void JobListTest::badFilesAreSkippedSilentlyAndTheRestAdded() {
                                 dir.filePath("no extension"), media_.filePath("clip.mov")};
     s->window->Adder().AddFiles();
     QCOMPARE(Captions(s->window->Jobs()), (QStringList{"no extension", "clip"}));
+    // Said on the hint line, without a box to close.
     QVERIFY(s->prompts.shown.isEmpty());
+    QCOMPARE(s->window->Skin()->Object("hint")->Text(),
+             QString("2 files could not be read: notes.avi (not a media file), missing.avi (no "
+                     "such file)"));
 }
 
 void JobListTest::awkwardNamesAreProbedLikeAnyOther() {
