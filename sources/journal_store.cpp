@@ -99,8 +99,8 @@ int TakeLock(const QString& folder, const QString& base, QString* error) {
 #endif
 }
 
-// Reads a claimed journal; nothing when it is damaged (problem says why, header what
-// could be read of its writer).
+// Reads a journal; nothing when it is damaged (header keeps what could be read of its
+// writer).
 std::optional<ListJournal> ReadJournal(const QString& path, ListJournal* header) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxJournalBytes)
@@ -274,14 +274,16 @@ JournalScan JournalFile::ClaimEnded() {
         const QString claimer = match.captured(2);
         const QString original = writer + kJournalSuffix;
         const QString path = dir.filePath(name);
+        std::optional<ListJournal> journal;
         if (claimer.isEmpty()) {
             if (LockHeld(folder_, writer).value_or(false))
                 continue;
             // No lock held: the writer is gone, unless it is this very process (another
             // window of it, gone without a close) or, for a journal of an older version
-            // without a lock file, a process that runs.
+            // without a lock file, a process that runs. Read once: a journal whose writer
+            // is gone no longer changes.
             ListJournal header;
-            ReadJournal(path, &header);
+            journal = ReadJournal(path, &header);
             if (WriterRunning(header.writerPid, header.writerStart))
                 continue;
         } else if (claimer.section('.', -2, -2).toLongLong() == writerPid_ ||
@@ -294,8 +296,8 @@ JournalScan JournalFile::ClaimEnded() {
             continue;
         if (claimer.isEmpty())
             QFile::remove(dir.filePath(writer + kLockSuffix));
-        ListJournal header;
-        std::optional<ListJournal> journal = ReadJournal(claimedPath, &header);
+        else
+            journal = ReadJournal(claimedPath, nullptr);
         if (!journal) {
             const QString target = FreeBadName(dir.filePath(original));
             if (QFile::rename(claimedPath, target))
