@@ -25,6 +25,7 @@
 #include "sources/job_list.h"
 #include "sources/list_journal.h"
 #include "tests/gui/preview/preview_fixture.h"
+#include "tests/gui/support/program_starts.h"
 #include "tests/gui/support/test_program_folder.h"
 #include "tests/gui/support/window_session.h"
 
@@ -220,19 +221,10 @@ void JournalTest::Kill(QProcess& process) {
 }
 
 void JournalTest::filesFromALaterStartJoinTheOpenWindow() {
-    QTemporaryDir runtime;
-    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", runtime.path());
-    const QString program = qEnvironmentVariable("VC_DIST_DIR") + "/video-converter";
-    const QString socket = runtime.filePath("video-converter.video-converter.socket");
-    const auto start = [&](const QStringList& args) {
-        auto p = std::make_unique<QProcess>();
-        p->setProcessEnvironment(env);
-        p->setWorkingDirectory(media_.path());  // the paths given are relative to it
-        p->start(program, args);
-        return p;
-    };
+    const ProgramStarts starts;
+    const QString socket = starts.Socket();
+    // The paths given are relative to the media folder.
+    const auto start = [&](const QStringList& args) { return starts.Start(args, media_.path()); };
     const auto rowsWritten = [&] {
         QStringList paths;
         for (const ListJournal& j : Journals(folder_.JournalFolder()))

@@ -26,6 +26,7 @@
 #include "sources/list_journal.h"
 #include "tests/gui/preview/preview_fixture.h"
 #include "tests/gui/support/environment_guard.h"
+#include "tests/gui/support/program_starts.h"
 #include "tests/gui/support/test_program_folder.h"
 #include "tests/gui/support/window_session.h"
 
@@ -277,18 +278,9 @@ void PressureTest::aKillDuringARestoreLeavesTheOfferedRowsOnce() {
 }
 
 void PressureTest::filesForAStoppedWindowEndUpInOneWindow() {
-    QTemporaryDir runtime;
-    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", runtime.path());
-    const QString program = qEnvironmentVariable("VC_DIST_DIR") + "/video-converter";
-    const QString socket = runtime.filePath("video-converter.video-converter.socket");
-    const auto start = [&](const QStringList& args) {
-        auto p = std::make_unique<QProcess>();
-        p->setProcessEnvironment(env);
-        p->start(program, args);
-        return p;
-    };
+    const ProgramStarts starts;
+    const QString socket = starts.Socket();
+    const auto start = [&](const QStringList& args) { return starts.Start(args); };
     const auto stop = [](QProcess& p, int signal) {
         ::kill(static_cast<pid_t>(p.processId()), signal);
     };
