@@ -8,6 +8,7 @@
 #include "app/dvd_rows.h"
 #include "app/dvd_rows_host.h"
 #include "app/main_state.h"
+#include "app/row_status.h"
 #include "app/source_adder.h"
 #include "desktop/user_prompts.h"
 #include "sources/dvd/drive_wait.h"
@@ -90,8 +91,8 @@ void DvdRows::ShowListingProblem(DvdListingProblem problem) {
 void DvdRows::InsertRow(int row, const DvdRow& r) {
     JobRow record = JobRowOf(r);
     const QString duration = record.source.DurationText;
-    jobs_.InsertRow(row, r.Caption, r.FrameSize, duration, QString(), r.Status, true,
-                    std::move(record));
+    jobs_.InsertRow(row, r.Caption, r.FrameSize, duration, QString(),
+                    RowStatusText(RowState(), true), true, std::move(record));
     jobs_.SetText(row, JobList::kOutputSize, host_.RowEstimate(row));
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/main_state.h"
+#include "app/row_status.h"
 #include "app/source_adder_host.h"
 #include "desktop/folder_dialog.h"
 #include "desktop/user_prompts.h"
@@ -168,8 +169,9 @@ bool SourceAdder::AddSourceFile(const QString& path) {
 
     JobRow row;
     row.source = *record;
-    const int index = jobs_.AppendRow(TitleOfPath(path), record->FrameSize, record->DurationText,
-                                      QString(), QStringLiteral("Status"), false, std::move(row));
+    const int index =
+        jobs_.AppendRow(TitleOfPath(path), record->FrameSize, record->DurationText, QString(),
+                        RowStatusText(RowState(), false), false, std::move(row));
     jobs_.SetText(index, JobList::kOutputSize, host_.RowEstimate(index));
     return true;
 }

@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include "app/main_state.h"
+#include "app/row_status.h"
 #include "app/source_adder.h"
 #include "app/window_journal_host.h"
 #include "desktop/user_prompts.h"
@@ -17,10 +18,6 @@
 
 namespace {
 
-const QString kFinish = QStringLiteral("Finish");
-const QString kSourceMissing = QStringLiteral("Source missing");
-const QString kDiscMissing = QStringLiteral("Disc missing");
-const QString kUnreadable = QStringLiteral("Not readable");
 // A change is on disk within this time (and a burst of changes is one write).
 constexpr int kWriteDelayMs = 200;
 // A journal that could not be written is tried again this often until it can.
@@ -36,18 +33,6 @@ QString SetAsideText(const QStringList& names) {
 }
 
 }  // namespace
-
-bool IsRestingStatus(const QString& status) {
-    static const QStringList resting{kFinish,
-                                     QStringLiteral("Failed"),
-                                     QStringLiteral("Stop"),
-                                     QStringLiteral("Status"),
-                                     QStringLiteral("Ready"),
-                                     kSourceMissing,
-                                     kDiscMissing,
-                                     kUnreadable};
-    return resting.contains(status);
-}
 
 WindowJournal::WindowJournal(const PartContext& context, JournalHost& host, SourceAdder& adder)
     : QObject(&context.window),
@@ -114,8 +99,9 @@ void WindowJournal::WatchList() {
                     first.column() == JobList::kOutputSize && last.column() == JobList::kOutputSize;
                 if (estimateOnly)
                     return;  // worked out again from the profile at every start
-                // A job's progress is not kept, only the status it ends with.
-                if (statusOnly && !IsRestingStatus(jobs_.Text(first.row(), JobList::kStatus)))
+                // A job's progress is not kept, only the state it ends with.
+                const JobRow* record = jobs_.Record(first.row());
+                if (statusOnly && record && !record->state.Resting())
                     return;
                 ListChanged();
             });
@@ -140,7 +126,6 @@ ListJournal WindowJournal::Snapshot() const {
         JournalRow r;
         r.caption = jobs.Text(row, JobList::kTitle);
         r.checked = jobs.IsChecked(row);
-        r.status = jobs.Text(row, JobList::kStatus);
         r.time = jobs.Text(row, JobList::kTime);
         if (const JobRow* record = jobs.Record(row))
             r.record = *record;
@@ -247,36 +232,40 @@ bool WindowJournal::Restore(const std::vector<ClaimedJournal>& claimed) {
 
 void WindowJournal::RestoreRow(const JournalRow& row) {
     JobRow record = row.record;
-    const bool finished = row.status == kFinish;
+    const bool finished = record.state.phase == RowState::Phase::Finished;
     // A row caught during its job is converted again from the start; the encoder removed
     // its part file when the program went.
-    QString status = IsRestingStatus(row.status)
-                         ? row.status
-                         : (record.IsDvd() ? QStringLiteral("Ready") : QStringLiteral("Status"));
+    if (record.state.phase == RowState::Phase::Running)
+        record.state = RowState();
     QString time = row.time;
     record.skipInRun = finished;
     if (!finished)
         record.outputFile.clear();
-    if (record.IsDvd()) {
-        if (!QFileInfo::exists(record.dvd.IfoPath)) {
-            status = finished ? kFinish : kDiscMissing;
-            record.skipInRun = true;
-        }
-    } else if (!QFileInfo(record.source.SourcePath).isFile()) {
-        status = finished ? kFinish : kSourceMissing;
+    // A finished row stays finished; another whose source is gone is skipped, saying why.
+    const auto skip = [&record, finished](RowState::Gone why) {
+        if (!finished)
+            record.state = RowState::Skipped(why);
         record.skipInRun = true;
+    };
+    if (record.IsDvd()) {
+        if (!QFileInfo::exists(record.dvd.IfoPath))
+            skip(RowState::Gone::Disc);
+    } else if (!QFileInfo(record.source.SourcePath).isFile()) {
+        skip(RowState::Gone::Source);
     } else if (std::optional<SourceInfo> probed = adder_.ProbeFile(record.source.SourcePath)) {
         record.source = *probed;
         time = probed->DurationText;
     } else {
         if (adder_.Cancelled())
             return;
-        status = finished ? kFinish : kUnreadable;
-        record.skipInRun = true;
+        skip(RowState::Gone::Unreadable);
     }
     // Copied first: the record is moved into the row before the columns are read.
     const QString frameSize = record.source.FrameSize;
+    const QString status = RowStatusText(record.state, record.IsDvd());
+    const RowState state = record.state;
     const int index = jobs_.AppendRow(row.caption, frameSize, time, QString(), status, row.checked,
                                       std::move(record));
+    ShowRowState(jobs_, index, state);
     jobs_.SetText(index, JobList::kOutputSize, host_.RowEstimate(index));
 }

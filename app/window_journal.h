@@ -68,6 +68,3 @@ class WindowJournal : public QObject {
     QStringList restoredFrom_;
     std::vector<ClaimedJournal> held_;
 };
-
-// True for a status a row keeps between jobs; false for the progress of a job under way.
-bool IsRestingStatus(const QString& status);

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "app/main_state.h"
+#include "app/row_status.h"
 #include "app/window_preview.h"
 #include "app/window_preview_host.h"
 #include "convert/job_template.h"
@@ -141,12 +142,8 @@ int32_t WindowPreview::RowDuration(int row) const {
                            : static_cast<int32_t>(ParseClock(record->source.DurationText));
 }
 
-QString WindowPreview::RowStatus(int row) const {
-    return jobs_.Text(row, JobList::kStatus);
-}
-
-void WindowPreview::SetRowStatus(int row, const QString& text) {
-    jobs_.SetText(row, JobList::kStatus, text);
+void WindowPreview::ShowPlayMark(int row, PlayMark mark) {
+    ::ShowPlayMark(jobs_, row, mark);
 }
 
 bool WindowPreview::Converting() const {

@@ -44,8 +44,7 @@ class WindowPreview : public QObject, private PreviewHost, private CutterHost {
     QString PreviewAddress(int row) const override;
     int32_t RowDuration(int row) const override;
     bool RowHasPicture(int row) const override;
-    void SetRowStatus(int row, const QString& text) override;
-    QString RowStatus(int row) const override;
+    void ShowPlayMark(int row, PlayMark mark) override;
     bool Converting() const override;
     void RefuseDuringConversion() override;
     void PreviewingChanged() override;

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "app/main_state.h"
+#include "app/row_status.h"
 #include "app/window_run.h"
 #include "app/window_run_host.h"
 #include "convert/row_job.h"
@@ -136,10 +137,10 @@ uint64_t WindowRun::RowKey(int row) const {
     return record ? record->Key : 0;
 }
 
-void WindowRun::SetStatusOfRow(uint64_t rowKey, const QString& text) {
+void WindowRun::SetRowState(uint64_t rowKey, const RowState& state) {
     const int row = rowKey != 0 ? jobs_.RowOfKey(rowKey) : -1;
     if (row >= 0)
-        jobs_.SetText(row, JobList::kStatus, text);
+        ShowRowState(jobs_, row, state);
 }
 
 JobTemplate WindowRun::BuildJob(int row) {

@@ -38,7 +38,7 @@ class WindowRun : public QObject, private RunHost {
     bool RowChecked(int row) const override;
     bool RowSkipped(int row) const override;
     uint64_t RowKey(int row) const override;
-    void SetStatusOfRow(uint64_t rowKey, const QString& text) override;
+    void SetRowState(uint64_t rowKey, const RowState& state) override;
     JobTemplate BuildJob(int row) override;
     void ShowProgress(int value, const QString& statusLine) override;
     void ConvertingChanged(bool converting) override;

@@ -11,15 +11,6 @@
 #include "convert/run_control.h"
 #include "convert/run_names.h"
 
-namespace {
-
-// The run control's words for a row's end.
-const QString kFinish = QStringLiteral("Finish");
-const QString kFailed = QStringLiteral("Failed");
-const QString kStop = QStringLiteral("Stop");
-
-}  // namespace
-
 // The batch's rows without a problem as the run control's job list.
 class BatchRun::Host : public RunHost {
   public:
@@ -34,6 +25,7 @@ class BatchRun::Host : public RunHost {
 
     int RowCount() const override { return static_cast<int>(rows_.size()); }
     bool RowChecked(int) const override { return true; }
+    bool RowSkipped(int) const override { return false; }
     uint64_t RowKey(int row) const override { return static_cast<uint64_t>(rows_[row]) + 1; }
     qint64 RowSeconds(int row) const override {
         return RowJobSeconds(run_.rows_[rows_[row]].record);
@@ -44,14 +36,13 @@ class BatchRun::Host : public RunHost {
     void SetOutputOfRow(uint64_t rowKey, const QString& output) override {
         run_.JobOutput(static_cast<int>(rowKey - 1), output);
     }
-    void SetStatusOfRow(uint64_t rowKey, const QString& text) override {
+    void SetRowState(uint64_t rowKey, const RowState& state) override {
         if (rowKey != 0)
-            run_.JobStatus(static_cast<int>(rowKey - 1), text);
+            run_.JobState(static_cast<int>(rowKey - 1), state);
     }
-    void RowFailed(uint64_t rowKey, const QString& reason) override {
-        if (rowKey != 0)
-            run_.reasons_[rowKey - 1] = reason;
-    }
+    // The batch's own lines say how far each job has come.
+    void SetWrittenSizeOfRow(uint64_t, qint64) override {}
+    void ShowTimeLeft(int, const QString&) override {}
     void ShowProgress(int, const QString&) override {}
     void ConvertingChanged(bool converting) override {
         if (!converting)
@@ -97,7 +88,6 @@ BatchRun::BatchRun(std::vector<BatchRow>& rows, BatchSettings settings, Progress
       settings_(std::move(settings)),
       printer_(printer),
       outcomes_(rows.size(), Outcome::Pending),
-      reasons_(rows.size()),
       outputs_(rows.size()) {}
 
 BatchRun::~BatchRun() = default;
@@ -156,42 +146,45 @@ void BatchRun::JobOutput(int index, const QString& output) {
     printer_.Started(index + 1, rows_[index].label, output);
 }
 
-void BatchRun::JobStatus(int index, const QString& status) {
-    if (status == kFinish || status == kFailed || status == kStop) {
-        JobEnded(index, status);
+void BatchRun::JobState(int index, const RowState& state) {
+    using Phase = RowState::Phase;
+    if (state.phase == Phase::Running) {
+        // Without the source's length there is no share to print.
+        if (outcomes_[index] == Outcome::Running && state.progress > 0)
+            printer_.Progress(index + 1, static_cast<double>(state.progress) / 100.0);
         return;
     }
-    // "12.34%" while a job with a known length runs (a clock otherwise).
-    if (outcomes_[index] != Outcome::Running || !status.endsWith(QLatin1Char('%')))
-        return;
-    bool ok = false;
-    const double percent = status.chopped(1).toDouble(&ok);
-    if (ok && percent > 0)
-        printer_.Progress(index + 1, percent);
-}
-
-void BatchRun::JobEnded(int index, const QString& status) {
     // A row may fail before its job starts (no room for its output).
-    const bool failedUnstarted = outcomes_[index] == Outcome::Pending && status == kFailed;
+    const bool failedUnstarted =
+        outcomes_[index] == Outcome::Pending && state.phase == Phase::Failed;
     if (outcomes_[index] != Outcome::Running && !failedUnstarted)
         return;
-    if (status == kStop) {
-        outcomes_[index] = Outcome::Stopped;
-        printer_.Stopped(index + 1, rows_[index].label);
-    } else if (signal_ != 0 && status == kFailed) {
-        // Only a job whose encoder had finished ends after the stop: its output check
-        // failed, perhaps because the signal reached the check too.
-        StoppedWithOutput(index, QStringLiteral("its check failed after the stop (%1)")
-                                     .arg(reasons_[index].isEmpty() ? QStringLiteral("no reason")
-                                                                    : reasons_[index]));
-    } else if (status == kFinish) {
-        outcomes_[index] = Outcome::Finished;
-        printer_.Finished(index + 1, outputs_[index]);
-    } else {
-        outcomes_[index] = Outcome::Failed;
-        printer_.Failed(
-            index + 1, rows_[index].label,
-            reasons_[index].isEmpty() ? QStringLiteral("the conversion failed") : reasons_[index]);
+    const QString reason =
+        state.reason.isEmpty() ? QStringLiteral("the conversion failed") : state.reason;
+    switch (state.phase) {
+        case Phase::Stopped:
+            outcomes_[index] = Outcome::Stopped;
+            printer_.Stopped(index + 1, rows_[index].label);
+            break;
+        case Phase::Finished:
+            outcomes_[index] = Outcome::Finished;
+            printer_.Finished(index + 1, outputs_[index]);
+            break;
+        case Phase::Failed:
+            // Only a job whose encoder had finished ends after the stop: its output check
+            // failed, perhaps because the signal reached the check too.
+            if (signal_ != 0) {
+                StoppedWithOutput(
+                    index, QStringLiteral("its check failed after the stop (%1)").arg(reason));
+                break;
+            }
+            outcomes_[index] = Outcome::Failed;
+            printer_.Failed(index + 1, rows_[index].label, reason);
+            break;
+        case Phase::Waiting:
+        case Phase::Running:
+        case Phase::Skipped:
+            break;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "cli/batch_sources.h"
 #include "cli/profile_arguments.h"
 #include "convert/job_template.h"
+#include "sources/row_state.h"
 
 class ProgressPrinter;
 
@@ -57,8 +58,7 @@ class BatchRun : public QObject {
     enum class Outcome { Pending, Running, Finished, Failed, Stopped };
 
     void JobOutput(int index, const QString& output);
-    void JobStatus(int index, const QString& status);
-    void JobEnded(int index, const QString& status);
+    void JobState(int index, const RowState& state);
     bool Over() const;
     // A stopped job whose output stays: what the row's end is told, and why.
     void StoppedWithOutput(int index, const QString& why);
@@ -68,7 +68,6 @@ class BatchRun : public QObject {
     ProgressPrinter& printer_;
     std::unique_ptr<Host> host_;
     std::vector<Outcome> outcomes_;
-    std::vector<QString> reasons_;
     std::vector<QString> outputs_;
     int signal_ = 0;
     bool over_ = false;

@@ -10,13 +10,8 @@
 #include "convert/output_check.h"
 #include "convert/progress.h"
 #include "external/process_runner.h"
-#include "sources/clock.h"
 
 namespace {
-const QString kFinish = QStringLiteral("Finish");
-const QString kFailed = QStringLiteral("Failed");
-const QString kStop = QStringLiteral("Stop");
-
 // Jobs of the same encoder options cost the same per second of source: the profile's options,
 // the disc standard, the share of the cores, the picture size and the video rate.
 QString ProfileKeyOf(const JobTemplate& job) {
@@ -153,8 +148,7 @@ void RunControl::FillSlots() {
             // An earlier job's check of this row no longer speaks for it.
             lastJobOfRow_[rowKey] = ++jobSerial_;
             nextRow_ = row + 1;
-            host_->RowFailed(rowKey, shortage);
-            MarkRow(rowKey, false, true);
+            MarkRow(rowKey, RowState::Failed(shortage), true);
             continue;
         }
         // A job that may run beside others keeps to its share of the cores; one that runs
@@ -180,8 +174,8 @@ void RunControl::FillSlots() {
         active_.push_back(std::move(active));
         // From now on the row stands for this job: not for what an earlier job left.
         host_->SetOutputOfRow(started.rowKey, job.TargetFile);
-        host_->SetStatusOfRow(started.rowKey,
-                              job.DurationSeconds > 0 ? ProgressStatusText(0) : FormatClock(0));
+        host_->SetRowState(started.rowKey, job.DurationSeconds > 0 ? RowState::Running(0)
+                                                                   : RowState::RunningFor(0));
         const bool startPhase = dvdEdition_ && OneAtATime();
         if (startPhase) {
             lastStatusLine_.clear();
@@ -254,16 +248,16 @@ void RunControl::ProgressLine(ActiveJob* active, const QString& line) {
         if (duration <= 0) {
             // Without a duration there is no percentage: show the time reached.
             host_->ShowProgress(static_cast<int>(startTicks_), lastStatusLine_);
-            host_->SetStatusOfRow(active->rowKey, FormatClock(seconds));
+            host_->SetRowState(active->rowKey, RowState::RunningFor(seconds));
             return;
         }
         ShowProgress(active->rowKey, ScaledProgress(seconds, startTicks_, duration));
         return;
     }
-    host_->SetStatusOfRow(active->rowKey, duration > 0
-                                              ? ProgressStatusText(std::clamp<qint64>(
-                                                    ScaledProgress(seconds, 0, duration), 0, 10000))
-                                              : FormatClock(seconds));
+    host_->SetRowState(active->rowKey, duration > 0
+                                           ? RowState::Running(std::clamp<qint64>(
+                                                 ScaledProgress(seconds, 0, duration), 0, 10000))
+                                           : RowState::RunningFor(seconds));
     ShowBatch();
 }
 
@@ -271,7 +265,7 @@ void RunControl::ShowProgress(uint64_t rowKey, qint64 value) {
     if (!startPhaseTimer_.isActive())
         value += startTicks_;
     host_->ShowProgress(static_cast<int>(std::clamp<qint64>(value, 0, 1000000)), lastStatusLine_);
-    host_->SetStatusOfRow(rowKey, ProgressStatusText(value));
+    host_->SetRowState(rowKey, RowState::Running(value));
 }
 
 void RunControl::StartTick() {
@@ -359,8 +353,7 @@ void RunControl::JobEnded(ActiveJob* job, int exitCode, bool normalExit, bool st
             : active->lastMessage.isEmpty()
                 ? QStringLiteral("the encoder ended with status %1").arg(exitCode)
                 : active->lastMessage;
-        host_->RowFailed(active->rowKey, reason);
-        MarkRow(active->rowKey, false, true);
+        MarkRow(active->rowKey, RowState::Failed(reason), true);
     }
     if (!OneAtATime())
         ShowBatch();
@@ -393,20 +386,19 @@ void RunControl::OutputProbed(ProbeSource* probe) {
         qWarning("%s: %s", qUtf8Printable(output.jobTemplate.TargetFile),
                  qUtf8Printable(shortfall));
     // A row converted again meanwhile shows its new job instead.
-    if (lastJobOfRow_.value(output.rowKey) == output.serial) {
-        if (!shortfall.isEmpty())
-            host_->RowFailed(output.rowKey, shortfall);
-        MarkRow(output.rowKey, shortfall.isEmpty(), output.run == runNumber_);
-    }
+    if (lastJobOfRow_.value(output.rowKey) == output.serial)
+        MarkRow(output.rowKey,
+                shortfall.isEmpty() ? RowState::Finished() : RowState::Failed(shortfall),
+                output.run == runNumber_);
     CheckNextOutput();
     if (running_ && jobsOver_ && unchecked_.empty() && checking_.empty())
         EndRun();
 }
 
-void RunControl::MarkRow(uint64_t rowKey, bool done, bool ofThisRun) {
-    host_->SetStatusOfRow(rowKey, done ? kFinish : kFailed);
+void RunControl::MarkRow(uint64_t rowKey, const RowState& end, bool ofThisRun) {
+    host_->SetRowState(rowKey, end);
     if (ofThisRun)
-        ++(done ? finishedRows_ : failedRows_);
+        ++(end.phase == RowState::Phase::Finished ? finishedRows_ : failedRows_);
 }
 
 void RunControl::EndRunOnceChecked() {
@@ -444,7 +436,7 @@ void RunControl::Stop() {
     running_ = false;
     for (auto& active : active_) {
         active->runner->Stop();
-        host_->SetStatusOfRow(active->rowKey, kStop);
+        host_->SetRowState(active->rowKey, RowState::Stopped());
         RetireRunner(std::move(active->runner));
     }
     active_.clear();

@@ -15,57 +15,12 @@
 
 #include "convert/at_once.h"
 #include "convert/job_template.h"
+#include "convert/run_host.h"
 #include "convert/run_names.h"
 #include "convert/time_left.h"
 #include "probe/probe_source.h"
 
 class ProcessRunner;
-
-// What the run needs from the window that shows the job list.
-class RunHost {
-  public:
-    virtual ~RunHost() = default;
-    virtual int RowCount() const = 0;
-    virtual bool RowChecked(int row) const = 0;
-    // A row no run converts (done in an earlier session, or its source is gone).
-    virtual bool RowSkipped(int /*row*/) const { return false; }
-    // What names a row while it is in the list, whatever rows are removed
-    // or added around it; a key is never given to another row.
-    virtual uint64_t RowKey(int row) const = 0;
-    // Writes the Status column of the row with that key, if it is still there.
-    virtual void SetStatusOfRow(uint64_t rowKey, const QString& text) = 0;
-    // Why the row with that key failed, told just before its status says so.
-    virtual void RowFailed(uint64_t rowKey, const QString& reason) {
-        (void)rowKey;
-        (void)reason;
-    }
-    // The job of a row, ready to start.
-    virtual JobTemplate BuildJob(int row) = 0;
-    // The conversion bar (0..10000) and the status line under it.
-    virtual void ShowProgress(int value, const QString& statusLine) = 0;
-    virtual void ConvertingChanged(bool converting) = 0;
-    virtual void PausedChanged(bool paused) = 0;
-    // The last row is done and the run was not stopped: time for the finish action.
-    virtual void RunCompleted() = 0;
-    virtual void ShowInformation(const QString& text) = 0;
-    // The output folder has too little room for the next job: text says how much is free and
-    // about how much the job needs. True: the run holds as paused (running jobs go on, nothing
-    // new starts) while the host shows text, and Continue looks again; false (nobody there to
-    // make room): that row fails with text as its reason and the run goes on.
-    virtual bool HoldForSpace(const QString& text) = 0;
-
-    // The length of a row's source in seconds, 0 when unknown: the batch's share done and
-    // its time left are weighed by it.
-    virtual qint64 RowSeconds(int) const { return 0; }
-    // The bytes written so far for the row with that key.
-    virtual void SetWrittenSizeOfRow(uint64_t, qint64) {}
-    // The file the job of the row with that key writes: told when the job starts with its
-    // reserved name, and again when the encoder had to take another free name.
-    virtual void SetOutputOfRow(uint64_t, const QString&) {}
-    // The batch's share done (0..10000) and the time-left text while a run goes; -1 and an
-    // empty text when it has ended.
-    virtual void ShowTimeLeft(int, const QString&) {}
-};
 
 // Converts the rows, each by one encoder process, one after another or several at once,
 // with progress, the time left, pause, continue and stop. File editions convert every row;
@@ -88,7 +43,7 @@ class RunControl : public QObject {
 
     // Starts a run; false when nothing was started.
     bool Start();
-    // Stops every running encoder; their rows say "Stop".
+    // Stops every running encoder; their rows are stopped.
     void Stop();
     // Pauses every running encoder, or lets them continue; a run held for space looks again.
     void PauseOrContinue();
@@ -124,7 +79,8 @@ class RunControl : public QObject {
     void JobEnded(ActiveJob* active, int exitCode, bool normalExit, bool started);
     void CheckNextOutput();
     void OutputProbed(ProbeSource* probe);
-    void MarkRow(uint64_t rowKey, bool done, bool ofThisRun);
+    // A row's job has ended: finished, or failed with its reason.
+    void MarkRow(uint64_t rowKey, const RowState& end, bool ofThisRun);
     // Ends the run now, or once the last outputs are checked.
     void EndRunOnceChecked();
     void EndRun();

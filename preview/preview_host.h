@@ -3,6 +3,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "preview/play_mark.h"
+
 class PreviewLibrary;
 class QWidget;
 
@@ -28,8 +30,8 @@ class PreviewHost {
     virtual int32_t RowDuration(int row) const = 0;
     // False for a row known to hold no picture (a sound file).
     virtual bool RowHasPicture(int row) const = 0;
-    virtual void SetRowStatus(int row, const QString& text) = 0;
-    virtual QString RowStatus(int row) const = 0;
+    // Shows on the row's status that the preview plays it or holds it (None: its own again).
+    virtual void ShowPlayMark(int row, PlayMark mark) = 0;
 
     virtual bool Converting() const = 0;
     virtual void RefuseDuringConversion() = 0;

@@ -150,7 +150,7 @@ void PreviewPlayer::StopPreview() {
         host_->SetPlayTime(cutter, FormatClock(0));
     }
     if (statusRow_ >= 0 && statusRow_ < host_->RowCount())
-        host_->SetRowStatus(statusRow_, statusBefore_);
+        host_->ShowPlayMark(statusRow_, PlayMark::None);
     statusRow_ = -1;
     state_.Previewing = false;
     // A new preview starts playing: its first pause command pauses.
@@ -168,14 +168,15 @@ void PreviewPlayer::TogglePause() {
     state_.PreviewPaused = !state_.PreviewPaused;
     library->Pause();
     if (statusRow_ != state_.SelectedRow) {
+        if (statusRow_ >= 0 && statusRow_ < host_->RowCount())
+            host_->ShowPlayMark(statusRow_, PlayMark::None);
         statusRow_ = state_.SelectedRow;
-        statusBefore_ = host_->RowStatus(statusRow_);
     }
     if (state_.PreviewPaused) {
-        host_->SetRowStatus(state_.SelectedRow, QStringLiteral("Pause"));
+        host_->ShowPlayMark(state_.SelectedRow, PlayMark::Paused);
         clock_.Pause();
     } else {
-        host_->SetRowStatus(state_.SelectedRow, QStringLiteral("Play"));
+        host_->ShowPlayMark(state_.SelectedRow, PlayMark::Playing);
         // Before the picture a seek went to, the clock waits for it.
         if (pictureShown_ && !seeking_)
             clock_.Run();

@@ -80,8 +80,7 @@ class PreviewPlayer : public QObject {
     bool seeking_ = false;       // a seek waits for its picture
     int barPosition_ = 0;
     bool starting_ = false;
-    int statusRow_ = -1;    // the row whose Status column shows "Pause"/"Play"
-    QString statusBefore_;  // what it showed before
+    int statusRow_ = -1;  // the row whose Status column shows the preview's mark
     std::unique_ptr<QThread> worker_;
     static PreviewPlayer* active_;
 };

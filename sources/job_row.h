@@ -5,6 +5,7 @@
 
 #include "probe/probe_report.h"
 #include "sources/row_records.h"
+#include "sources/row_state.h"
 
 // Everything the program knows about one row of the job list. The row owns
 // it: removing or clearing rows takes their records along.
@@ -19,6 +20,7 @@ struct JobRow {
     int audioChoice = 0;     // position in the audio stream list
     int subtitleChoice = 0;  // position in the subtitle list (0: "No Subtitle")
     QString outputFile;      // what the row's last job writes, once a run has started one
+    RowState state;          // where it stands in the runs
     // The run leaves the row alone: it was finished in an earlier session, or its
     // source is gone.
     bool skipInRun = false;

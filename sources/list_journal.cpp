@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <utility>
 
 namespace {
 
@@ -98,12 +99,71 @@ void ReadDisc(const QJsonObject& o, JobRow& r) {
     r.subtitleChoice = qMax(0, Int(o, "subChoice"));
 }
 
+// A row's phase in the journal's words: its own, so that the window may change the words it
+// shows without making old journals unreadable.
+constexpr std::pair<RowState::Phase, const char*> kPhaseWords[] = {
+    {RowState::Phase::Waiting, "waiting"},   {RowState::Phase::Running, "running"},
+    {RowState::Phase::Finished, "finished"}, {RowState::Phase::Failed, "failed"},
+    {RowState::Phase::Stopped, "stopped"},   {RowState::Phase::Skipped, "skipped"}};
+constexpr std::pair<RowState::Gone, const char*> kGoneWords[] = {
+    {RowState::Gone::Source, "source"},
+    {RowState::Gone::Disc, "disc"},
+    {RowState::Gone::Unreadable, "unreadable"}};
+
+void PutState(QJsonObject& o, const RowState& state) {
+    for (const auto& [phase, word] : kPhaseWords)
+        if (phase == state.phase)
+            o.insert(QLatin1String("state"), QLatin1String(word));
+    // How far a running job had come is not kept: it starts again.
+    if (!state.reason.isEmpty())
+        o.insert(QLatin1String("reason"), state.reason);
+    for (const auto& [gone, word] : kGoneWords)
+        if (gone == state.gone)
+            o.insert(QLatin1String("gone"), QLatin1String(word));
+}
+
+RowState StateOf(const QJsonObject& o) {
+    RowState state;
+    const QString phase = o.value(QLatin1String("state")).toString();
+    for (const auto& [value, word] : kPhaseWords)
+        if (phase == QLatin1String(word))
+            state.phase = value;
+    if (state.phase == RowState::Phase::Failed)
+        state.reason = o.value(QLatin1String("reason")).toString();
+    const QString gone = o.value(QLatin1String("gone")).toString();
+    for (const auto& [value, word] : kGoneWords)
+        if (gone == QLatin1String(word))
+            state.gone = value;
+    // A skipped row always says why; unknown words leave a row waiting.
+    if (state.phase == RowState::Phase::Skipped && state.gone == RowState::Gone::None)
+        state.gone = RowState::Gone::Source;
+    return state;
+}
+
+// A version 1 journal kept the Status column's words; anything else (a share done, a
+// clock, "Status", "Ready") was a row waiting or caught in its job.
+RowState StateOfStatusText(const QString& status) {
+    if (status == QLatin1String("Finish"))
+        return RowState::Finished();
+    if (status == QLatin1String("Failed"))
+        return RowState::Failed({});
+    if (status == QLatin1String("Stop"))
+        return RowState::Stopped();
+    if (status == QLatin1String("Source missing"))
+        return RowState::Skipped(RowState::Gone::Source);
+    if (status == QLatin1String("Disc missing"))
+        return RowState::Skipped(RowState::Gone::Disc);
+    if (status == QLatin1String("Not readable"))
+        return RowState::Skipped(RowState::Gone::Unreadable);
+    return {};
+}
+
 QJsonObject RowObject(const JournalRow& row) {
     QJsonObject o{{"caption", row.caption},
                   {"checked", row.checked},
-                  {"status", row.status},
                   {"time", row.time},
                   {"source", SourceObject(row.record.source)}};
+    PutState(o, row.record.state);
     if (!row.record.outputFile.isEmpty())
         o.insert(QLatin1String("output"), row.record.outputFile);
     if (row.record.skipInRun)
@@ -114,11 +174,12 @@ QJsonObject RowObject(const JournalRow& row) {
     return o;
 }
 
-JournalRow RowOf(const QJsonObject& o) {
+JournalRow RowOf(const QJsonObject& o, int version) {
     JournalRow row;
     row.caption = o.value(QLatin1String("caption")).toString();
     row.checked = o.value(QLatin1String("checked")).toBool();
-    row.status = o.value(QLatin1String("status")).toString();
+    row.record.state =
+        version == 1 ? StateOfStatusText(o.value(QLatin1String("status")).toString()) : StateOf(o);
     row.time = o.value(QLatin1String("time")).toString();
     row.record.source = SourceOf(o.value(QLatin1String("source")).toObject());
     row.record.outputFile = o.value(QLatin1String("output")).toString();
@@ -183,7 +244,7 @@ std::optional<ListJournal> ParseJournal(const QByteArray& bytes, QString* proble
     for (const QJsonValue& row : rows) {
         if (!row.isObject())
             return fail(QStringLiteral("a row is damaged"));
-        journal.rows.push_back(RowOf(row.toObject()));
+        journal.rows.push_back(RowOf(row.toObject(), version));
     }
     return journal;
 }

@@ -10,19 +10,21 @@
 #include "sources/job_row.h"
 
 // What the journal keeps of one row: enough to put it back as it stood, with
-// its caption, check mark, status, cut marks and, once done, its output.
+// its caption, check mark, state, cut marks and, once done, its output.
 struct JournalRow {
     QString caption;
     bool checked = false;
-    QString status;
-    QString time;   // the Time column: a cut title shows the length of its part
-    JobRow record;  // its Key is not kept: the list that takes the row gives a new one
+    QString time;  // the Time column: a cut title shows the length of its part
+    JobRow
+        record;  // with its state; its Key is not kept: the list that takes the row gives a new one
 };
 
 // One window's job list as written to disk, with who wrote it: a journal whose
 // writer still runs belongs to that window and is never taken by another.
 struct ListJournal {
-    static constexpr int kVersion = 1;
+    // 2: a row's state as the journal's own words ("state", "reason", "gone"); 1 kept the
+    // Status column's text, and is still read.
+    static constexpr int kVersion = 2;
 
     QString edition;
     int64_t writerPid = 0;

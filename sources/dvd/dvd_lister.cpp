@@ -90,7 +90,6 @@ DvdRow MakeRow(const QString& caption, const QString& frameSize, const IfoEntry&
     DvdRow row;
     row.Caption = caption;
     row.FrameSize = frameSize;
-    row.Status = QStringLiteral("Ready");
     row.Convert.AudioCode = audioCode;
     row.Convert.SubtitleCode = QStringLiteral("0");
     row.Convert.BeginSector = static_cast<int32_t>(begin);

@@ -30,7 +30,6 @@ struct IfoEntry {
 struct DvdRow {
     QString Caption;      // "Title_03", "  Chapter_02"
     QString FrameSize;    // "Width * Height" column and the media record
-    QString Status;       // "Ready"
     QString VideoFormat;  // title mode only: "MPEG-2 "
     QString AudioFormat;  // title mode only: first word of a stream description
     ConvertInfo Convert;

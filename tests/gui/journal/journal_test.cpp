@@ -138,8 +138,10 @@ int RunChild(const QString& role) {
         if (!said && image.endsWith(QLatin1String("/register.dat")))
             ::kill(encoder, SIGSTOP);
         if (!said && journalShows([](const ListJournal& j) {
-                return j.rows.size() == 4 && j.rows[0].status == "Finish" &&
-                       j.rows[1].status == "Finish" && j.rows[2].record.dvd.BeginSecond == 8;
+                return j.rows.size() == 4 &&
+                       j.rows[0].record.state.phase == RowState::Phase::Finished &&
+                       j.rows[1].record.state.phase == RowState::Phase::Finished &&
+                       j.rows[2].record.dvd.BeginSecond == 8;
             })) {
             said = true;
             Say("PAUSED");

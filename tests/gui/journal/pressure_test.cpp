@@ -70,7 +70,6 @@ bool WriteEndedJournal(const QString& folder, const QString& name, const QString
     for (const QString& file : files) {
         JournalRow row;
         row.caption = QFileInfo(file).completeBaseName();
-        row.status = QStringLiteral("Status");
         row.record.source.SourcePath = file;
         journal.rows.push_back(row);
     }

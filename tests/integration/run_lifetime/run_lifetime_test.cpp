@@ -176,7 +176,7 @@ void RunLifetimeTest::aKilledEncodersPartFileIsRemovedAndNothingElse() {
     QTRY_VERIFY_WITH_TIMEOUT(ProcessGone(pid), ProcessRunner::kStopGraceMs + 3000);
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(part), 1000);
     QCOMPARE(Entries(out), others);
-    QCOMPARE(host.status, QString("Stop"));
+    QVERIFY(host.state.phase == RowState::Phase::Stopped);
 }
 
 QTEST_GUILESS_MAIN(RunLifetimeTest)

@@ -13,8 +13,9 @@ class SingleJobHost : public RunHost {
 
     int RowCount() const override { return 1; }
     bool RowChecked(int) const override { return true; }
+    bool RowSkipped(int) const override { return false; }
     uint64_t RowKey(int) const override { return 1; }
-    void SetStatusOfRow(uint64_t, const QString& text) override { status = text; }
+    void SetRowState(uint64_t, const RowState& rowState) override { state = rowState; }
     JobTemplate BuildJob(int) override { return job_; }
     void ShowProgress(int, const QString&) override {}
     void ConvertingChanged(bool) override {}
@@ -23,8 +24,12 @@ class SingleJobHost : public RunHost {
     void ShowInformation(const QString&) override {}
     // No one to make room: the row fails, as in the headless command.
     bool HoldForSpace(const QString&) override { return false; }
+    qint64 RowSeconds(int) const override { return 0; }
+    void SetWrittenSizeOfRow(uint64_t, qint64) override {}
+    void SetOutputOfRow(uint64_t, const QString&) override {}
+    void ShowTimeLeft(int, const QString&) override {}
 
-    QString status;
+    RowState state;
     bool completed = false;
 
   private:

@@ -43,7 +43,6 @@ TEST_F(ListerTest, TitleRowCarriesRangeStreamsAndMediaFields) {
     EXPECT_EQ(row.VideoFormat, "MPEG-2 ");
     // The media record's format comes from the second stream's description.
     EXPECT_EQ(row.AudioFormat, "German ");
-    EXPECT_EQ(row.Status, "Ready");
     EXPECT_EQ(row.Convert.AudioCode, "0x80");
     EXPECT_EQ(row.Convert.SubtitleCode, "0");
     EXPECT_EQ(row.Convert.BeginSector, 400);
