@@ -1,7 +1,6 @@
 #include "cli/batch_run.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
+#include <QMetaObject>
 #include <QRegularExpression>
 #include <QTimer>
 #include <cstdio>
@@ -45,8 +44,10 @@ class BatchRun::Host : public RunHost {
     void ShowTimeLeft(int, const QString&) override {}
     void ShowProgress(int, const QString&) override {}
     void ConvertingChanged(bool converting) override {
-        if (!converting)
+        if (!converting) {
             run_.over_ = true;
+            run_.EndIfOver();
+        }
     }
     void PausedChanged(bool) override {}
     void RunCompleted() override {}
@@ -148,6 +149,9 @@ void BatchRun::JobOutput(int index, const QString& output) {
 
 void BatchRun::JobState(int index, const RowState& state) {
     using Phase = RowState::Phase;
+    // After a stop, the end of an output check may be the last thing the batch waits for.
+    if (state.Resting() && signal_ != 0)
+        QMetaObject::invokeMethod(this, &BatchRun::EndIfOver, Qt::QueuedConnection);
     if (state.phase == Phase::Running) {
         // Without the source's length there is no share to print.
         if (outcomes_[index] == Outcome::Running && state.progress > 0)
@@ -188,7 +192,7 @@ void BatchRun::JobState(int index, const RowState& state) {
     }
 }
 
-int BatchRun::Exec() {
+void BatchRun::Start() {
     std::vector<int> runnable;
     for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
         if (rows_[i].problem.isEmpty()) {
@@ -201,8 +205,18 @@ int BatchRun::Exec() {
     host_ = std::make_unique<Host>(*this, std::move(runnable), settings_.dvdEdition);
     if (host_->RowCount() == 0 || !host_->Start())
         over_ = true;
-    while (!Over())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EndIfOver();
+}
+
+void BatchRun::EndIfOver() {
+    if (ending_ || !Over())
+        return;
+    ending_ = true;
+    // Never inside Start, nor inside the run control's own calls.
+    QMetaObject::invokeMethod(this, &BatchRun::End, Qt::QueuedConnection);
+}
+
+void BatchRun::End() {
     for (int i = 0; i < static_cast<int>(outcomes_.size()); ++i)
         if (outcomes_[i] == Outcome::Running)
             StoppedWithOutput(i, QStringLiteral("its check had not ended"));
@@ -216,8 +230,9 @@ int BatchRun::Exec() {
     }
     printer_.Summary(finished, failed, stopped, notStarted, signal_);
     if (signal_ != 0)
-        return 128 + signal_;
-    return failed > 0 || finished < static_cast<int>(rows_.size()) ? 1 : 0;
+        emit Ended(128 + signal_);
+    else
+        emit Ended(failed > 0 || finished < static_cast<int>(rows_.size()) ? 1 : 0);
 }
 
 bool BatchRun::Over() const {
@@ -236,6 +251,7 @@ void BatchRun::StoppedWithOutput(int index, const QString& why) {
 void BatchRun::Stop(int signal) {
     if (signal_ != 0) {
         checkGraceOver_ = true;
+        EndIfOver();
         return;
     }
     signal_ = signal;
@@ -250,6 +266,10 @@ void BatchRun::Stop(int signal) {
         std::fprintf(stderr,
                      "video-converter-cli: stopping; %d finished output(s) in their check\n",
                      host_->OutputsUnchecked());
-        QTimer::singleShot(kCheckGraceMs, this, [this] { checkGraceOver_ = true; });
+        QTimer::singleShot(kCheckGraceMs, this, [this] {
+            checkGraceOver_ = true;
+            EndIfOver();
+        });
     }
+    EndIfOver();
 }

@@ -43,14 +43,19 @@ class BatchRun : public QObject {
     JobTemplate JobOf(int index);
     // Prints the jobs without starting any; the exit status.
     int DryRun();
-    // Runs every job and prints the summary; the exit status: 0 when every
-    // job finished, 1 when one failed, 128 + the signal that stopped the run.
-    int Exec();
+    // Starts every job; Ended follows (later, from the event loop) once the run is over and
+    // the summary printed.
+    void Start();
     // Stops the running jobs (their part files go) and ends the run. A job whose encoder
     // has finished keeps its output, whose check may end first (within kCheckGraceMs) to
     // count the job as finished; a second signal ends the run at once.
     void Stop(int signal);
     static constexpr int kCheckGraceMs = 400;
+
+  signals:
+    // The exit status: 0 when every job finished, 1 when one failed, 128 + the signal that
+    // stopped the run.
+    void Ended(int status);
 
   private:
     class Host;
@@ -60,6 +65,9 @@ class BatchRun : public QObject {
     void JobOutput(int index, const QString& output);
     void JobState(int index, const RowState& state);
     bool Over() const;
+    // Ends the batch once it is over: the summary, and Ended.
+    void EndIfOver();
+    void End();
     // A stopped job whose output stays: what the row's end is told, and why.
     void StoppedWithOutput(int index, const QString& why);
 
@@ -72,4 +80,5 @@ class BatchRun : public QObject {
     int signal_ = 0;
     bool over_ = false;
     bool checkGraceOver_ = false;
+    bool ending_ = false;
 };

@@ -1,8 +1,8 @@
 #include "cli/batch_sources.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
+#include <QMetaObject>
 
 #include "sources/dvd/dvd_catalogue.h"
 #include "sources/dvd/ifo_reader.h"
@@ -24,11 +24,16 @@ QString DiscName(const QString& path) {
 }  // namespace
 
 BatchSources::BatchSources(QString encoderPath, QString programFolder, DiscChoices discChoices)
-    : encoderPath_(std::move(encoderPath)),
-      programFolder_(std::move(programFolder)),
-      discChoices_(std::move(discChoices)) {}
+    : programFolder_(programFolder),
+      discChoices_(std::move(discChoices)),
+      probes_(std::move(encoderPath), std::move(programFolder)) {}
 
 BatchSources::~BatchSources() = default;
+
+std::vector<BatchRow>& BatchSources::NewPlace() {
+    places_.emplace_back();
+    return places_.back();
+}
 
 void BatchSources::Refuse(const QString& path, const QString& problem) {
     BatchRow row;
@@ -36,19 +41,36 @@ void BatchSources::Refuse(const QString& path, const QString& problem) {
     row.caption = TitleOfPath(path);
     row.sourceName = row.caption;
     row.problem = problem;
-    rows_.push_back(std::move(row));
+    NewPlace().push_back(std::move(row));
+}
+
+void BatchSources::Start(const QStringList& paths) {
+    for (const QString& path : paths)
+        Add(path);
+    probes_.Then([this] { Finish(); });
 }
 
 void BatchSources::Stop() {
+    if (stopped_)
+        return;
     stopped_ = true;
-    probe_.Cancel();
-    if (probeWait_)
-        probeWait_->quit();
+    probes_.Cancel();
+    Finish();
+}
+
+void BatchSources::Finish() {
+    if (finished_)
+        return;
+    finished_ = true;
+    for (std::vector<BatchRow>& place : places_)
+        for (BatchRow& row : place)
+            rows_.push_back(std::move(row));
+    places_.clear();
+    // Never inside Start: whoever waits for it is ready by then.
+    QMetaObject::invokeMethod(this, &BatchSources::Done, Qt::QueuedConnection);
 }
 
 void BatchSources::Add(const QString& path) {
-    if (stopped_)
-        return;
     const QFileInfo info(path);
     if (firstNonDisc_.isEmpty() && info.exists() && !IsDiscFolder(path) &&
         !IsIfoName(info.fileName()))
@@ -68,29 +90,19 @@ void BatchSources::Add(const QString& path) {
 }
 
 void BatchSources::AddFile(const QString& path) {
-    probe_.Start(encoderPath_, programFolder_, path);
-    if (probe_.Running()) {
-        // The quit signals are heard here too: Stop ends this wait without the probe.
-        QEventLoop wait;
-        QObject::connect(&probe_, &ProbeSource::Finished, &wait, &QEventLoop::quit);
-        probeWait_ = &wait;
-        if (probe_.Running() && !stopped_)
-            wait.exec();
-        probeWait_ = nullptr;
-    }
-    if (stopped_)
-        return;
-    const std::optional<SourceInfo> record = MakeSourceRecord(path, probe_.Report());
-    if (!record) {
-        Refuse(path, QStringLiteral("not a media file the program can read"));
-        return;
-    }
-    BatchRow row;
-    row.label = path;
-    row.caption = TitleOfPath(path);
-    row.sourceName = row.caption;
-    row.record.source = *record;
-    rows_.push_back(std::move(row));
+    const size_t place = places_.size();
+    NewPlace();
+    probes_.Probe(path, [this, place, path](const std::optional<SourceInfo>& record) {
+        BatchRow row;
+        row.label = path;
+        row.caption = TitleOfPath(path);
+        row.sourceName = row.caption;
+        if (record)
+            row.record.source = *record;
+        else
+            row.problem = QStringLiteral("not a media file the program can read");
+        places_[place].push_back(std::move(row));
+    });
 }
 
 void BatchSources::AddFolder(const QString& path) {
@@ -101,8 +113,6 @@ void BatchSources::AddFolder(const QString& path) {
     SortInNaturalOrder(entries);
     bool any = false;
     for (const QString& name : entries) {
-        if (stopped_)
-            return;
         if (!IsFolderVideoName(name))
             continue;
         any = true;
@@ -139,6 +149,7 @@ void BatchSources::AddDisc(const QString& path, bool ifoFile) {
         return;
     }
     const QString discName = DiscName(path);
+    std::vector<BatchRow>& place = NewPlace();
     int title = 0;
     QList<int> titlesSeen;
     for (size_t i = 0; i < listing.rows.size(); ++i) {
@@ -175,7 +186,7 @@ void BatchSources::AddDisc(const QString& path, bool ifoFile) {
                 row.record.dvd.AudioCode = catalogue_->ChooseAudio(row.record.audioChoice);
             row.record.dvd.SubtitleCode = catalogue_->ChooseSubtitle(row.record.subtitleChoice);
         }
-        rows_.push_back(std::move(row));
+        place.push_back(std::move(row));
     }
     for (int wanted : discChoices_.titles)
         if (!titlesSeen.contains(wanted))

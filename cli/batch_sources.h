@@ -1,16 +1,17 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
-#include "probe/probe_source.h"
+#include "probe/probe_queue.h"
 #include "sources/job_row.h"
 
 class DvdCatalogue;
 class IfoLibrary;
-class QEventLoop;
 
 // One job of the batch: a file, or a title or chapter of a disc.
 struct BatchRow {
@@ -35,36 +36,48 @@ struct DiscChoices {
 // a disc folder (or VIDEO_TS itself) its titles and an IFO file its titles,
 // in every edition. Every file is probed by the encoder; a source that cannot
 // be converted still becomes a row, with its problem, so that it is reported.
-class BatchSources {
+// The rows keep the order of the sources given, whenever their probes end.
+class BatchSources : public QObject {
+    Q_OBJECT
   public:
     BatchSources(QString encoderPath, QString programFolder, DiscChoices discChoices);
-    ~BatchSources();
+    ~BatchSources() override;
 
-    void Add(const QString& path);
-    // Ends the probe under way (its process goes) and makes every later Add do nothing:
-    // a quit signal is answered at once, however many files are still to be read. The
-    // source being probed does not become a row.
+    // Reads the sources given, in turn; Done follows (later, from the event loop).
+    void Start(const QStringList& paths);
+    // Ends the probe under way (its process goes) and drops the sources not yet read: a
+    // quit signal is answered at once, however many files are still to be read. Done follows.
     void Stop();
     bool Stopped() const { return stopped_; }
+    // Every source read, in the order given; complete once Done has come.
     std::vector<BatchRow>& Rows() { return rows_; }
     // The first source given that is a plain file or folder, not a disc; empty when all are.
     const QString& FirstNonDiscSource() const { return firstNonDisc_; }
 
+  signals:
+    void Done();
+
   private:
+    void Add(const QString& path);
     void AddFile(const QString& path);
     void AddFolder(const QString& path);
     void AddDisc(const QString& path, bool ifoFile);
     bool EnsureCatalogue(QString* error);
     void Refuse(const QString& path, const QString& problem);
+    // The next place in the order of the sources.
+    std::vector<BatchRow>& NewPlace();
+    void Finish();
 
-    QString encoderPath_;
     QString programFolder_;
     DiscChoices discChoices_;
-    ProbeSource probe_;
+    ProbeQueue probes_;
     std::unique_ptr<IfoLibrary> ifoLibrary_;
     std::unique_ptr<DvdCatalogue> catalogue_;
+    // The rows of each source (a disc gives several), in the order given; a file's place
+    // is filled when its probe ends.
+    std::vector<std::vector<BatchRow>> places_;
     std::vector<BatchRow> rows_;
-    QEventLoop* probeWait_ = nullptr;  // while a probe is waited for
     bool stopped_ = false;
+    bool finished_ = false;
     QString firstNonDisc_;
 };

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "cli/batch_run.h"
@@ -129,43 +130,55 @@ int main(int argc, char* argv[]) {
     // nohup, SSH sessions); the probe or the encoders are stopped first.
     QuitSignals quitSignals;
     int signal = 0;
-    BatchRun* run = nullptr;
+    std::unique_ptr<ProgressPrinter> printer;
+    std::unique_ptr<BatchRun> batch;
     QObject::connect(&quitSignals, &QuitSignals::Received, &app, [&](int received) {
         if (signal == 0)
             signal = received;
         sources.Stop();
-        if (run)
-            run->Stop(received);
+        if (batch)
+            batch->Stop(received);
     });
 
-    for (const QString& path : options->sources) {
-        if (signal != 0)
-            break;
-        sources.Add(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
-    }
+    // Once every source is read: the check of the disc options, then the dry run or the run.
+    // The one event loop below ends with the exit status.
+    QObject::connect(&sources, &BatchSources::Done, &app, [&] {
+        std::vector<BatchRow>& rows = sources.Rows();
+        // Titles and chapters are a disc's: asked of plain files, they would be ignored.
+        if (signal == 0 && (!options->titles.isEmpty() || options->chapters)) {
+            const QString notDisc = sources.FirstNonDiscSource();
+            if (!notDisc.isEmpty()) {
+                QCoreApplication::exit(Complain(
+                    QStringLiteral("%1 applies to DVD folders and IFO files, and %2 is neither")
+                        .arg(options->chapters ? QStringLiteral("--chapters")
+                                               : QStringLiteral("--title"),
+                             notDisc),
+                    kUsage));
+                return;
+            }
+        }
+        printer = std::make_unique<ProgressPrinter>(ChoosePrintMode(options->json),
+                                                    static_cast<int>(rows.size()));
+        if (signal != 0) {
+            printer->Summary(0, 0, 0, static_cast<int>(rows.size()), signal);
+            QCoreApplication::exit(128 + signal);
+            return;
+        }
+        batch = std::make_unique<BatchRun>(rows, settings, *printer);
+        if (options->dryRun) {
+            QCoreApplication::exit(batch->DryRun());
+            return;
+        }
+        QObject::connect(batch.get(), &BatchRun::Ended, &app, &QCoreApplication::exit);
+        batch->Start();
+    });
 
-    std::vector<BatchRow>& rows = sources.Rows();
-    // Titles and chapters are a disc's: asked of plain files, they would be ignored.
-    if (signal == 0 && (!options->titles.isEmpty() || options->chapters)) {
-        const QString notDisc = sources.FirstNonDiscSource();
-        if (!notDisc.isEmpty())
-            return Complain(QStringLiteral("%1 applies to DVD folders and IFO files, and %2 is "
-                                           "neither")
-                                .arg(options->chapters ? QStringLiteral("--chapters")
-                                                       : QStringLiteral("--title"),
-                                     notDisc),
-                            kUsage);
-    }
-    ProgressPrinter printer(ChoosePrintMode(options->json), static_cast<int>(rows.size()));
-    if (signal != 0) {
-        printer.Summary(0, 0, 0, static_cast<int>(rows.size()), signal);
-        return 128 + signal;
-    }
-    BatchRun batch(rows, settings, printer);
-    if (options->dryRun)
-        return batch.DryRun();
-    run = &batch;
-    const int status = batch.Exec();
-    run = nullptr;
+    QStringList paths;
+    for (const QString& path : options->sources)
+        paths << QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    sources.Start(paths);
+    const int status = QCoreApplication::exec();
+    // The run goes before the sources whose rows it holds.
+    batch.reset();
     return status;
 }
