@@ -1,7 +1,6 @@
 // The DVD side of the job list: a disc or IFO files listed, the title and chapter views,
 // and the audio and subtitle choice of the selected row.
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTreeWidget>
 
@@ -19,7 +18,9 @@
 
 namespace {
 const QString kIfoFilter = QStringLiteral("IFO Files(*.ifo)|*.ifo;");
-}
+// How often the window looks whether the drive has answered.
+constexpr int kDriveLookMs = 20;
+}  // namespace
 
 DvdRows::DvdRows(const PartContext& context, DvdRowsHost& host, SourceAdder& adder)
     : QObject(&context.window),
@@ -28,7 +29,15 @@ DvdRows::DvdRows(const PartContext& context, DvdRowsHost& host, SourceAdder& add
       state_(context.state),
       jobs_(context.jobs),
       prompts_(context.prompts),
-      adder_(adder) {}
+      adder_(adder) {
+    driveLook_.setInterval(kDriveLookMs);
+    connect(&driveLook_, &QTimer::timeout, this, &DvdRows::LookAtDrive);
+    // An adding cancelled (the window closing) stops waiting for the drive.
+    connect(&adder_, &SourceAdder::Cancelled, this, [this] {
+        driveLook_.stop();
+        driveWait_.reset();
+    });
+}
 
 DvdRows::~DvdRows() = default;
 
@@ -128,33 +137,37 @@ void DvdRows::ListDvdFolder(const QString& folder) {
         host_.UpdateCommandStates();
         return;
     }
-    SourceAdder::Scope scope(adder_);
+    // Busy adding until the rows are there: what was asked after the disc waits for them.
+    adder_.BeginAdding();
     jobs_.Clear();
     jobs_.View()->show();
-    // The window answers while the drive spins up and the folder is read: its commands
-    // must already see the empty list.
+    // The window answers while the drive spins up: its commands must already see the
+    // empty list.
     host_.UpdateCommandStates();
-    // A disc drive may need to spin up first; the window keeps answering.
-    DriveWait wait;
-    wait.Start(folder, [] {
-        QMetaObject::invokeMethod(
-            qApp, [] {}, Qt::QueuedConnection);
-    });
-    while (wait.Waiting() && !adder_.Cancelled())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (adder_.Cancelled())
-        return;
+    // A disc drive may need to spin up first: asked on a worker thread, looked at from here.
+    listedFolder_ = folder;
+    driveWait_ = std::make_unique<DriveWait>();
+    driveWait_->Start(folder);
+    LookAtDrive();
+    if (driveWait_)
+        driveLook_.start();
+}
 
-    jobs_.View()->setEnabled(false);
-    const DvdListing listing = catalogue_->ScanDvdFolder(
-        folder, [] { QCoreApplication::processEvents(); }, jobs_.DiscView);
-    jobs_.View()->setEnabled(true);
-    if (listing.refused)
+void DvdRows::LookAtDrive() {
+    if (!driveWait_ || driveWait_->Waiting())
         return;
-    AppendRows(listing);
-    ShowListingProblem(listing.problem);
-    SelectLongestRow();
+    driveLook_.stop();
+    driveWait_.reset();
+    // The title sets are read at once: a few small files on a drive that has answered.
+    const DvdListing listing = catalogue_->ScanDvdFolder(
+        listedFolder_, [] {}, jobs_.DiscView);
+    if (!listing.refused) {
+        AppendRows(listing);
+        ShowListingProblem(listing.problem);
+        SelectLongestRow();
+    }
     host_.UpdateCommandStates();
+    adder_.EndAdding();
 }
 
 void DvdRows::AddIfoFiles() {
@@ -172,7 +185,6 @@ void DvdRows::ListIfoFiles(const QStringList& files) {
         host_.UpdateCommandStates();
         return;
     }
-    SourceAdder::Scope scope(adder_);
     if (jobs_.RowCount() == 0)
         jobs_.Clear();
     jobs_.View()->show();

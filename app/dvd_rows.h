@@ -4,10 +4,12 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <memory>
 
 #include "app/part_context.h"
 
+class DriveWait;
 class DvdCatalogue;
 class DvdRowsHost;
 class IfoLibrary;
@@ -30,7 +32,8 @@ class DvdRows : public QObject {
     void AddDvd();
     void AddIfoFiles();
     void ToggleTitleChapter();
-    // Lists the titles of a disc folder, in place of the rows there are.
+    // Lists the titles of a disc folder, in place of the rows there are, once its drive has
+    // answered; the adder is busy until then.
     void ListDvdFolder(const QString& folder);
     // Lists the titles of IFO files after the rows there are.
     void ListIfoFiles(const QStringList& files);
@@ -54,6 +57,8 @@ class DvdRows : public QObject {
     void AppendRows(const DvdListing& listing);
     void InsertRow(int row, const DvdRow& r);
     void SelectLongestRow();
+    // Lists the disc once its drive has answered.
+    void LookAtDrive();
 
     QWidget& window_;
     DvdRowsHost& host_;
@@ -65,4 +70,7 @@ class DvdRows : public QObject {
     QComboBox* subtitle_ = nullptr;
     std::unique_ptr<IfoLibrary> ifoLibrary_;
     std::unique_ptr<DvdCatalogue> catalogue_;
+    std::unique_ptr<DriveWait> driveWait_;
+    QTimer driveLook_;
+    QString listedFolder_;
 };

@@ -214,12 +214,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     if (state.Previewing)
         Preview()->StopPreview();
-    // A probe is being waited for: it ends, and the window closes once the
-    // adding has unwound.
-    if (adder_->PostponeClose()) {
-        event->ignore();
-        return;
-    }
+    // Files still to be read are dropped, and the reading under way ends.
+    adder_->Cancel();
     // Closing keeps the settings for the next start, and drops the list.
     if (startedUp_)
         SaveSettings();

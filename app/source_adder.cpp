@@ -1,9 +1,7 @@
 // Files, folders and drops become rows of the job list; the DVD kinds go to DvdRows.
 #include "app/source_adder.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
 #include <QTreeWidget>
@@ -15,7 +13,6 @@
 #include "desktop/folder_dialog.h"
 #include "desktop/user_prompts.h"
 #include "editions/editions.h"
-#include "probe/probe_source.h"
 #include "sources/job_list.h"
 #include "sources/source_names.h"
 
@@ -51,30 +48,38 @@ SourceAdder::SourceAdder(const PartContext& context, SourceAdderHost& host)
       state_(context.state),
       jobs_(context.jobs),
       prompts_(context.prompts),
-      probe_(new ProbeSource(this)),
+      probes_(new ProbeQueue(QString(), QString(), this)),
       waitTimer_(new QTimer(this)) {
     // Given sources wait while the window cannot add; they are looked at twice a second.
     waitTimer_->setInterval(500);
     connect(waitTimer_, &QTimer::timeout, this, &SourceAdder::AddWaitingSources);
 }
 
-SourceAdder::Scope::~Scope() {
-    if (--adder_.adding_ > 0)
-        return;
-    adder_.cancelled_ = false;
-    if (adder_.closeRequested_) {
-        adder_.closeRequested_ = false;
-        QTimer::singleShot(0, &adder_.window_, &QWidget::close);
-    }
+void SourceAdder::BeginAdding() {
+    probes_->Hold();
 }
 
-bool SourceAdder::PostponeClose() {
+void SourceAdder::EndAdding() {
+    probes_->Release();
+}
+
+void SourceAdder::ProbeInTurn(const QString& path, ProbeQueue::Answer answer) {
+    // Known once the window has started up.
+    probes_->SetEncoder(state_.EncoderPath, state_.ProgramFolder);
+    probes_->Probe(path, std::move(answer));
+}
+
+void SourceAdder::InTurn(std::function<void()> step) {
+    probes_->Then(std::move(step));
+}
+
+void SourceAdder::Cancel() {
     if (!Adding())
-        return false;
-    closeRequested_ = true;
-    cancelled_ = true;
-    probe_->Cancel();
-    return true;
+        return;
+    ++cancels_;
+    probes_->Cancel();
+    emit Cancelled();
+    FinishAdding();
 }
 
 void SourceAdder::AddFiles() {
@@ -83,14 +88,10 @@ void SourceAdder::AddFiles() {
     const QStringList files = prompts_.ChooseFiles(&window_, OpenDialogFilter());
     if (!files.isEmpty()) {
         jobs_.View()->show();
-        Scope scope(*this);
-        for (const QString& file : files) {
-            if (cancelled_)
-                break;
+        for (const QString& file : files)
             AddSourceFile(file);
-        }
     }
-    FinishAdding();
+    InTurn([this] { FinishAdding(); });
 }
 
 void SourceAdder::AddFolder() {
@@ -100,30 +101,21 @@ void SourceAdder::AddFolder() {
     if (folder.isEmpty())
         return;
     AddFolderEntries(folder);
-    FinishAdding();
+    InTurn([this] { FinishAdding(); });
 }
 
 void SourceAdder::AddFolderEntries(const QString& folder) {
     lastAddedFolder_ = folder;
     jobs_.View()->show();
-    Scope scope(*this);
     const QDir dir(folder);
     // In the order a file manager shows them (clip2 before clip10), whatever order the file
     // system keeps.
     QStringList entries = dir.entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     SortInNaturalOrder(entries);
-    for (const QString& name : entries) {
-        if (cancelled_)
-            break;
-        if (!IsFolderVideoName(name))
-            continue;
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        if (cancelled_)
-            break;
-        AddSourceFile(dir.filePath(name));
-    }
+    for (const QString& name : entries)
+        if (IsFolderVideoName(name))
+            AddSourceFile(dir.filePath(name));
 }
 
 void SourceAdder::FinishAdding() {
@@ -141,39 +133,23 @@ void SourceAdder::FinishAdding() {
     }
 }
 
-std::optional<SourceInfo> SourceAdder::ProbeFile(const QString& path) {
-    probe_->Start(state_.EncoderPath, state_.ProgramFolder, path);
-    if (probe_->Running()) {
-        // The window keeps painting and answering while the encoder reads.
-        QEventLoop wait;
-        connect(probe_, &ProbeSource::Finished, &wait, &QEventLoop::quit);
-        if (probe_->Running())
-            wait.exec();
-    }
-    if (cancelled_)
-        return std::nullopt;
-    return MakeSourceRecord(path, probe_->Report());
-}
-
-bool SourceAdder::AddSourceFile(const QString& path) {
-    std::optional<SourceInfo> record = ProbeFile(path);
-    if (!record) {
-        // Said when the adding ends, with the others that could not be read.
-        if (!cancelled_)
+void SourceAdder::AddSourceFile(const QString& path) {
+    ProbeInTurn(path, [this, path](const std::optional<SourceInfo>& record) {
+        if (!record) {
+            // Said when the adding ends, with the others that could not be read.
             unreadable_ << QStringLiteral("%1 (%2)").arg(QFileInfo(path).fileName(),
                                                          QFileInfo::exists(path)
                                                              ? QStringLiteral("not a media file")
                                                              : QStringLiteral("no such file"));
-        return false;
-    }
-
-    JobRow row;
-    row.source = *record;
-    const int index =
-        jobs_.AppendRow(TitleOfPath(path), record->FrameSize, record->DurationText, QString(),
-                        RowStatusText(RowState(), false), false, std::move(row));
-    jobs_.SetText(index, JobList::kOutputSize, host_.RowEstimate(index));
-    return true;
+            return;
+        }
+        JobRow row;
+        row.source = *record;
+        const int index =
+            jobs_.AppendRow(TitleOfPath(path), record->FrameSize, record->DurationText, QString(),
+                            RowStatusText(RowState(), false), false, std::move(row));
+        jobs_.SetText(index, JobList::kOutputSize, host_.RowEstimate(index));
+    });
 }
 
 void SourceAdder::AddDroppedSources(const QStringList& paths) {
@@ -184,34 +160,41 @@ void SourceAdder::AddDroppedSources(const QStringList& paths) {
 
 void SourceAdder::AddSources(const QStringList& paths, Origin origin) {
     const bool dvdEdition = Editions::IsDvdEdition(state_.EditionName);
+    QString discFolder;    // a disc takes the list's place: the last one given
     QStringList ifoFiles;  // listed together, as one choice of Add IFO
+    QStringList others;    // files and folders, added after the disc's rows
     int skipped = 0;
-    {
-        Scope scope(*this);
-        for (const QString& path : paths) {
-            if (cancelled_)
-                return;
-            const QFileInfo info(path);
-            if (dvdEdition && IsDiscFolder(path)) {
-                host_.ListDiscFolder(path);
-            } else if (info.isDir()) {
-                AddFolderEntries(path);
-            } else if (dvdEdition && IsIfoName(info.fileName())) {
-                ifoFiles << path;
-            } else if (info.isFile() && IsSupportedVideoName(info.fileName())) {
-                jobs_.View()->show();
-                AddSourceFile(path);
-            } else {
-                ++skipped;
-            }
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (dvdEdition && IsDiscFolder(path))
+            discFolder = path;
+        else if (dvdEdition && IsIfoName(info.fileName()))
+            ifoFiles << path;
+        else if (info.isDir() || (info.isFile() && IsSupportedVideoName(info.fileName())))
+            others << path;
+        else
+            ++skipped;
+    }
+    // The disc is listed first (holding what follows until its rows are there), so that the
+    // files given with it stay in the list.
+    if (!discFolder.isEmpty())
+        InTurn([this, discFolder] { host_.ListDiscFolder(discFolder); });
+    for (const QString& path : others) {
+        if (QFileInfo(path).isDir()) {
+            AddFolderEntries(path);
+        } else {
+            jobs_.View()->show();
+            AddSourceFile(path);
         }
     }
     if (!ifoFiles.isEmpty())
-        host_.ListIfoFiles(ifoFiles);
-    FinishAdding();
-    if (skipped > 0)
-        prompts_.Information(&window_, origin == Origin::Dropped ? SkippedDropsText(skipped)
-                                                                 : SkippedGivenText(skipped));
+        InTurn([this, ifoFiles] { host_.ListIfoFiles(ifoFiles); });
+    InTurn([this, skipped, origin] {
+        FinishAdding();
+        if (skipped > 0)
+            prompts_.Information(&window_, origin == Origin::Dropped ? SkippedDropsText(skipped)
+                                                                     : SkippedGivenText(skipped));
+    });
 }
 
 void SourceAdder::AddCommandLineSources(const QStringList& arguments) {

@@ -3,18 +3,19 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "app/part_context.h"
+#include "probe/probe_queue.h"
 #include "probe/probe_report.h"
 
-class ProbeSource;
 class QTimer;
 class SourceAdderHost;
 
 // Adds sources to the job list: files and folders chosen, dropped or named on the command
-// line. Each file is probed by the encoder while the window keeps painting and answering;
-// a close asked for meanwhile happens once the adding has unwound.
+// line. The files are read by the encoder in the background, one after another, and their
+// rows come in the list's order as the reading ends; the window answers all the while.
 class SourceAdder : public QObject {
     Q_OBJECT
   public:
@@ -35,31 +36,32 @@ class SourceAdder : public QObject {
     void AddGivenSources(const QStringList& paths);
     // What the hint line says while given sources wait; empty when none do.
     QString WaitingNote() const;
-    // Probes one file and appends its row; false when it was skipped.
-    bool AddSourceFile(const QString& path);
-    // The media record of a file as the encoder reads it; nothing for a file that is not
-    // one, or when the adding was cancelled.
-    std::optional<SourceInfo> ProbeFile(const QString& path);
-    // Selects a row if none is, and brings the commands up to date.
+    // Reads a file in its turn and appends its row; one that cannot be read is named on
+    // the hint line when the adding ends.
+    void AddSourceFile(const QString& path);
+    // Reads a file in its turn: answer has its media record, or nothing for a file that is
+    // not a media file.
+    void ProbeInTurn(const QString& path, ProbeQueue::Answer answer);
+    // Calls step once everything asked before it is done.
+    void InTurn(std::function<void()> step);
+    // The window is busy adding from now until the matching EndAdding (a disc being listed,
+    // a question about the rows to add): nothing asked after it is done meanwhile.
+    void BeginAdding();
+    void EndAdding();
+    // Selects a row if none is, brings the commands up to date and names what could not be
+    // read; done at the end of every adding.
     void FinishAdding();
+    // Ends the adding at once: files not yet read are dropped, the reading under way ends,
+    // and nothing asked to follow them is done. The rows added so far stay.
+    void Cancel();
 
-    bool Adding() const { return adding_ > 0; }
-    bool Cancelled() const { return cancelled_; }
-    // The window is closing: the probe waited for ends, and the close is repeated once the
-    // adding has unwound. False when nothing was being added.
-    bool PostponeClose();
+    bool Adding() const { return probes_->Busy() || probes_->Held(); }
+    // Counts the cancels: whoever waits for something may see whether one came meanwhile.
+    int Cancels() const { return cancels_; }
 
-    // Marks the window busy adding sources for as long as it lives.
-    class Scope {
-      public:
-        explicit Scope(SourceAdder& adder) : adder_(adder) { ++adder_.adding_; }
-        ~Scope();
-        Scope(const Scope&) = delete;
-        Scope& operator=(const Scope&) = delete;
-
-      private:
-        SourceAdder& adder_;
-    };
+  signals:
+    // The adding was cancelled: whatever goes on for it in the background stops.
+    void Cancelled();
 
   private:
     enum class Origin { Dropped, Given };
@@ -71,10 +73,8 @@ class SourceAdder : public QObject {
     const MainState& state_;
     JobList& jobs_;
     UserPrompts& prompts_;
-    ProbeSource* probe_ = nullptr;
-    int adding_ = 0;
-    bool cancelled_ = false;
-    bool closeRequested_ = false;
+    ProbeQueue* probes_ = nullptr;
+    int cancels_ = 0;
     QString lastAddedFolder_;  // where the folder chooser of Add Folder opens
     QStringList waiting_;      // given sources not yet added
     // Files of this adding that could not be read, with why, said when it ends.

@@ -167,7 +167,7 @@ void WindowJournal::Discard() {
 void WindowJournal::OfferRestore() {
     if (offered_ || !file_ || discarded_)
         return;
-    // Sources are being added (from a nested event loop): the question waits for the end.
+    // Sources are being added: the question waits for the end.
     if (adder_.Adding()) {
         QTimer::singleShot(100, this, &WindowJournal::OfferRestore);
         return;
@@ -180,38 +180,54 @@ void WindowJournal::OfferRestore() {
         rows += static_cast<int>(found.journal.rows.size());
     if (rows > 0) {
         // Nothing else is added while the question is open, nor while the rows come back.
-        SourceAdder::Scope scope(adder_);
+        adder_.BeginAdding();
+        const int cancels = adder_.Cancels();
         const bool restore = prompts_.Confirm(
             &window_, QStringLiteral("The last session ended before its list was converted. "
                                      "Restore its %1 rows?")
                           .arg(rows));
-        if (restore && !Restore(scan.claimed)) {
-            // Closing: the old journals stay, offered again once this window is gone.
-            adder_.FinishAdding();
+        // Closed meanwhile: the old journals stay, offered again once this window is gone.
+        if (adder_.Cancels() != cancels || discarded_)
+            return;
+        if (restore) {
+            Restore(scan.claimed, scan.setAside);
             return;
         }
+        adder_.EndAdding();
     }
-    if (held_.empty())
-        JournalFile::Release(scan.claimed);
+    JournalFile::Release(scan.claimed);
     adder_.FinishAdding();
     if (!scan.setAside.isEmpty())
         host_.ShowHintText(SetAsideText(scan.setAside));
 }
 
-bool WindowJournal::Restore(const std::vector<ClaimedJournal>& claimed) {
+void WindowJournal::Restore(const std::vector<ClaimedJournal>& claimed,
+                            const QStringList& setAside) {
     jobs_.View()->show();
     jobs_.DiscView.titles = claimed.front().journal.titleView;
     restoring_ = true;
     for (const ClaimedJournal& found : claimed) {
         for (const JournalRow& row : found.journal.rows) {
-            // The window is closing: the old journals stay for the next start.
-            if (adder_.Cancelled()) {
-                restoring_ = false;
-                return false;
-            }
-            RestoreRow(row);
+            // A file that is still there is read again; the others come back in their turn.
+            if (!row.record.IsDvd() && QFileInfo(row.record.source.SourcePath).isFile())
+                adder_.ProbeInTurn(row.record.source.SourcePath,
+                                   [this, row](const std::optional<SourceInfo>& probed) {
+                                       RestoreRow(row, &probed);
+                                   });
+            else
+                adder_.InTurn([this, row] { RestoreRow(row, nullptr); });
         }
     }
+    adder_.InTurn([this, claimed, setAside] {
+        RestoreDone(claimed);
+        adder_.FinishAdding();
+        if (!setAside.isEmpty())
+            host_.ShowHintText(SetAsideText(setAside));
+    });
+    adder_.EndAdding();
+}
+
+void WindowJournal::RestoreDone(const std::vector<ClaimedJournal>& claimed) {
     restoring_ = false;
     host_.AdoptRestoredDiscRows();
     // All the rows are on disk in this window's journal, naming the journals they came
@@ -227,10 +243,9 @@ bool WindowJournal::Restore(const std::vector<ClaimedJournal>& claimed) {
         // Kept until a write of this journal works (or the window closes).
         held_ = claimed;
     }
-    return true;
 }
 
-void WindowJournal::RestoreRow(const JournalRow& row) {
+void WindowJournal::RestoreRow(const JournalRow& row, const std::optional<SourceInfo>* probed) {
     JobRow record = row.record;
     const bool finished = record.state.phase == RowState::Phase::Finished;
     // A row caught during its job is converted again from the start; the encoder removed
@@ -252,12 +267,10 @@ void WindowJournal::RestoreRow(const JournalRow& row) {
             skip(RowState::Gone::Disc);
     } else if (!QFileInfo(record.source.SourcePath).isFile()) {
         skip(RowState::Gone::Source);
-    } else if (std::optional<SourceInfo> probed = adder_.ProbeFile(record.source.SourcePath)) {
-        record.source = *probed;
-        time = probed->DurationText;
+    } else if (probed && *probed) {
+        record.source = **probed;
+        time = (*probed)->DurationText;
     } else {
-        if (adder_.Cancelled())
-            return;
         skip(RowState::Gone::Unreadable);
     }
     // Copied first: the record is moved into the row before the columns are read.

@@ -44,10 +44,15 @@ class WindowJournal : public QObject {
 
   private:
     void WriteNow();
-    // Brings the rows back; false when the window closed meanwhile or the rows could not
-    // be written to this window's journal.
-    bool Restore(const std::vector<ClaimedJournal>& claimed);
-    void RestoreRow(const JournalRow& row);
+    // Brings the rows back in their order as their sources are read again; the journals
+    // they come from go once the rows are on disk in this window's journal. A cancelled
+    // adding (the window closing) leaves those journals for the next start.
+    void Restore(const std::vector<ClaimedJournal>& claimed, const QStringList& setAside);
+    // The end of a restore: every row is back.
+    void RestoreDone(const std::vector<ClaimedJournal>& claimed);
+    // Puts a row back; probed is its file read again (nothing: not a media file any more),
+    // or nullptr when it was not read (a disc row, or a source that is gone).
+    void RestoreRow(const JournalRow& row, const std::optional<SourceInfo>* probed);
     void SayProblem(const QString& problem);
     void WatchList();
 

@@ -33,8 +33,15 @@ void ProbeQueue::Then(std::function<void()> step) {
     Advance();
 }
 
+void ProbeQueue::Release() {
+    if (holds_ > 0 && --holds_ == 0)
+        Advance();
+}
+
 void ProbeQueue::Cancel() {
     requests_.clear();
+    holds_ = 0;
+    probeEnded_ = false;
     if (!probing_)
         return;
     probing_ = false;
@@ -52,17 +59,25 @@ void ProbeQueue::Advance() {
     if (advancing_ || probing_)
         return;
     advancing_ = true;
-    while (!requests_.empty() && !probing_) {
-        Request& front = requests_.front();
+    while (!requests_.empty() && !probing_ && holds_ == 0) {
+        Request front = std::move(requests_.front());
         if (front.path.isEmpty()) {
-            std::function<void()> step = std::move(front.step);
             requests_.pop_front();
-            if (step)
-                step();
+            if (front.step)
+                front.step();
             continue;
         }
-        probing_ = true;
-        probe_->Start(encoderPath_, workingFolder_, front.path);
+        if (!probeEnded_) {
+            requests_.front() = std::move(front);
+            probing_ = true;
+            probe_->Start(encoderPath_, workingFolder_, requests_.front().path);
+            continue;
+        }
+        probeEnded_ = false;
+        requests_.pop_front();
+        const std::optional<SourceInfo> record = MakeSourceRecord(front.path, probe_->Report());
+        if (front.answer)
+            front.answer(record);
     }
     advancing_ = false;
 }
@@ -70,11 +85,8 @@ void ProbeQueue::Advance() {
 void ProbeQueue::ProbeEnded() {
     if (!probing_ || requests_.empty() || probe_->Running())
         return;
+    // Answered now, or once the queue is released.
     probing_ = false;
-    Request done = std::move(requests_.front());
-    requests_.pop_front();
-    const std::optional<SourceInfo> record = MakeSourceRecord(done.path, probe_->Report());
-    if (done.answer)
-        done.answer(record);
+    probeEnded_ = true;
     Advance();
 }

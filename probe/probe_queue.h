@@ -24,6 +24,11 @@ class ProbeQueue : public QObject {
     ProbeQueue(QString encoderPath, QString workingFolder, QObject* parent = nullptr);
     ~ProbeQueue() override;
 
+    // The encoder the next probes run, from the folder it works in.
+    void SetEncoder(QString encoderPath, QString workingFolder) {
+        encoderPath_ = std::move(encoderPath);
+        workingFolder_ = std::move(workingFolder);
+    }
     // Probes path after what was given before; answer is called with its record.
     void Probe(const QString& path, Answer answer);
     // Calls step once everything given before it has been answered.
@@ -31,6 +36,12 @@ class ProbeQueue : public QObject {
     // Drops every request not yet answered and ends the probe under way: nothing more is
     // called for them.
     void Cancel();
+    // While held, nothing more is answered or started (the probe under way ends and waits):
+    // a step that goes on in the background holds the queue until it is done. As many
+    // releases as holds; a cancel lets every hold go.
+    void Hold() { ++holds_; }
+    void Release();
+    bool Held() const { return holds_ > 0; }
     // Requests given and not yet answered.
     int Pending() const { return static_cast<int>(requests_.size()); }
     bool Busy() const { return !requests_.empty(); }
@@ -51,5 +62,7 @@ class ProbeQueue : public QObject {
     std::unique_ptr<ProbeSource> probe_;
     std::deque<Request> requests_;
     bool probing_ = false;
+    bool probeEnded_ = false;  // the front file's probe has ended, not yet answered
+    int holds_ = 0;
     bool advancing_ = false;
 };

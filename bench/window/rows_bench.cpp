@@ -147,6 +147,7 @@ void AddFolder(MainWindow& w, const QString& folder) {
         w.FolderChooser()->ConfirmSelection();
     });
     w.Adder().AddFolder();
+    WaitForAdding(w);
 }
 
 bool JournalHolds(const WindowJournal& journal, int rows) {

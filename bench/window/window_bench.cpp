@@ -102,7 +102,10 @@ int AddFolder(const TestProgramFolder& folder) {
         });
         QElapsedTimer ours;
         ours.start();
-        const qint64 gap = LargestPaintGap(&m, [&] { m.Adder().AddFolder(); });
+        const qint64 gap = LargestPaintGap(&m, [&] {
+            m.Adder().AddFolder();
+            WaitForAdding(m);
+        });
         best = qMin(best, ours.elapsed() / 1000.0);
         worstGap = qMax(worstGap, gap);
         if (m.Jobs().RowCount() != 100) {
@@ -135,6 +138,7 @@ int RunOverhead(const TestProgramFolder& folder) {
         m.OutputEdit()->setText(out.path());
         w->prompts.filesToChoose = files;
         m.Adder().AddFiles();
+        WaitForAdding(m);
         m.Jobs().SetChecked(0, true);
         // The command lines the run uses, to run them directly afterwards.
         QList<QStringList> commands;
@@ -218,6 +222,7 @@ double RunBatch(const TestProgramFolder& folder, const QStringList& files, int p
     m.OutputEdit()->setText(out.path());
     w->prompts.filesToChoose = files;
     m.Adder().AddFiles();
+    WaitForAdding(m);
     m.Jobs().SetChecked(0, true);
     m.SelectProfile(profile);
     m.state.AtOnce = atOnce;

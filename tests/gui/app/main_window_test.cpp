@@ -259,9 +259,11 @@ void MainWindowTest::namesAreComparedExactly() {
     w.OnSkinClick("Help");
     w.OnSkinClick("HELP");
     w.OnSkinClick("open ");
+    WaitForAdding(w);
     QVERIFY(!w.Menu("zm_pop_help")->isVisible());
     QVERIFY(s->desktop.calls.isEmpty());
     w.OnSkinClick("open");
+    WaitForAdding(w);
     QCOMPARE(s->desktop.calls, QStringList{"folder: " + w.state.OutputFolder});
 }
 
@@ -429,6 +431,7 @@ void MainWindowTest::folderChooserOpensWhereItChoosesFor() {
         dir->ConfirmSelection();
     });
     w.OnSkinClick("openfolder");
+    WaitForAdding(w);
     QCOMPARE(shown, QDir::homePath());
     QVERIFY(keptOpen);
     QTimer::singleShot(0, this, [&] {
@@ -436,6 +439,7 @@ void MainWindowTest::folderChooserOpensWhereItChoosesFor() {
         dir->CancelChoice();
     });
     w.OnSkinClick("openfolder");
+    WaitForAdding(w);
     QCOMPARE(shown, fresh);
 }
 

@@ -75,6 +75,7 @@ std::unique_ptr<WindowSession> AtOnceTest::Start(const QString& output, const QS
     s->window->state.AtOnce = 2;
     s->prompts.filesToChoose = files;
     s->window->Adder().AddFiles();
+    WaitForAdding(*s->window);
     if (s->window->Jobs().RowCount() != files.size())
         return nullptr;
     s->window->Jobs().SetChecked(0, true);

@@ -97,6 +97,7 @@ void RunTest::initTestCase() {
 void RunTest::Add(MainWindow& w, RecordingPrompts& prompts, const QStringList& files) {
     prompts.filesToChoose = files;
     w.Adder().AddFiles();
+    WaitForAdding(w);
     QCOMPARE(w.Jobs().RowCount(), files.size());
     w.Jobs().SetChecked(0, true);
 }
@@ -377,6 +378,7 @@ void RunTest::startRefusals() {
     QVERIFY(s->prompts.shown.isEmpty());
     s->prompts.filesToChoose = {media_.filePath("long/clip_wide.mp4")};
     w.Adder().AddFiles();
+    WaitForAdding(w);
     w.Runner().Start();
     QCOMPARE(s->prompts.shown, QStringList{"info: Please select one file."});
     w.Jobs().SetChecked(0, true);

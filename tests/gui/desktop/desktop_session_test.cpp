@@ -162,6 +162,7 @@ void DesktopSessionTest::aRunEndIsOneNoticeOfTheNotificationService() {
     w.OutputEdit()->setText(out.path());
     prompts.filesToChoose = {media_.filePath("clip.avi"), media_.filePath("clip.mp4")};
     w.Adder().AddFiles();
+    WaitForAdding(w);
     QCOMPARE(w.Jobs().RowCount(), 2);
     w.Jobs().SetChecked(0, true);
     w.Runner().Start();

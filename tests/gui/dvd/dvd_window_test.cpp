@@ -93,6 +93,7 @@ void DvdWindowTest::AddDisc(MainWindow& w, const QString& folder) {
         w.FolderChooser()->ConfirmSelection();
     });
     w.OnSkinClick("dvdopen");
+    WaitForAdding(w);
 }
 
 void DvdWindowTest::addDvdListsTitlesAndConvertsTheCheckedOnes() {
@@ -191,6 +192,7 @@ void DvdWindowTest::foldersWithoutTitleSetsAndUnreadableIfoFiles() {
     bogus.close();
     s->prompts.filesToChoose = {bogus.fileName()};
     w.OnSkinClick("ifoopen");
+    WaitForAdding(w);
     QCOMPARE(s->prompts.shown.last(), "info: " + catalogue.Line(34));
     QCOMPARE(w.Jobs().RowCount(), 0);
 
@@ -198,6 +200,7 @@ void DvdWindowTest::foldersWithoutTitleSetsAndUnreadableIfoFiles() {
     s->prompts.filesToChoose = {disc_.filePath("VIDEO_TS/VTS_01_0.IFO"),
                                 disc_.filePath("VIDEO_TS/VTS_02_0.IFO")};
     w.OnSkinClick("ifoopen");
+    WaitForAdding(w);
     QCOMPARE(Column(w.Jobs(), JobList::kTitle),
              (QStringList{"Title_01", "Title_02", "Title_03", "Title_04"}));
 }
@@ -238,6 +241,7 @@ void DvdWindowTest::clearedAndRemovedDiscRowsLeaveFileRowsTheirOwnSources() {
     w.OnSkinClick("clear");
     s->prompts.filesToChoose = {clip};
     w.OnSkinClick("openfiles");
+    WaitForAdding(w);
     QVERIFY2(jobs.RowCount() == 1, qPrintable(s->prompts.shown.join("|")));
     QCOMPARE(w.BuildJob(0).SourceArg, clip);
     // The file row offers no stream of the cleared disc.
@@ -247,10 +251,12 @@ void DvdWindowTest::clearedAndRemovedDiscRowsLeaveFileRowsTheirOwnSources() {
     // later row's record with it.
     s->prompts.filesToChoose = {disc_.filePath("VIDEO_TS/VTS_01_0.IFO")};
     w.OnSkinClick("ifoopen");
+    WaitForAdding(w);
     const int titles = jobs.RowCount() - 1;
     QVERIFY(titles >= 2);
     s->prompts.filesToChoose = {other};
     w.OnSkinClick("openfiles");
+    WaitForAdding(w);
     const QString secondTitle = w.BuildJob(2).SourceArg;
     QVERIFY(secondTitle.startsWith("vts://"));
     jobs.SelectOnly(1);
@@ -270,6 +276,7 @@ void DvdWindowTest::theViewChosenBeforeAnyDiscIsTheOneListed() {
     w.OnSkinClick("chapter");
     s->prompts.filesToChoose = {disc_.filePath("VIDEO_TS/VTS_01_0.IFO")};
     w.OnSkinClick("ifoopen");
+    WaitForAdding(w);
     QVERIFY2(Column(jobs, JobList::kTitle).contains("  Chapter_02"),
              qPrintable(Column(jobs, JobList::kTitle).join('|')));
     // A mark set on a chapter row is kept as a chapter mark.
@@ -298,10 +305,13 @@ void DvdWindowTest::fileRowsStayAcrossTheTitleChapterSwitch() {
     const QString other = media_.filePath("clip.mp4");
     s->prompts.filesToChoose = {clip};
     w.OnSkinClick("openfiles");
+    WaitForAdding(w);
     s->prompts.filesToChoose = {disc_.filePath("VIDEO_TS/VTS_01_0.IFO")};
     w.OnSkinClick("ifoopen");
+    WaitForAdding(w);
     s->prompts.filesToChoose = {other};
     w.OnSkinClick("openfiles");
+    WaitForAdding(w);
     jobs.SetText(0, JobList::kTitle, "renamed");
     jobs.SetChecked(0, false);
     const QStringList titles = Column(jobs, JobList::kTitle);

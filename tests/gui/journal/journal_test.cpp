@@ -91,6 +91,7 @@ int RunChild(const QString& role) {
     w.OutputEdit()->setText(qEnvironmentVariable("VC_CHILD_OUT"));
     prompts.filesToChoose = {media + "/first.avi", media + "/second.mp4"};
     w.Adder().AddFiles();
+    WaitForAdding(w);
     const auto journalShows = [&w](const std::function<bool(const ListJournal&)>& test) {
         QFile f(w.Journal().Path());
         if (!f.open(QIODevice::ReadOnly))
@@ -111,6 +112,7 @@ int RunChild(const QString& role) {
         return 4;
     prompts.filesToChoose = {media + "/fourth.mkv"};
     w.Adder().AddFiles();
+    WaitForAdding(w);
     for (int row : {0, 1, 3})
         w.Jobs().SetChecked(row, true);
 

@@ -155,6 +155,7 @@ void PressureTest::aFullDiskKeepsTheListAndTheSettingsAndSaysSo() {
     MainWindow& w = *s->window;
     s->prompts.filesToChoose = Clips(2);
     w.Adder().AddFiles();
+    WaitForAdding(w);
     QTRY_COMPARE(RowsOnDisk(journals), (QStringList{"c01.mp4", "c02.mp4"}));
     w.OutputEdit()->setText(first.path());
     emit w.OutputEdit()->editingFinished();
@@ -174,6 +175,7 @@ void PressureTest::aFullDiskKeepsTheListAndTheSettingsAndSaysSo() {
     }
     s->prompts.filesToChoose = Clips(4).mid(2);
     w.Adder().AddFiles();
+    WaitForAdding(w);
     QCOMPARE(w.Jobs().RowCount(), 4);
     QTRY_VERIFY_WITH_TIMEOUT(
         SkinText(w, "hint").startsWith("The job list cannot be kept on disk: No space left"), 5000);
@@ -323,6 +325,7 @@ void PressureTest::aStateFolderThatCannotBeMadeIsSaid() {
     QTRY_VERIFY(SkinText(*s->window, "hint").startsWith("The job list cannot be kept on disk: "));
     s->prompts.filesToChoose = Clips(1);
     s->window->Adder().AddFiles();
+    WaitForAdding(*s->window);
     QCOMPARE(s->window->Jobs().RowCount(), 1);
     s->window->close();
 }

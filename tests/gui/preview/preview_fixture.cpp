@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/main_window.h"
+#include "tests/gui/support/window_session.h"
 #include "desktop/folder_dialog.h"
 #include "preview/preview_player.h"
 #include "skin/skin_surface.h"
@@ -32,6 +33,7 @@ void AddDisc(MainWindow& w, const QString& folder) {
         w.FolderChooser()->ConfirmSelection();
     });
     w.OnSkinClick("dvdopen");
+    WaitForAdding(w);
 }
 
 int SecondShown(const QImage& picture) {

@@ -163,6 +163,7 @@ void PreviewTest::previewAndConversionRefuseEachOther() {
     emit w.Button("bt_play")->Clicked();
     QVERIFY(w.state.Previewing);
     w.OnSkinClick("dvdopen");
+    WaitForAdding(w);
     QCOMPARE(s->prompts.shown.last(), "warning: " + catalogue.Line(27));
     w.OnSkinClick("clear");
     QCOMPARE(s->prompts.shown.last(), "warning: " + catalogue.Line(27));
@@ -180,6 +181,7 @@ void PreviewTest::fileRowsPlayToo() {
     MainWindow& w = *s->window;
     s->prompts.filesToChoose = {media_.filePath("clip.avi")};
     w.OnSkinClick("openfiles");
+    WaitForAdding(w);
     QCOMPARE(w.Jobs().RowCount(), 1);
     w.Jobs().View()->clearSelection();
     // With nothing selected, Play takes the longest row.
@@ -197,6 +199,7 @@ void PreviewTest::soundOnlyRowEndsThePreviewAndSaysWhy() {
     MainWindow& w = *s->window;
     s->prompts.filesToChoose = {media_.filePath("audio.mp3")};
     w.OnSkinClick("openfiles");
+    WaitForAdding(w);
     QCOMPARE(w.Jobs().RowCount(), 1);
     w.Jobs().SelectOnly(0);
     emit w.Button("bt_play")->Clicked();

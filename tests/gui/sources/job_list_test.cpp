@@ -77,6 +77,7 @@ void JobListTest::addingAFileGivesOneProbedRow() {
     MainWindow& w = *s->window;
     s->prompts.filesToChoose = {media_.filePath("clip.avi"), media_.filePath("clip.avi")};
     w.OnSkinClick("openfiles");
+    WaitForAdding(w);
     QCOMPARE(s->prompts.fileDialogs, 1);
     QVERIFY(s->prompts.lastFilter.startsWith("All Support Format|*.avi;*.mpg;"));
     const JobList& jobs = w.Jobs();
@@ -110,6 +111,7 @@ void JobListTest::unreadableFilesAreNamedAndTheRestAdded() {
     s->prompts.filesToChoose = {dir.filePath("notes.avi"), dir.filePath("missing.avi"),
                                 dir.filePath("no extension"), media_.filePath("clip.mov")};
     s->window->Adder().AddFiles();
+    WaitForAdding(*s->window);
     QCOMPARE(Captions(s->window->Jobs()), (QStringList{"no extension", "clip"}));
     // Said on the hint line, without a box to close.
     QVERIFY(s->prompts.shown.isEmpty());
@@ -132,6 +134,7 @@ void JobListTest::awkwardNamesAreProbedLikeAnyOther() {
     auto s = Start(folder_);
     s->prompts.filesToChoose = files;
     s->window->Adder().AddFiles();
+    WaitForAdding(*s->window);
     QStringList titles;
     for (const QString& name : names)
         titles << name.left(name.size() - 4);
@@ -155,6 +158,7 @@ void JobListTest::folderAddsItsVideosButNotSubfolders() {
         w.FolderChooser()->ConfirmSelection();
     });
     w.OnSkinClick("openfolder");
+    WaitForAdding(w);
     QCOMPARE(Captions(w.Jobs()), QStringList{"Clip"});
     QCOMPARE(w.Jobs().FirstSelectedRow(), 0);
 }
@@ -172,6 +176,7 @@ void JobListTest::aFolderChooserLeftWithoutOkChangesNothing() {
             chooser->ConfirmSelection();
         });
         w.OnSkinClick(command);
+        WaitForAdding(w);
     };
     choose(out.path(), "browse");
     choose(dir.path(), "openfolder");
@@ -206,6 +211,7 @@ void JobListTest::removeShiftsTheArraysWithTheRows() {
     MainWindow& w = *s->window;
     s->prompts.filesToChoose = files;
     w.Adder().AddFiles();
+    WaitForAdding(w);
     JobList& jobs = w.Jobs();
     QCOMPARE(jobs.RowCount(), 4);
     jobs.View()->clearSelection();
@@ -232,6 +238,7 @@ void JobListTest::clearAsksFirst() {
     QVERIFY(s->prompts.shown.isEmpty());
     s->prompts.filesToChoose = {media_.filePath("clip.avi")};
     w.Adder().AddFiles();
+    WaitForAdding(w);
     s->prompts.confirmAnswer = false;
     w.OnSkinClick("clear");
     QCOMPARE(w.Jobs().RowCount(), 1);
@@ -248,6 +255,7 @@ void JobListTest::renameToEmptyKeepsTheTitle() {
     w.show();
     s->prompts.filesToChoose = {media_.filePath("clip.avi")};
     w.Adder().AddFiles();
+    WaitForAdding(w);
     w.JobView()->setCurrentItem(w.Jobs().Item(0));
     w.MenuAction("zm_pop_edit", "Rename")->trigger();
     QLineEdit* edit = w.RenameEdit();
@@ -274,6 +282,7 @@ void JobListTest::propertiesShowTheFirstSelectedRow() {
 
     s->prompts.filesToChoose = {media_.filePath("clip.mov"), media_.filePath("clip.avi")};
     w.Adder().AddFiles();
+    WaitForAdding(w);
     w.Jobs().Item(0)->setSelected(true);
     w.Jobs().Item(1)->setSelected(true);
     QTimer::singleShot(0, this, [&] { w.Properties()->accept(); });
@@ -307,10 +316,12 @@ void JobListTest::commandsWaitWhileAProbeRuns() {
         w.OnSkinClick("clear");
         w.OnSkinClick("remove");
         w.OnSkinClick("openfiles");
+        WaitForAdding(w);
         w.CheckAllRows(true, false);
     });
     poke.start(1);
     w.Adder().AddFiles();
+    WaitForAdding(w);
     poke.stop();
     QVERIFY(pokes > 0);
     QCOMPARE(Captions(w.Jobs()), (QStringList{"clip", "clip"}));
@@ -321,6 +332,7 @@ void JobListTest::commandsWaitWhileAProbeRuns() {
     w.show();
     QTimer::singleShot(0, this, [&] { w.close(); });
     w.Adder().AddFiles();
+    WaitForAdding(w);
     QTRY_VERIFY(!w.isVisible());
     QVERIFY(w.Jobs().RowCount() <= 3);
 }
@@ -330,8 +342,10 @@ void JobListTest::refusalsDuringARun() {
     MainWindow& w = *s->window;
     s->prompts.filesToChoose = {media_.filePath("clip.avi")};
     w.Adder().AddFiles();
+    WaitForAdding(w);
     w.state.Converting = true;
     w.OnSkinClick("openfiles");
+    WaitForAdding(w);
     w.OnSkinClick("remove");
     w.state.Converting = false;  // a run and a preview never overlap
     w.state.Previewing = true;
@@ -409,6 +423,7 @@ void JobListTest::dropsAreRefusedLikeTheButtons() {
     poke.start(1);
     s->prompts.filesToChoose = {clip, media_.filePath("clip.mp4")};
     w.Adder().AddFiles();
+    WaitForAdding(w);
     poke.stop();
     QVERIFY(refused > 0);
     QCOMPARE(w.Jobs().RowCount(), 2);

@@ -19,6 +19,14 @@ std::unique_ptr<WindowSession> StartWindow(const TestProgramFolder& folder, cons
     return s;
 }
 
+bool WaitForAdding(MainWindow& window, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (window.IsAdding() && clock.elapsed() < ms)
+        QTest::qWait(5);
+    return !window.IsAdding();
+}
+
 bool DropPaths(MainWindow& window, const QStringList& paths) {
     QMimeData mime;
     QList<QUrl> urls;

@@ -23,6 +23,10 @@ struct WindowSession {
 std::unique_ptr<WindowSession> StartWindow(const TestProgramFolder& folder, const QString& edition,
                                            bool show = false);
 
+// Waits until the window has read every file it was given and added their rows; false
+// when it still was adding after ms.
+bool WaitForAdding(MainWindow& window, int ms = 120000);
+
 // Drops local files or folders onto the window over its job list, the way
 // the window system delivers a drop; false when the window refused it.
 bool DropPaths(MainWindow& window, const QStringList& paths);
