@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "app/main_window.h"
-#include "tests/gui/support/window_session.h"
 #include "desktop/folder_dialog.h"
 #include "preview/preview_player.h"
 #include "skin/skin_surface.h"
+#include "tests/gui/support/window_session.h"
 
 namespace {
 
