@@ -105,6 +105,11 @@ void MainWindow::ShowSelectedRow() {
     }
     state.SelectedRow = row;
     UpdateCommandStates();
+    // Why the row's last job failed, where the user looks first.
+    if (const JobRow* record = jobs_->Record(row);
+        record && record->state.phase == RowState::Phase::Failed && !record->state.reason.isEmpty())
+        ShowHintText(QStringLiteral("%1 failed: %2")
+                         .arg(jobs_->Text(row, JobList::kTitle).trimmed(), record->state.reason));
     if (Editions::IsDvdEdition(state.EditionName)) {
         std::vector<uint8_t>& checks = jobs_->DiscView.Checks();
         checks.resize(jobs_->RowCount());
@@ -121,6 +126,12 @@ void MainWindow::ShowProperties() {
         return;
     }
     infoDialog_->ShowRecord(record->source);
+    infoDialog_->ShowOutcome(record->state.phase == RowState::Phase::Failed
+                                 ? QStringLiteral("The last conversion failed: %1")
+                                       .arg(record->state.reason.isEmpty()
+                                                ? QStringLiteral("no reason was given")
+                                                : record->state.reason)
+                                 : QString());
     infoDialog_->exec();
 }
 

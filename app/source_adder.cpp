@@ -147,7 +147,7 @@ void SourceAdder::AddSourceFile(const QString& path) {
         row.source = *record;
         const int index =
             jobs_.AppendRow(TitleOfPath(path), record->FrameSize, record->DurationText, QString(),
-                            RowStatusText(RowState(), false), false, std::move(row));
+                            RowStatusText(RowState(), false), true, std::move(row));
         jobs_.SetText(index, JobList::kOutputSize, host_.RowEstimate(index));
     });
 }

@@ -16,14 +16,19 @@
 #include "desktop/user_prompts.h"
 #include "editions/editions.h"
 #include "settings/settings.h"
+#include "sources/clock.h"
 #include "sources/job_list.h"
 
 namespace {
 
 const QString kTrayTip = QStringLiteral("Lumeno Software");
 
-QString RunEndText(int finished, int failed) {
-    return QStringLiteral("Conversion finished: %1 done, %2 failed.").arg(finished).arg(failed);
+// What a run came to, for the status line and the end notice.
+QString RunEndText(int finished, int failed, qint64 seconds) {
+    return QStringLiteral("Done: %1 converted, %2 failed, in %3")
+        .arg(finished)
+        .arg(failed)
+        .arg(FormatClock(seconds));
 }
 
 }  // namespace
@@ -56,8 +61,36 @@ void WindowRun::Start() {
     }
     if (RowCount() > 0 && !host_.SettleOutputFolder())
         return;
+    if (!AskAboutConvertedRows())
+        return;
     run_->SetAtOnce(state_.AtOnce);
     run_->Start();
+}
+
+bool WindowRun::AskAboutConvertedRows() {
+    // Rows finished in an earlier session are left alone, as every run leaves them.
+    QList<uint64_t> converted;
+    int checked = 0;
+    for (int row = 0; row < jobs_.RowCount(); ++row) {
+        JobRow* record = jobs_.Record(row);
+        if (!record || !jobs_.IsChecked(row) || record->skipInRun)
+            continue;
+        ++checked;
+        if (record->state.phase == RowState::Phase::Finished)
+            converted << record->Key;
+    }
+    leftOut_.clear();
+    if (converted.isEmpty())
+        return true;
+    const bool again = prompts_.Confirm(
+        &window_, converted.size() == 1
+                      ? QStringLiteral("1 row is already converted. Convert it again?")
+                      : QStringLiteral("%1 rows are already converted. Convert them again?")
+                            .arg(converted.size()));
+    if (!again)
+        leftOut_ = QSet<uint64_t>(converted.begin(), converted.end());
+    // No, and nothing else checked: there is nothing to do, and nothing to say.
+    return again || converted.size() < checked;
 }
 
 void WindowRun::Stop() {
@@ -101,7 +134,7 @@ void WindowRun::RunInBackground() {
 }
 
 void WindowRun::TellRunEnd() {
-    const QString text = RunEndText(run_->FinishedRows(), run_->FailedRows());
+    const QString text = RunEndText(run_->FinishedRows(), run_->FailedRows(), run_->RunSeconds());
     if (desktop_.Notify(window_.windowTitle(), text))
         return;
     // No notification service answered: the notification-area icon says it.
@@ -129,7 +162,7 @@ bool WindowRun::RowChecked(int row) const {
 
 bool WindowRun::RowSkipped(int row) const {
     const JobRow* record = jobs_.Record(row);
-    return record && record->skipInRun;
+    return record && (record->skipInRun || leftOut_.contains(record->Key));
 }
 
 uint64_t WindowRun::RowKey(int row) const {
@@ -155,7 +188,11 @@ void WindowRun::SetOutputOfRow(uint64_t rowKey, const QString& path) {
 }
 
 void WindowRun::ShowProgress(int value, const QString& statusLine) {
-    statusLine_ = !spaceNote_.isEmpty() ? spaceNote_ : timeLeft_.isEmpty() ? statusLine : timeLeft_;
+    bar_ = value;
+    statusLine_ = !spaceNote_.isEmpty() ? spaceNote_
+                  : paused_             ? QStringLiteral("Paused")
+                  : timeLeft_.isEmpty() ? statusLine
+                                        : timeLeft_;
     host_.SetConvertBar(value);
 }
 
@@ -167,10 +204,20 @@ void WindowRun::ConvertingChanged(bool converting) {
 void WindowRun::PausedChanged(bool paused) {
     if (!paused)
         spaceNote_.clear();
+    // Held for space, the hint line says why instead.
+    paused_ = paused && spaceNote_.isEmpty();
     host_.ShowPaused(paused);
+    if (paused_) {
+        // The time left stands still until the run goes on.
+        statusLine_ = QStringLiteral("Paused");
+        host_.SetConvertBar(bar_);
+    }
 }
 
 void WindowRun::RunCompleted() {
+    // The status line keeps what the run came to until the next one.
+    statusLine_ = RunEndText(run_->FinishedRows(), run_->FailedRows(), run_->RunSeconds());
+    host_.SetConvertBar(0);
     TellRunEnd();
     // Shutting down ends the program without a close: keep the settings first.
     host_.SaveSettings();
@@ -211,6 +258,8 @@ void WindowRun::SetWrittenSizeOfRow(uint64_t rowKey, qint64 bytes) {
 }
 
 void WindowRun::ShowTimeLeft(int share, const QString& text) {
+    if (paused_ && share >= 0)
+        return;
     timeLeft_ = text;
     if (share < 0) {
         if (!plainTitle_.isEmpty())

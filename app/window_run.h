@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include "app/part_context.h"
@@ -51,6 +52,9 @@ class WindowRun : public QObject, private RunHost {
     void SetOutputOfRow(uint64_t rowKey, const QString& path) override;
     void ShowTimeLeft(int share, const QString& text) override;
 
+    // Checked rows converted already: asks whether they are converted again. False when
+    // nothing is left to convert.
+    bool AskAboutConvertedRows();
     QSystemTrayIcon* TrayIcon();
     // A desktop notification of how many rows finished and how many failed.
     void TellRunEnd();
@@ -65,6 +69,9 @@ class WindowRun : public QObject, private RunHost {
     QSystemTrayIcon* tray_ = nullptr;
     QString statusLine_;
     QString timeLeft_;
-    QString spaceNote_;   // why the run holds, until it goes on
+    QString spaceNote_;       // why the run holds, until it goes on
+    bool paused_ = false;     // paused by the user: the status line says so
+    QSet<uint64_t> leftOut_;  // converted rows this run leaves alone, as the user said
+    int bar_ = 0;
     QString plainTitle_;  // the window title without the share, while a run shows it
 };

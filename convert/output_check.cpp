@@ -1,6 +1,10 @@
 #include "output_check.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+
+#include "sources/clock.h"
 
 namespace {
 
@@ -21,7 +25,25 @@ OutputExpectation ExpectedOutput(const JobTemplate& job) {
     const double length = job.DiscRange ? qMax(0.0, job.DurationSeconds - kDiscStartSeconds)
                                         : static_cast<double>(job.DurationSeconds);
     e.minimumSeconds = length * kShortestShare;
+    e.lengthSeconds = length;
     return e;
+}
+
+QString SetAsideIncomplete(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return QString();
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString base = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
+    for (int n = 1; n < 1000; ++n) {
+        const QString name =
+            n == 1 ? QStringLiteral("%1 (incomplete)%2").arg(base, suffix)
+                   : QStringLiteral("%1 (incomplete %2)%3").arg(base).arg(n).arg(suffix);
+        // rename never replaces a file that is there.
+        if (!QFileInfo::exists(name) && QFile::rename(path, name))
+            return name;
+    }
+    return QString();
 }
 
 double ReportSeconds(const QString& exact) {
@@ -48,19 +70,20 @@ QString OutputShortfall(const ProbeReport& output, const OutputExpectation& expe
         const double seconds = ReportSeconds(output.DurationExact);
         if (seconds < 0)
             return QStringLiteral("the output's length is unknown");
+        // Said as the source's length is said; the source ending early is the usual cause.
         if (seconds < expected.minimumSeconds)
-            return QStringLiteral("the output lasts %1 s, less than the %2 s expected")
-                .arg(seconds)
-                .arg(expected.minimumSeconds);
+            return QStringLiteral("the source ends at %1 of its %2")
+                .arg(FormatClock(static_cast<qint64>(seconds)),
+                     FormatClock(static_cast<qint64>(expected.lengthSeconds)));
         // The container's length is that of its longest stream: a picture
         // that stops early behind sound that runs on is seen only here. A
         // report that cannot tell where the picture ends is not held against
         // the output.
         const double pictureSeconds = ReportSeconds(output.VideoEndExact);
         if (expected.video && pictureSeconds >= 0 && pictureSeconds < expected.minimumSeconds)
-            return QStringLiteral("the picture stops after %1 s, less than the %2 s expected")
-                .arg(pictureSeconds)
-                .arg(expected.minimumSeconds);
+            return QStringLiteral("the picture ends at %1 of its %2")
+                .arg(FormatClock(static_cast<qint64>(pictureSeconds)),
+                     FormatClock(static_cast<qint64>(expected.lengthSeconds)));
     }
     return QString();
 }

@@ -87,6 +87,7 @@ bool RunControl::Start() {
         return false;
     }
     ++runNumber_;
+    runStartedMs_ = clock_.elapsed();
     jobsOver_ = false;
     currentRow_ = 0;
     nextRow_ = 0;
@@ -110,9 +111,8 @@ bool RunControl::Start() {
 }
 
 int RunControl::NextRowToConvert(int row) const {
-    // DVD editions convert only the checked rows.
-    while (row < host_->RowCount() &&
-           ((dvdEdition_ && !host_->RowChecked(row)) || host_->RowSkipped(row)))
+    // Only the checked rows, in every edition: an unchecked box means "not this one".
+    while (row < host_->RowCount() && (!host_->RowChecked(row) || host_->RowSkipped(row)))
         ++row;
     return std::min(row, host_->RowCount());
 }
@@ -378,13 +378,22 @@ void RunControl::OutputProbed(ProbeSource* probe) {
     if (it == checking_.end())
         return;
     const UncheckedOutput output = it->output;
-    const QString shortfall = OutputShortfall(probe->Report(), ExpectedOutput(output.jobTemplate));
+    QString shortfall = OutputShortfall(probe->Report(), ExpectedOutput(output.jobTemplate));
     // The probe is the one whose signal brought us here: it goes once that has returned.
     it->probe.release()->deleteLater();
     checking_.erase(it);
-    if (!shortfall.isEmpty())
+    if (!shortfall.isEmpty()) {
         qWarning("%s: %s", qUtf8Printable(output.jobTemplate.TargetFile),
                  qUtf8Printable(shortfall));
+        // Not left under the name a finished output has: nobody takes it for one.
+        const QString kept = SetAsideIncomplete(output.jobTemplate.TargetFile);
+        if (!kept.isEmpty()) {
+            shortfall +=
+                QStringLiteral("; what was written is kept as %1").arg(QFileInfo(kept).fileName());
+            if (lastJobOfRow_.value(output.rowKey) == output.serial)
+                host_->SetOutputOfRow(output.rowKey, kept);
+        }
+    }
     // A row converted again meanwhile shows its new job instead.
     if (lastJobOfRow_.value(output.rowKey) == output.serial)
         MarkRow(output.rowKey,

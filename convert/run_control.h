@@ -23,9 +23,9 @@
 class ProcessRunner;
 
 // Converts the rows, each by one encoder process, one after another or several at once,
-// with progress, the time left, pause, continue and stop. File editions convert every row;
-// DVD editions skip unchecked rows. A job is done only when the encoder exits 0 and the
-// report of its output shows what the job promised.
+// with progress, the time left, pause, continue and stop. Only checked rows are converted.
+// A job is done only when the encoder exits 0 and the report of its output shows what the
+// job promised; an output that does not is renamed "NAME (incomplete).EXT".
 class RunControl : public QObject {
     Q_OBJECT
   public:
@@ -57,6 +57,8 @@ class RunControl : public QObject {
     // Rows of the current or last run whose job is done, and whose job failed.
     int FinishedRows() const { return finishedRows_; }
     int FailedRows() const { return failedRows_; }
+    // Seconds since the current or last run started.
+    qint64 RunSeconds() const { return (clock_.elapsed() - runStartedMs_) / 1000; }
     // The encoder of the job started last, and every running encoder, for tests.
     qint64 EncoderProcessId() const;
     QList<qint64> EncoderProcessIds() const;
@@ -115,6 +117,7 @@ class RunControl : public QObject {
     int finishedRows_ = 0;
     int failedRows_ = 0;
     qint64 startTicks_ = 0;
+    qint64 runStartedMs_ = 0;
     QString lastStatusLine_;
     QTimer startPhaseTimer_;
     JobTemplate job_;

@@ -3,6 +3,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -25,13 +26,16 @@ constexpr Field kFields[] = {
     {2, "Channels:", keys::kChannelsField},
 };
 
+constexpr int kWidth = 556;
+constexpr int kHeight = 484;
+
 }  // namespace
 
 PropertiesWindow::PropertiesWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("PropertiesWindow"));
     setWindowTitle(QStringLiteral("Properties-test"));
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
-    setFixedSize(556, 484);
+    setFixedWidth(kWidth);
 
     auto* layout = new QVBoxLayout(this);
     QFormLayout* forms[3] = {};
@@ -49,6 +53,12 @@ PropertiesWindow::PropertiesWindow(QWidget* parent) : QDialog(parent) {
         forms[f.group]->addRow(QLatin1String(f.label), edit);
         fields_.insert(f.name, edit);
     }
+    outcome_ = new QLabel(this);
+    outcome_->setObjectName(QStringLiteral("lb_outcome"));
+    outcome_->setWordWrap(true);
+    outcome_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    outcome_->hide();
+    layout->addWidget(outcome_);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("Button1"));
     ok->setDefault(true);
@@ -57,6 +67,7 @@ PropertiesWindow::PropertiesWindow(QWidget* parent) : QDialog(parent) {
     buttons->addStretch();
     buttons->addWidget(ok);
     layout->addLayout(buttons);
+    setFixedHeight(qMax(kHeight, sizeHint().height()));
 }
 
 void PropertiesWindow::ShowRecord(const SourceInfo& info) {
@@ -69,6 +80,13 @@ void PropertiesWindow::ShowRecord(const SourceInfo& info) {
     fields_[keys::kAudioBitrateField]->setText(info.AudioBitrate + QStringLiteral(" Kb/s"));
     fields_[keys::kSampleRateField]->setText(info.SampleRate);
     fields_[keys::kChannelsField]->setText(info.Channels);
+}
+
+void PropertiesWindow::ShowOutcome(const QString& text) {
+    outcome_->setText(text);
+    outcome_->setVisible(!text.isEmpty());
+    // As tall as the fields and the outcome need, and no taller.
+    setFixedHeight(qMax(kHeight, sizeHint().height()));
 }
 
 QString PropertiesWindow::FieldText(const QString& name) const {

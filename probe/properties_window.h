@@ -5,6 +5,7 @@
 
 #include "probe/probe_report.h"
 
+class QLabel;
 class QLineEdit;
 
 // The properties window: the media information of one job row, read-only.
@@ -15,9 +16,12 @@ class PropertiesWindow : public QDialog {
 
     // Fills the nine fields from a row's record.
     void ShowRecord(const SourceInfo& info);
+    // How the row's last conversion ended, under the fields; hidden when empty.
+    void ShowOutcome(const QString& text);
     // A field by its name ("ed_duration", "ed_videobit", ...).
     QString FieldText(const QString& name) const;
 
   private:
     QHash<QString, QLineEdit*> fields_;
+    QLabel* outcome_ = nullptr;
 };

@@ -117,8 +117,10 @@ void AtOnceTest::sixRowsTwoAtOnce() {
     }
     // The end comes once, after the last row.
     QCOMPARE(s->desktop.calls, QStringList{"folder: " + out.path() + "/"});
-    QCOMPARE(s->desktop.notices,
-             QStringList{plainTitle + ": Conversion finished: 6 done, 0 failed."});
+    QCOMPARE(s->desktop.notices.size(), 1);
+    QVERIFY2(
+        s->desktop.notices.first().startsWith(plainTitle + ": Done: 6 converted, 0 failed, in 00:"),
+        qPrintable(s->desktop.notices.first()));
     QCOMPARE(w.windowTitle(), plainTitle);
 }
 

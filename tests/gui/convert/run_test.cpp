@@ -69,6 +69,7 @@ class RunTest : public QObject {
   private slots:
     void initTestCase();
     void rowsConvertOneAfterAnother();
+    void onlyCheckedRowsAndConvertedOnesAskFirst();
     void aBrokenSourceFailsAndTheRunGoesOn();
     void anOutputMissingWhatTheJobPromisedFails();
     void pauseHoldsTheEncoderAndContinueResumes();
@@ -132,6 +133,32 @@ void RunTest::rowsConvertOneAfterAnother() {
     QVERIFY(s->desktop.calls.isEmpty());  // finish action 0 does nothing
 }
 
+void RunTest::onlyCheckedRowsAndConvertedOnesAskFirst() {
+    QTemporaryDir out;
+    auto s = Start(folder_, out.path());
+    QVERIFY(s);
+    MainWindow& w = *s->window;
+    Add(w, s->prompts, {media_.filePath("clip.avi"), media_.filePath("clip.mp4")});
+    // Rows come ticked; the one unticked is left out.
+    QVERIFY(w.Jobs().IsChecked(1));
+    w.Jobs().SetChecked(1, false);
+    w.Runner().Start();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state.Converting, 60000);
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"clip.avi"});
+    QCOMPARE(Status(w, 1), QString("Status"));
+
+    // Both ticked, one converted already: asked, and No converts only the other.
+    w.Jobs().SetChecked(1, true);
+    s->prompts.confirmAnswer = false;
+    w.Runner().Start();
+    QCOMPARE(s->prompts.shown.last(),
+             QString("confirm: 1 row is already converted. Convert it again?"));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state.Converting, 60000);
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
+             (QStringList{"clip.avi", "clip_1.avi"}));
+    QCOMPARE(w.Skin()->Object("hint")->Text().left(27), QString("Done: 1 converted, 0 failed"));
+}
+
 void RunTest::aBrokenSourceFailsAndTheRunGoesOn() {
     QTemporaryDir out, work;
     const QString broken = work.filePath("broken.avi");
@@ -150,8 +177,10 @@ void RunTest::aBrokenSourceFailsAndTheRunGoesOn() {
     QCOMPARE(Status(w, 1), QString("Finish"));
     QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"clip.avi"});
     // The end of the run is told, though the window was never shown.
-    QCOMPARE(s->desktop.notices,
-             QStringList{"Video Converter: Conversion finished: 1 done, 1 failed."});
+    QCOMPARE(s->desktop.notices.size(), 1);
+    QVERIFY2(
+        s->desktop.notices.first().startsWith("Video Converter: Done: 1 converted, 1 failed, in "),
+        qPrintable(s->desktop.notices.first()));
 }
 
 void RunTest::anOutputMissingWhatTheJobPromisedFails() {
@@ -199,10 +228,24 @@ void RunTest::anOutputMissingWhatTheJobPromisedFails() {
     QCOMPARE(Status(w, 2), QString("Failed"));
     QCOMPARE(Status(w, 3), QString("Failed"));
     QCOMPARE(Status(w, 4), QString("Failed"));
-    // The faults are real: ffprobe sees them too.
-    QVERIFY(Ffprobe(out.filePath("short.avi")).duration < 1.5);
-    QVERIFY(Ffprobe(out.filePath("halfpicture.avi")).duration > 1.8);
-    QCOMPARE(Ffprobe(out.filePath("silent.avi")).codecs, QStringList{"video"});
+    // The faults are real: ffprobe sees them too. No output that failed keeps the name of a
+    // finished one.
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
+             (QStringList{"clip.avi", "halfmkv (incomplete).avi", "halfpicture (incomplete).avi",
+                          "short (incomplete).avi", "silent (incomplete).avi"}));
+    QVERIFY(Ffprobe(out.filePath("short (incomplete).avi")).duration < 1.5);
+    QVERIFY(Ffprobe(out.filePath("halfpicture (incomplete).avi")).duration > 1.8);
+    QCOMPARE(Ffprobe(out.filePath("silent (incomplete).avi")).codecs, QStringList{"video"});
+    // Why, in the row's tip and on the hint line once the row is selected; the status line
+    // sums the run up.
+    const QString why =
+        "the source ends at 00:00:01 of its 00:00:02; what was written is kept "
+        "as short (incomplete).avi";
+    QCOMPARE(w.Jobs().Item(1)->toolTip(JobList::kStatus), why);
+    QVERIFY2(w.Skin()->Object("hint")->Text().startsWith("Done: 1 converted, 4 failed, in 00:00:"),
+             qPrintable(w.Skin()->Object("hint")->Text()));
+    w.JobView()->setCurrentItem(w.Jobs().Item(1));
+    QCOMPARE(w.Skin()->Object("hint")->Text(), "short failed: " + why);
 }
 
 void RunTest::pauseHoldsTheEncoderAndContinueResumes() {
@@ -217,8 +260,13 @@ void RunTest::pauseHoldsTheEncoderAndContinueResumes() {
     QCOMPARE(w.MenuAction("zm_pop_actions", "Pause1")->text(), QString("Continue"));
     QTest::qWait(300);  // lines already in the pipe
     const QString held = Status(w, 0);
-    QTest::qWait(1500);
+    const QString title = w.windowTitle();
+    QCOMPARE(w.Skin()->Object("hint")->Text(), QString("Paused"));
+    QTest::qWait(2000);
     QCOMPARE(Status(w, 0), held);
+    // The time left and the share stand still.
+    QCOMPARE(w.Skin()->Object("hint")->Text(), QString("Paused"));
+    QCOMPARE(w.windowTitle(), title);
     w.MenuAction("zm_pop_actions", "Pause1")->trigger();
     QCOMPARE(w.MenuAction("zm_pop_actions", "Pause1")->text(), QString("Pause"));
     QTRY_VERIFY_WITH_TIMEOUT(Status(w, 0) != held, 20000);
@@ -379,6 +427,7 @@ void RunTest::startRefusals() {
     s->prompts.filesToChoose = {media_.filePath("long/clip_wide.mp4")};
     w.Adder().AddFiles();
     WaitForAdding(w);
+    w.Jobs().SetChecked(0, false);
     w.Runner().Start();
     QCOMPARE(s->prompts.shown, QStringList{"info: Please select one file."});
     w.Jobs().SetChecked(0, true);

@@ -170,8 +170,10 @@ void DesktopSessionTest::aRunEndIsOneNoticeOfTheNotificationService() {
     QTRY_VERIFY_WITH_TIMEOUT(!w.state.Converting, 60000);
     QTRY_VERIFY_WITH_TIMEOUT(!Lines(log).isEmpty(), 5000);
     QTest::qWait(500);  // a second notice would have come by now
-    QCOMPARE(Lines(log), QStringList{"video-converter|" + w.windowTitle() +
-                                     "|Conversion finished: 2 done, 0 failed."});
+    QCOMPARE(Lines(log).size(), 1);
+    QVERIFY2(Lines(log).first().startsWith("video-converter|" + w.windowTitle() +
+                                           "|Done: 2 converted, 0 failed, in 00:00:"),
+             qPrintable(Lines(log).first()));
 }
 
 void DesktopSessionTest::theWindowWorksUnderWayland() {

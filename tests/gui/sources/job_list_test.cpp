@@ -90,7 +90,7 @@ void JobListTest::addingAFileGivesOneProbedRow() {
         QVERIFY(jobs.Text(row, JobList::kOutputSize).endsWith("MB"));
         QCOMPARE(jobs.Text(row, JobList::kOutputSize), w.RowEstimate(row));
         QCOMPARE(jobs.Text(row, JobList::kStatus), QString("Status"));
-        QVERIFY(!jobs.IsChecked(row));
+        QVERIFY(jobs.IsChecked(row));
     }
     QCOMPARE(jobs.Record(0)->source.SourcePath, media_.filePath("clip.avi"));
     QCOMPARE(jobs.Record(0)->source.VideoFormat, QString("mpeg4"));

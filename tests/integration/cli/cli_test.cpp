@@ -132,15 +132,19 @@ TEST(CliConvert, TakenNameGetsANumberAndADamagedFileFailsAloneWithItsReason) {
         << run.err.toStdString();
     const QString damagedLine =
         run.err.section(QStringLiteral("[1/3] failed "), 1).section('\n', 0, 0);
-    EXPECT_TRUE(damagedLine.startsWith(damaged + QStringLiteral(": the output lasts ")))
+    EXPECT_TRUE(damagedLine.startsWith(damaged + QStringLiteral(": the source ends at ")))
+        << run.err.toStdString();
+    EXPECT_TRUE(damagedLine.endsWith(
+        QStringLiteral("; what was written is kept as damaged (incomplete).avi")))
         << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("Summary: 1 of 3 jobs finished, 2 failed")));
     ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
     EXPECT_EQ(taken.readAll(), QByteArray("the user's own file"));
-    // The short output stays, as in the window; no part file is left.
+    // The short output stays, as in the window, under a name no finished output has; no part
+    // file is left.
     EXPECT_EQ(Entries(Q(out.Path())),
               (QStringList{QStringLiteral("clip.avi"), QStringLiteral("clip_1.avi"),
-                           QStringLiteral("damaged.avi")}));
+                           QStringLiteral("damaged (incomplete).avi")}));
     enctest::Probe probe(out / "clip_1.avi");
     EXPECT_EQ(probe.Get("streams.stream.0.codec_name"), "mpeg4");
 }

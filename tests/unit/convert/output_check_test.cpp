@@ -50,7 +50,7 @@ TEST(OutputCheck, AtLeastNinetyPercentOfTheJobsLength) {
     const OutputExpectation e = ExpectedOutput(Job(" -f avi", true, 20));
     EXPECT_EQ(OutputShortfall(Report("00:00:18.00", true, true), e), "");
     EXPECT_EQ(OutputShortfall(Report("00:00:17.99", true, true), e),
-              "the output lasts 17.99 s, less than the 18 s expected");
+              "the source ends at 00:00:17 of its 00:00:20");
     EXPECT_EQ(OutputShortfall(Report("N/A", true, true), e), "the output's length is unknown");
     EXPECT_DOUBLE_EQ(ReportSeconds("01:02:03.50"), 3723.5);
     // A disc title is converted from after its lead-in.
