@@ -190,6 +190,26 @@ SourceValues ValuesOfSource(const SourceInfo& info) {
     return v;
 }
 
+std::optional<PictureSize> FitPicture(const PictureSize& source, const QString& displayAspect,
+                                      const PictureSize& bound) {
+    if (source.width <= 0 || source.height <= 0 || bound.width <= 0 || bound.height <= 0)
+        return std::nullopt;
+    // The picture as it is shown: its height, and the width its display aspect gives it.
+    double width = source.width;
+    const double height = source.height;
+    const int colon = displayAspect.indexOf(QLatin1Char(':'));
+    const double aspectWidth = displayAspect.left(colon).toDouble();
+    const double aspectHeight = displayAspect.mid(colon + 1).toDouble();
+    if (colon > 0 && aspectWidth > 0 && aspectHeight > 0)
+        width = height * aspectWidth / aspectHeight;
+    const double scale = std::min({1.0, bound.width / width, bound.height / height});
+    // Even sides, as the encoders' colour formats want them, and never past the bound.
+    const auto even = [](double side, int most) {
+        return std::clamp(static_cast<int>(std::lround(side / 2)) * 2, 2, std::max(2, most & ~1));
+    };
+    return PictureSize{even(width * scale, bound.width), even(height * scale, bound.height)};
+}
+
 std::optional<PictureSize> PictureSizeOf(const JobInputs& in) {
     const ChoiceList& size = in.profile->choices.size;
     if (!size.enabled || IsDiscProfile(ProfileOf(in)))
@@ -198,7 +218,15 @@ std::optional<PictureSize> PictureSizeOf(const JobInputs& in) {
         return ReadPictureSize(in.source.FrameSize);
     const QString text = size.ShownText();
     const int bracket = text.indexOf(QLatin1Char('('));
-    return ReadPictureSize(bracket >= 0 ? text.left(bracket) : text);
+    const std::optional<PictureSize> chosen =
+        ReadPictureSize(bracket >= 0 ? text.left(bracket) : text);
+    // Today's profiles keep a file's picture in shape: the size chosen is a box it fits in,
+    // and a smaller picture is not blown up.
+    const std::optional<PictureSize> source = ReadPictureSize(in.source.FrameSize);
+    if (chosen && source && in.convertInfo.IfoPath.isEmpty() &&
+        CategoryOfProfile(ProfileOf(in)) == kModernCategory)
+        return FitPicture(*source, in.source.DisplayAspect, *chosen);
+    return chosen;
 }
 
 double AspectOf(const std::optional<PictureSize>& size) {

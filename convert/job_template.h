@@ -79,6 +79,11 @@ QString CommandLine(const JobTemplate& job);
 // The profile's own options, word by word, as the encoder gets them.
 QStringList ProfileWords(const JobTemplate& job);
 
+// The size a picture of the source's size, shown at displayAspect ("16:9"; empty: square
+// pixels), takes inside bound: its shape kept, even sides, never larger than it is shown.
+std::optional<PictureSize> FitPicture(const PictureSize& source, const QString& displayAspect,
+                                      const PictureSize& bound);
+
 // What the choices ask for, exposed for their own sake.
 std::optional<PictureSize> PictureSizeOf(const JobInputs& in);
 // Width over height to five significant digits; 0 without a real size.

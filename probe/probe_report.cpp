@@ -62,6 +62,7 @@ std::optional<SourceInfo> MakeSourceRecord(const QString& path, ProbeReport& r) 
     info.SampleRate = r.SampleRate;
     info.Channels = r.Channels;
     info.FrameRate = r.FrameRate;
+    info.DisplayAspect = r.DisplayAspect;
     return info;
 }
 

@@ -17,6 +17,7 @@ struct ProbeReport {
     QString SampleRate;
     QString Channels;
     QString FrameRate;
+    QString DisplayAspect;  // "16:9", as the picture is shown; empty when not told
 };
 
 // The media information of one job row (file rows from the probe, DVD rows
@@ -34,6 +35,7 @@ struct SourceInfo {
     QString SampleRate;
     QString Channels;
     QString FrameRate;
+    QString DisplayAspect;  // "16:9"; empty when unknown (square pixels are assumed)
 };
 
 // The record of a newly added file, or nothing when the report shows no

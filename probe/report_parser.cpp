@@ -1,5 +1,7 @@
 #include "report_parser.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 const QString kKbs = QStringLiteral(" kb/s");
@@ -95,6 +97,10 @@ void ParseReport(const QString& b, ProbeReport& r) {
     if (const std::optional<QString> video = FindReportLine(b, QStringLiteral("Video:"))) {
         r.VideoBitrate = NumberBeforeKbs(b, QStringLiteral("Video:"));
         r.FrameSize = FrameSizeOf(*video);
+        // "[PAR 64:45 DAR 16:9]": how the picture is shown, whatever its pixels' shape.
+        static const QRegularExpression dar(QStringLiteral(" DAR (\\d{1,6}):(\\d{1,6})\\]"));
+        if (const QRegularExpressionMatch m = dar.match(*video); m.hasMatch())
+            r.DisplayAspect = m.captured(1) + QLatin1Char(':') + m.captured(2);
         r.VideoFormat = CodecName(*video, QStringLiteral("Video:"));
         const int c = video->indexOf(QLatin1Char(','));
         QString rest = c < 0 ? QString() : video->mid(c + 1, video->size() - 2 - c);

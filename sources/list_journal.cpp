@@ -30,6 +30,7 @@ QJsonObject SourceObject(const SourceInfo& s) {
     put("rate", s.SampleRate);
     put("ch", s.Channels);
     put("fps", s.FrameRate);
+    put("dar", s.DisplayAspect);
     return o;
 }
 
@@ -46,6 +47,7 @@ SourceInfo SourceOf(const QJsonObject& o) {
     s.SampleRate = o.value(QLatin1String("rate")).toString();
     s.Channels = o.value(QLatin1String("ch")).toString();
     s.FrameRate = o.value(QLatin1String("fps")).toString();
+    s.DisplayAspect = o.value(QLatin1String("dar")).toString();
     return s;
 }
 
