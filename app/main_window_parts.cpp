@@ -7,6 +7,7 @@
 #include "app/window_journal.h"
 #include "desktop/folder_dialog.h"
 #include "keys/ui_keys.h"
+#include "skin/image_button.h"
 
 QString MainWindow::ChooseFolder(const QString& caption, const QString& start) {
     return folderDialog_->Choose(caption, start);
@@ -35,6 +36,12 @@ void MainWindow::ShowRestingHint() {
 void MainWindow::ShowPaused(bool paused) {
     if (QAction* pause = MenuAction(keys::kActionsMenu, keys::kPauseItem))
         pause->setText(paused ? QStringLiteral("Continue") : QStringLiteral("Pause"));
+    // The button says what pressing it does now.
+    if (ImageButton* button = Button(keys::kPauseButton)) {
+        LoadButtonImages(button,
+                         paused ? QString(keys::kContinueFace) : QString(keys::kPauseButton));
+        button->update();
+    }
 }
 
 void MainWindow::ShowPlayProgress(bool cutter, int position) {

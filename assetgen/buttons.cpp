@@ -195,8 +195,9 @@ QImage DrawButton(QSize size, const ButtonDesign& d, ButtonState state) {
 bool WriteButtons(const QString& dataFolder, const QString& distFolder, QString* error) {
     const QDir dist(distFolder);
     const IniFile layout(QDir(dataFolder).filePath(keys::kLayoutFile));
-    for (const ImageButtonEntry& b : ImageButtons()) {
-        const QString name = b.name;
+    // A button's three pictures, in its size as the layout gives it.
+    const auto write = [&](const QString& name, const QString& picture,
+                           const ButtonDesign& design) {
         QSize size = kSettingsButtonSize;
         if (name != keys::kSettingsButton) {
             size = QSize(layout.ReadInteger(name, keys::kWidthKey, 0),
@@ -213,11 +214,18 @@ bool WriteButtons(const QString& dataFolder, const QString& distFolder, QString*
                       {"on.bmp", ButtonState::Hover},
                       {"D.bmp", ButtonState::Disabled}};
         for (const auto& s : states) {
-            const QString path = dist.filePath(QStringLiteral("images/") + name + s.suffix);
-            if (!SavePicture(DrawButton(size, b.design, s.state), path, error))
+            const QString path = dist.filePath(QStringLiteral("images/") + picture + s.suffix);
+            if (!SavePicture(DrawButton(size, design, s.state), path, error))
                 return false;
         }
-    }
+        return true;
+    };
+    for (const ImageButtonEntry& b : ImageButtons())
+        if (!write(b.name, b.name, b.design))
+            return false;
+    // The pause button's face while a run is paused.
+    if (!write(keys::kPauseButton, keys::kContinueFace, {ButtonStyle::Footer, "play", "Continue"}))
+        return false;
 
     std::unique_ptr<SkinFile> skin =
         SkinFile::Load(QDir(dataFolder).filePath(keys::kSkinFile), error);

@@ -33,6 +33,8 @@ inline constexpr QLatin1StringView kCutButton{"bt_cut"};
 inline constexpr QLatin1StringView kSnapshotButton{"bt_images"};
 inline constexpr QLatin1StringView kStartButton{"bt_start"};
 inline constexpr QLatin1StringView kPauseButton{"bt_pause"};
+// The pictures the pause button wears while a run is paused ("Continue").
+inline constexpr QLatin1StringView kContinueFace{"bt_pause_continue"};
 inline constexpr QLatin1StringView kStopConversionButton{"Bt_Convertstop"};
 inline constexpr QLatin1StringView kAboutUsButton{"bt_web"};
 

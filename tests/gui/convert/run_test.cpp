@@ -262,6 +262,10 @@ void RunTest::pauseHoldsTheEncoderAndContinueResumes() {
     const QString held = Status(w, 0);
     const QString title = w.windowTitle();
     QCOMPARE(w.Skin()->Object("hint")->Text(), QString("Paused"));
+    // The button wears its "Continue" face.
+    const QImage continueFace = w.Button("bt_pause")->grab().toImage();
+    QCOMPARE(continueFace, QImage(folder_.File("images/bt_pause_continue.bmp"))
+                               .convertToFormat(continueFace.format()));
     QTest::qWait(2000);
     QCOMPARE(Status(w, 0), held);
     // The time left and the share stand still.
