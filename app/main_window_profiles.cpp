@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPixmap>
+#include <QStyle>
+#include <algorithm>
 
 #include "app/main_window.h"
 #include "convert/row_job.h"
@@ -20,6 +22,17 @@
 
 namespace {
 
+// The open list as wide as its widest entry needs, with the margins an entry has and room
+// for a scroll bar: no entry is cut there. (The closed box keeps the layout's width: the
+// boxes and labels beside it leave it no more.)
+void FitListToItems(QComboBox* combo) {
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    combo->view()->setMinimumWidth(
+        widest + 24 + combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, combo));
+}
+
 void Mirror(QComboBox* combo, const ChoiceList& list) {
     const QSignalBlocker block(combo);
     QStringList current;
@@ -31,8 +44,7 @@ void Mirror(QComboBox* combo, const ChoiceList& list) {
     }
     combo->setCurrentIndex(list.selected);
     combo->setEnabled(list.enabled);
-    // Long entries are cut in the box; the open list shows them whole.
-    combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) + 24);
+    FitListToItems(combo);
 }
 
 }  // namespace

@@ -79,8 +79,9 @@ QString SessionHolds::HoldJobEnd(int ms) {
             // A row near its end: its encoder is about to finish.
             const JobList& jobs = window_.Jobs();
             for (int row = 0; row < jobs.RowCount(); ++row) {
-                const QString status = jobs.Text(row, JobList::kStatus);
-                if (status.endsWith('%') && status.chopped(1).toDouble() >= 85)
+                const JobRow* record = jobs.Record(row);
+                if (record && record->state.phase == RowState::Phase::Running &&
+                    record->state.progress >= 8500)
                     return ChildConversions(false);
             }
             return QList<qint64>();
