@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <algorithm>
 
 #include "app/main_window.h"
@@ -23,14 +24,39 @@
 namespace {
 
 // The open list as wide as its widest entry needs, with the margins an entry has and room
-// for a scroll bar: no entry is cut there. (The closed box keeps the layout's width: the
-// boxes and labels beside it leave it no more.)
+// for a scroll bar: no entry is cut there.
 void FitListToItems(QComboBox* combo) {
+    const QFontMetrics metrics(combo->view()->font());
     int widest = 0;
     for (int i = 0; i < combo->count(); ++i)
-        widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+        widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(i)));
     combo->view()->setMinimumWidth(
         widest + 24 + combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, combo));
+}
+
+// The closed box keeps the layout's width (the boxes and labels beside it leave it no more):
+// an entry too long for it is set narrower, down to three fifths, rather than cut.
+void FitChosenText(QComboBox* combo) {
+    // From the window's font each time; the open list keeps it as it is.
+    QFont font = combo->parentWidget() ? combo->parentWidget()->font() : combo->font();
+    combo->view()->setFont(font);
+    const int needs = QFontMetrics(font).horizontalAdvance(combo->currentText());
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    const int field =
+        combo->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+            .width();
+    // A pixel spare: the text's own side bearings. Narrowed fonts do not shrink in proportion:
+    // measured at each step.
+    if (needs > field - 1 && needs > 0) {
+        for (int stretch = std::min(99, (field - 1) * 100 / needs); stretch >= 60; --stretch) {
+            font.setStretch(stretch);
+            if (QFontMetrics(font).horizontalAdvance(combo->currentText()) <= field - 1)
+                break;
+        }
+    }
+    combo->setFont(font);
 }
 
 void Mirror(QComboBox* combo, const ChoiceList& list) {
@@ -45,6 +71,7 @@ void Mirror(QComboBox* combo, const ChoiceList& list) {
     combo->setCurrentIndex(list.selected);
     combo->setEnabled(list.enabled);
     FitListToItems(combo);
+    FitChosenText(combo);
 }
 
 }  // namespace
@@ -95,7 +122,8 @@ void MainWindow::MirrorChoices() {
 void MainWindow::ConnectChoiceLists() {
     auto follow = [this](QLatin1StringView combo, ChoiceList QualityChoices::*list, bool estimate) {
         connect(ui_.combos[combo], &QComboBox::currentIndexChanged, this,
-                [this, list, estimate](int index) {
+                [this, list, estimate, box = ui_.combos[combo]](int index) {
+                    FitChosenText(box);
                     (profile_.choices.*list).selected = index;
                     ScheduleSettingsSave();
                     if (estimate)

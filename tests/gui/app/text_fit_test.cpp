@@ -1,6 +1,6 @@
 // No text of the window or of its dialogs is cut off: every label, button and open drop-down
 // list is as wide as its own text needs, at the scale the test runs at (ctest runs it at 100 %
-// and, with QT_SCALE_FACTOR, at 150 %). The main window's closed boxes keep the layout's widths.
+// and, with QT_SCALE_FACTOR, at 150 %), and every closed box shows its entry whole.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -25,7 +25,7 @@ QString Name(const QWidget* widget) {
 }
 
 // Every visible text of window's widgets that its widget cannot show whole, with why.
-QStringList CutTexts(QWidget* window, const QWidget* mainWindow) {
+QStringList CutTexts(QWidget* window) {
     QStringList cut;
     for (QLabel* label : window->findChildren<QLabel*>()) {
         if (!label->isVisibleTo(window) || label->text().isEmpty() || !label->pixmap().isNull())
@@ -63,8 +63,7 @@ QStringList CutTexts(QWidget* window, const QWidget* mainWindow) {
         const int list = std::max(combo->width(), combo->view()->minimumWidth()) - 12;
         for (int i = 0; i < combo->count(); ++i) {
             const int needs = combo->fontMetrics().horizontalAdvance(combo->itemText(i));
-            // The main window's boxes have the layout's widths; a dialog's are its own.
-            if (i == combo->currentIndex() && needs > field && combo->window() != mainWindow)
+            if (i == combo->currentIndex() && needs > field)
                 cut << QStringLiteral("%1 shows \"%2\" in %3 pixels, needs %4")
                            .arg(Name(combo), combo->itemText(i))
                            .arg(field)
@@ -94,11 +93,18 @@ void TextFitTest::everyTextFitsItsControl() {
         QVERIFY(s->started);
         MainWindow& w = *s->window;
         QWidget* dialogs[] = {w.SettingsWindow(), w.Properties(), w.FolderChooser()};
-        QStringList cut = CutTexts(&w, &w);
+        QStringList cut = CutTexts(&w);
+        // Every entry of the size list chosen in its turn shows whole in the closed box.
+        QComboBox* size = w.findChild<QComboBox*>("cb_size");
+        QVERIFY(size);
+        for (int i = 0; i < size->count(); ++i) {
+            size->setCurrentIndex(i);
+            cut << CutTexts(&w).filter("cb_size shows");
+        }
         for (QWidget* dialog : dialogs) {
             dialog->show();
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
-            cut << CutTexts(dialog, &w);
+            cut << CutTexts(dialog);
             dialog->hide();
         }
         QVERIFY2(cut.isEmpty(), qPrintable(QString(edition) + ": " + cut.join("; ")));
