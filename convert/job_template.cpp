@@ -158,6 +158,8 @@ QList<CommandWord> RenderCommand(const JobTemplate& job) {
     }
     if (job.Aspect > 0)
         c.Add({QStringLiteral("-aspect"), QString::number(job.Aspect, 'f', 4)});
+    if (job.StartSeconds)
+        c.Add({QStringLiteral("-ss"), FormatClock(*job.StartSeconds)});
     if (job.LengthSeconds)
         c.Add({QStringLiteral("-t"), FormatClock(*job.LengthSeconds)});
     if (job.Size)
@@ -351,6 +353,12 @@ JobTemplate BuildFileJob(const JobInputs& in, const QString& encoderPath,
     JobTemplate job = CommonJob(in, encoderPath, programFolder);
     job.SourceArg = in.source.SourcePath;
     job.DurationSeconds = ParseClock(in.source.DurationText);
+    // A cut file: from its start mark, as long as the marks are apart.
+    if (in.fileCut.Active()) {
+        job.StartSeconds = in.fileCut.begin;
+        job.LengthSeconds = in.fileCut.end - in.fileCut.begin;
+        job.DurationSeconds = *job.LengthSeconds;
+    }
     job.SourceHasVideo = !in.source.VideoFormat.isEmpty();
     job.SourceHasAudio = !in.source.AudioFormat.isEmpty();
     NameOutput(job, OutputFolderOf(in.outputFolderText), in.caption, in);

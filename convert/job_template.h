@@ -7,6 +7,7 @@
 
 #include "probe/probe_report.h"
 #include "profiles/profile_selection.h"
+#include "sources/job_row.h"
 #include "sources/row_records.h"
 
 // A picture size as the encoder is asked for it.
@@ -35,7 +36,8 @@ struct JobTemplate {
     // The profile's own options, as its block of the option file writes them: words the
     // encoder gets one by one, shown as they are written.
     QString ProfileOptions;
-    std::optional<qint64> LengthSeconds;  // how much of a disc range is converted
+    std::optional<qint64> StartSeconds;   // where in a file the output begins
+    std::optional<qint64> LengthSeconds;  // how much of a disc range or a file is converted
     int Cores = 0;                        // the cores the job may keep busy; 0: all
     qint64 DurationSeconds = 0;           // divisor of the progress
     bool SourceHasVideo = true;           // a sound file has none, and no profile can add one
@@ -60,6 +62,7 @@ struct JobInputs {
     SourceInfo source;
     ConvertInfo convertInfo;  // DVD rows
     TitleRef titleRef;        // DVD rows
+    FileCut fileCut;          // file rows: the part converted
 };
 
 // Fills every option of a file job (source = the row's file) or a DVD job

@@ -11,11 +11,13 @@ JobTemplate BuildRowJob(const RowJobContext& context, const QString& caption, co
     in.source = row.source;
     in.convertInfo = row.dvd;
     in.titleRef = row.titleRef;
+    in.fileCut = row.fileCut;
     return row.IsDvd() ? BuildDvdJob(in, context.encoderPath, context.programFolder)
                        : BuildFileJob(in, context.encoderPath, context.programFolder);
 }
 
 qint64 RowJobSeconds(const JobRow& row) {
-    const qint64 range = row.dvd.EndSecond - row.dvd.BeginSecond;
-    return row.IsDvd() && range > 0 ? range : ParseClock(row.source.DurationText);
+    const qint64 range = row.CutEnd() - row.CutBegin();
+    return (row.IsDvd() || row.fileCut.Active()) && range > 0 ? range
+                                                              : ParseClock(row.source.DurationText);
 }

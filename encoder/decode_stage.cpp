@@ -162,16 +162,65 @@ bool DecodeStage::DecodeSubtitle(Track& track, const AVPacket* packet) {
 }
 
 bool DecodeStage::Deliver(DecodedItem item, bool heavy) {
-    if (item.frame) {
-        item.frame->pts -= av_rescale_q(startUs_, AV_TIME_BASE_Q, item.timeBase);
-    }
-    if (item.subtitle) {
-        item.subtitleStartUs -= startUs_;
-        if (item.subtitleEndUs >= 0) {
-            item.subtitleEndUs -= startUs_;
+    // Times count from the source's start, or from the cut start when there is one.
+    const int64_t originUs = startUs_ + plan_.cutStartUs;
+    if (item.frame && item.frame->pts != AV_NOPTS_VALUE) {
+        item.frame->pts -= av_rescale_q(originUs, AV_TIME_BASE_Q, item.timeBase);
+        if (plan_.cutStartUs > 0 && !TrimToStart(item)) {
+            return true;
         }
     }
+    if (item.subtitle) {
+        item.subtitleStartUs -= originUs;
+        if (item.subtitleEndUs >= 0) {
+            item.subtitleEndUs -= originUs;
+            // A cue over before the cut is not shown at all.
+            if (plan_.cutStartUs > 0 && item.subtitleEndUs <= 0) {
+                return true;
+            }
+        }
+        item.subtitleStartUs = std::max<int64_t>(0, item.subtitleStartUs);
+    }
     return out_.Push(std::move(item), heavy);
+}
+
+bool DecodeStage::TrimToStart(DecodedItem& item) {
+    AVFrame* frame = item.frame.get();
+    if (frame->pts >= 0) {
+        return true;
+    }
+    if (item.kind != MediaKind::Audio || frame->sample_rate <= 0) {
+        return false;
+    }
+    // Sound: the samples before the start go, the rest begins at it.
+    const int64_t early =
+        av_rescale_q(-frame->pts, item.timeBase, AVRational{1, frame->sample_rate});
+    if (early >= frame->nb_samples) {
+        return false;
+    }
+    media::FramePtr rest = media::MakeFrame();
+    rest->format = frame->format;
+    rest->sample_rate = frame->sample_rate;
+    rest->nb_samples = frame->nb_samples - static_cast<int>(early);
+    if (av_channel_layout_copy(&rest->ch_layout, &frame->ch_layout) < 0 ||
+        av_frame_get_buffer(rest.get(), 0) < 0) {
+        return false;
+    }
+    av_samples_copy(rest->extended_data, frame->extended_data, 0, static_cast<int>(early),
+                    rest->nb_samples, frame->ch_layout.nb_channels,
+                    static_cast<AVSampleFormat>(frame->format));
+    rest->pts = 0;
+    item.frame = std::move(rest);
+    return true;
+}
+
+void DecodeStage::SeekToCutStart() {
+    if (plan_.cutStartUs <= 0) {
+        return;
+    }
+    // Should the seek fail, everything is read from the start and dropped up to the cut:
+    // slower, as exact.
+    av_seek_frame(input_.Format(), -1, startUs_ + plan_.cutStartUs, AVSEEK_FLAG_BACKWARD);
 }
 
 bool DecodeStage::ReleaseHeld() {
@@ -301,6 +350,7 @@ void DecodeStage::Run() {
     }
     try {
         OpenTracks();
+        SeekToCutStart();
         ReadAll();
     } catch (const std::exception& error) {
         status_.Fail(error.what());

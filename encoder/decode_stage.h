@@ -43,6 +43,11 @@ class DecodeStage {
     // Items carry source times until here; Emit makes them relative to the start.
     bool Emit(DecodedItem item, bool heavy);
     bool Deliver(DecodedItem item, bool heavy);
+    // What of an item lies before the cut start goes: a picture before it, sound up to it.
+    // False when nothing of the item is left.
+    static bool TrimToStart(DecodedItem& item);
+    // Reads from the last key picture before the cut start, so that little is decoded in vain.
+    void SeekToCutStart();
     bool ReleaseHeld();
     void ReadAll();
 

@@ -157,6 +157,15 @@ std::string SetDuration(const std::string& value, EncoderOptions& o) {
     return {};
 }
 
+std::string SetStart(const std::string& value, EncoderOptions& o) {
+    int64_t us = 0;
+    if (av_parse_time(&us, value.c_str(), 1) < 0 || us < 0) {
+        return "invalid start \"" + value + "\" (write it as HH:MM:SS.mmm or seconds)";
+    }
+    o.startOffsetUs = us;
+    return {};
+}
+
 std::string SetFormat(const std::string& value, EncoderOptions& o) {
     if (!av_guess_format(value.c_str(), nullptr, nullptr)) {
         return "unknown output format \"" + value + "\"";
@@ -271,6 +280,7 @@ const std::vector<OptionDef>& Definitions() {
         {"ar", true, IntSetter(&EncoderOptions::sampleRate, 1000, 384000, "the sample rate (-ar)")},
         {"aspect", true, SetAspect},
         {"t", true, SetDuration},
+        {"ss", true, SetStart},
         {"s", true, SetSize},
         {"target", true,
          [](const std::string& v, EncoderOptions& o) -> std::string {

@@ -60,6 +60,7 @@ struct EncoderOptions {
     // Output as a whole.
     std::string format;
     std::optional<int64_t> durationLimitUs;  // -t, in microseconds
+    std::optional<int64_t> startOffsetUs;    // -ss: where in the source the output begins
     bool noSubtitles = false;
     std::string strict;
     std::optional<int> threads;         // 0 = as many as the codec finds useful

@@ -64,6 +64,9 @@ StreamPlan MakeStreamPlan(const EncoderOptions& options, const media::MediaInput
                                 "\"; name it with -f");
     }
     const AVFormatContext* source = input.Format();
+    // A disc range is cut by its sectors, never by a start time.
+    if (options.startOffsetUs && !input.IsDvd())
+        plan.cutStartUs = *options.startOffsetUs;
 
     const bool wantVideo = !options.noVideo && (!options.videoCodec.empty() ||
                                                 (plan.format->video_codec != AV_CODEC_ID_NONE &&
@@ -104,7 +107,8 @@ StreamPlan MakeStreamPlan(const EncoderOptions& options, const media::MediaInput
         plan.videoDecoderThreads =
             DecoderThreadCount(plan.videoInstances, sourcePixels, outputPixels, av_cpu_count());
         if (source->duration != AV_NOPTS_VALUE && source->duration > 0) {
-            plan.expectedDurationUs = source->duration;
+            plan.expectedDurationUs =
+                std::max<int64_t>(0, source->duration - options.startOffsetUs.value_or(0));
         }
         if (options.durationLimitUs) {
             plan.expectedDurationUs =

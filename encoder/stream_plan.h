@@ -17,6 +17,9 @@ struct StreamPlan {
     int videoDecoderThreads = 1;  // for the source's video decoder
     // How long the output will be, as far as the source says (and -t cuts it); 0: unknown.
     int64_t expectedDurationUs = 0;
+    // Where in the source the output begins (-ss), after the source's own start: what comes
+    // before is read past, and every time is counted from there.
+    int64_t cutStartUs = 0;
     const AVCodec* audioEncoder = nullptr;
     int subtitleCode = -1;  // DVD subpicture stream to draw into the picture, -1: none
     int subtitleIn = -1;    // its stream index once found (it may appear only later)

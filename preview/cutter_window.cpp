@@ -69,11 +69,9 @@ void CutterWindow::Open() {
     list_->clear();
     for (int row = 0; row < jobs_->RowCount(); ++row) {
         const JobRow* record = jobs_->Record(row);
-        const bool dvd = record && record->IsDvd();
-        const qint64 end = dvd ? record->dvd.EndSecond : ParseClock(record->source.DurationText);
         auto* item = new QTreeWidgetItem(QStringList{jobs_->Text(row, JobList::kTitle),
-                                                     FormatClock(dvd ? record->dvd.BeginSecond : 0),
-                                                     FormatClock(end)});
+                                                     FormatClock(record ? record->CutBegin() : 0),
+                                                     FormatClock(record ? record->CutEnd() : 0)});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(kTitleColumn, Qt::Checked);
         list_->addTopLevelItem(item);
@@ -113,8 +111,8 @@ void CutterWindow::ShowHint(const QString& text) {
 
 void CutterWindow::ShowCutLength(const JobRow& record) {
     ShowHint(QStringLiteral("%1 to %2 will be converted: %3.")
-                 .arg(FormatClock(record.dvd.BeginSecond), FormatClock(record.dvd.EndSecond),
-                      FormatClock(record.dvd.EndSecond - record.dvd.BeginSecond)));
+                 .arg(FormatClock(record.CutBegin()), FormatClock(record.CutEnd()),
+                      FormatClock(record.CutEnd() - record.CutBegin())));
 }
 
 int CutterWindow::MarkableRow() {
@@ -130,14 +128,7 @@ int CutterWindow::MarkableRow() {
         ShowHint(QStringLiteral("Wait for the picture: a mark is set at the picture on screen."));
         return -1;
     }
-    const JobRow* record = jobs_->Record(state_.SelectedRow);
-    if (!record)
-        return -1;
-    if (!record->IsDvd()) {
-        ShowHint(QStringLiteral("Only DVD titles can be cut; a file is converted whole."));
-        return -1;
-    }
-    return state_.SelectedRow;
+    return jobs_->Record(state_.SelectedRow) ? state_.SelectedRow : -1;
 }
 
 void CutterWindow::SetCutBegin() {
@@ -153,28 +144,35 @@ void CutterWindow::SetMark(bool begin) {
     if (row < 0)
         return;
     JobRow* record = jobs_->Record(row);
+    const bool disc = record->IsDvd();
     // The second and the sector both come from the picture on screen, so
     // that the length the conversion is given and the part it reads agree.
     const int32_t second = player_->PreviewSeconds();
-    const int32_t sector = player_->CurrentSector();
-    if (sector < record->dvd.BeginSector || sector > record->dvd.EndSector) {
+    const int32_t sector = disc ? player_->CurrentSector() : 0;
+    if (disc && (sector < record->dvd.BeginSector || sector > record->dvd.EndSector)) {
         ShowHint(QStringLiteral("The picture on screen lies outside this title."));
         return;
     }
     // A cut never runs backwards or has no length, in time or on the disc.
     const bool inOrder =
-        begin ? second < record->dvd.EndSecond && sector < record->titleRef.EndSector
-              : second > record->dvd.BeginSecond && sector > record->titleRef.BeginSector;
+        begin ? second < record->CutEnd() && (!disc || sector < record->titleRef.EndSector)
+              : second > record->CutBegin() && (!disc || sector > record->titleRef.BeginSector);
     if (!inOrder) {
         ShowHint(begin ? QStringLiteral("The start must come before the end (%1).")
-                             .arg(FormatClock(record->dvd.EndSecond))
+                             .arg(FormatClock(record->CutEnd()))
                        : QStringLiteral("The end must come after the start (%1).")
-                             .arg(FormatClock(record->dvd.BeginSecond)));
+                             .arg(FormatClock(record->CutBegin())));
         return;
     }
     const QString shown = FormatClock(second);
-    (begin ? record->dvd.BeginSecond : record->dvd.EndSecond) = second;
-    (begin ? record->titleRef.BeginSector : record->titleRef.EndSector) = sector;
+    if (disc) {
+        (begin ? record->dvd.BeginSecond : record->dvd.EndSecond) = second;
+        (begin ? record->titleRef.BeginSector : record->titleRef.EndSector) = sector;
+    } else {
+        // The file's marks: the other one stays where it is (the file's end at first).
+        record->fileCut =
+            begin ? FileCut{second, record->CutEnd()} : FileCut{record->CutBegin(), second};
+    }
     host_->SetCutterText(begin ? kBeginTime : kEndTime, shown);
     list_->topLevelItem(row)->setText(begin ? kBeginColumn : kEndColumn, shown);
     ShowCutLength(*record);
@@ -196,14 +194,15 @@ void CutterWindow::CloseCutter() {
 void CutterWindow::closeEvent(QCloseEvent* event) {
     if (state_.Previewing)
         player_->StopPreview();
-    // The Time column tells what the conversion will produce: a DVD row's
-    // cut length. File rows are converted whole and keep theirs.
+    // The Time column tells what the conversion will produce: the cut length. A file's
+    // record keeps the file's own length, which its preview plays.
     for (int row = 0; row < list_->topLevelItemCount(); ++row) {
         JobRow* record = jobs_->Record(row);
-        if (!record || !record->IsDvd())
+        if (!record || (!record->IsDvd() && !record->fileCut.Active()))
             continue;
-        const QString length = FormatClock(record->dvd.EndSecond - record->dvd.BeginSecond);
-        record->source.DurationText = length;
+        const QString length = FormatClock(record->CutEnd() - record->CutBegin());
+        if (record->IsDvd())
+            record->source.DurationText = length;
         jobs_->SetText(row, JobList::kTime, length);
     }
     host_->CutsChanged();

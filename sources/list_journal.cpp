@@ -170,9 +170,12 @@ QJsonObject RowObject(const JournalRow& row) {
         o.insert(QLatin1String("output"), row.record.outputFile);
     if (row.record.skipInRun)
         o.insert(QLatin1String("skip"), true);
-    // A file row carries no disc record; cut marks are a disc row's.
+    // A file row carries no disc record, only its marks when it is cut.
     if (row.record.IsDvd())
         o.insert(QLatin1String("disc"), DiscObject(row.record));
+    else if (row.record.fileCut.Active())
+        o.insert(QLatin1String("cut"),
+                 QJsonObject{{"from", row.record.fileCut.begin}, {"to", row.record.fileCut.end}});
     return o;
 }
 
@@ -186,8 +189,12 @@ JournalRow RowOf(const QJsonObject& o, int version) {
     row.record.source = SourceOf(o.value(QLatin1String("source")).toObject());
     row.record.outputFile = o.value(QLatin1String("output")).toString();
     row.record.skipInRun = o.value(QLatin1String("skip")).toBool();
-    if (o.contains(QLatin1String("disc")))
+    if (o.contains(QLatin1String("disc"))) {
         ReadDisc(o.value(QLatin1String("disc")).toObject(), row.record);
+    } else {
+        const QJsonObject cut = o.value(QLatin1String("cut")).toObject();
+        row.record.fileCut = {qMax(0, Int(cut, "from")), qMax(0, Int(cut, "to"))};
+    }
     return row;
 }
 

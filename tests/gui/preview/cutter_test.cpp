@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -32,6 +33,7 @@ class CutterTest : public QObject {
   private slots:
     void initTestCase();
     void marksAPartAndTheConversionTakesExactlyIt();
+    void aFileRowIsCutToThePicture();
     void marksThatMakeNoSenseAreRefused();
     void snapshotsNeverOverwrite();
     void stepsWhilePausedThenMarksConvertWhatWasShown();
@@ -90,6 +92,77 @@ void CutterTest::marksAPartAndTheConversionTakesExactlyIt() {
     QCOMPARE(jobs.Text(0, JobList::kOutputSize), w.RowEstimate(0));
 
     CheckConvertedCut(w, out);
+}
+
+void CutterTest::aFileRowIsCutToThePicture() {
+    // A file whose top-left quarter tells the second, as the clock disc's does, with a key
+    // picture every 3 s: the marks at 8 s and 15 s fall between key pictures.
+    QTemporaryDir media, out;
+    const QString clock = media.filePath("clock.mp4");
+    QProcess make;
+    make.start("ffmpeg", {"-v",
+                          "error",
+                          "-f",
+                          "lavfi",
+                          "-i",
+                          "testsrc2=size=640x480:rate=25:duration=20",
+                          "-f",
+                          "lavfi",
+                          "-i",
+                          "color=c=gray:size=320x240:rate=25:duration=20,format=yuv420p,"
+                          "geq=lum='20+5*floor(T)':cb=128:cr=128",
+                          "-f",
+                          "lavfi",
+                          "-i",
+                          "sine=frequency=440:sample_rate=48000:duration=20",
+                          "-filter_complex",
+                          "[0][1]overlay=0:0:format=auto,format=yuv420p[v]",
+                          "-map",
+                          "[v]",
+                          "-map",
+                          "2:a",
+                          "-c:v",
+                          "mpeg4",
+                          "-q:v",
+                          "3",
+                          "-g",
+                          "75",
+                          "-c:a",
+                          "aac",
+                          clock});
+    QVERIFY(make.waitForFinished(120000) && make.exitCode() == 0);
+    auto s = StartWindow(folder_, "video-converter", true);
+    QVERIFY(s->started);
+    MainWindow& w = *s->window;
+    w.OutputEdit()->setText(out.path());
+    s->prompts.filesToChoose = {clock};
+    w.Adder().AddFiles();
+    QVERIFY(WaitForAdding(w));
+    JobList& jobs = w.Jobs();
+    QCOMPARE(jobs.RowCount(), 1);
+
+    emit w.Button("bt_cut")->Clicked();
+    QVERIFY(w.Cutter()->isVisible());
+    QCOMPARE(SkinText(w, "cut_end_time", true), QString("00:00:20"));
+    Script script(CutMarkSteps(w, 20));
+    w.OnSkinClick("play");
+    QTRY_VERIFY_WITH_TIMEOUT(script.Done(), 20000);
+    const JobRow* record = jobs.Record(0);
+    QCOMPARE(record->fileCut.begin, 8);
+    QCOMPARE(record->fileCut.end, 15);
+    QCOMPARE(jobs.Text(0, JobList::kTime), QString("00:00:07"));
+    // The preview still plays the whole file.
+    QCOMPARE(record->source.DurationText, QString("00:00:20"));
+
+    w.Runner().Start();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.state.Converting, 300000);
+    QCOMPARE(jobs.Text(0, JobList::kStatus), QString("Finish"));
+    const QString output = out.filePath("clock" + w.Profile().OutputExtension());
+    const double duration = MediaDuration(output);
+    QVERIFY2(qAbs(duration - 7) <= 0.2, qPrintable(QString::number(duration)));
+    // Exact to the picture: the first one is the source's at 8 s, though the key picture
+    // before it is at 6 s.
+    QCOMPARE(FirstSecondOf(output), 8);
 }
 
 void CutterTest::marksThatMakeNoSenseAreRefused() {

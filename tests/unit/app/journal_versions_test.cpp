@@ -42,7 +42,7 @@ TEST(JournalVersions, AnOlderProgramsJournalComesBackAsItsRowsStood) {
     EXPECT_EQ(journal->rows[5].record.dvd.IfoPath, "/media/dvd/VIDEO_TS/VTS_01_0.IFO");
 }
 
-TEST(JournalVersions, StatesAndWhyARowFailedComeBackWhole) {
+TEST(JournalVersions, StatesWhyARowFailedAndAFilesCutComeBackWhole) {
     ListJournal journal;
     journal.edition = QStringLiteral("video-converter");
     const std::vector<RowState> states{
@@ -58,6 +58,8 @@ TEST(JournalVersions, StatesAndWhyARowFailedComeBackWhole) {
         row.record.state = state;
         journal.rows.push_back(row);
     }
+    // A file row's cut marks go with it.
+    journal.rows[0].record.fileCut = {8, 15};
     const QByteArray bytes = FormatJournal(journal);
     // The journal's own words, not the window's: a new word on screen leaves journals readable.
     EXPECT_FALSE(bytes.contains("\"status\"")) << bytes.constData();
@@ -67,4 +69,7 @@ TEST(JournalVersions, StatesAndWhyARowFailedComeBackWhole) {
     ASSERT_EQ(back->rows.size(), states.size());
     for (size_t i = 0; i < states.size(); ++i)
         EXPECT_TRUE(back->rows[i].record.state == states[i]) << "row " << i;
+    EXPECT_EQ(back->rows[0].record.fileCut.begin, 8);
+    EXPECT_EQ(back->rows[0].record.fileCut.end, 15);
+    EXPECT_FALSE(back->rows[1].record.fileCut.Active());
 }
