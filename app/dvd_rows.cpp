@@ -36,10 +36,15 @@ DvdRows::DvdRows(const PartContext& context, DvdRowsHost& host, SourceAdder& add
     connect(&adder_, &SourceAdder::Cancelled, this, [this] {
         driveLook_.stop();
         driveWait_.reset();
+        // A scan under way ends by itself; its rows are not wanted any more.
+        scanWanted_ = false;
     });
 }
 
-DvdRows::~DvdRows() = default;
+DvdRows::~DvdRows() {
+    // The scan works on the catalogue, which goes with this.
+    FinishScan();
+}
 
 void DvdRows::RemoveRows(const QList<int>& rows) {
     if (catalogue_)
@@ -137,6 +142,8 @@ void DvdRows::ListDvdFolder(const QString& folder) {
         host_.UpdateCommandStates();
         return;
     }
+    // A cancelled scan still holds the catalogue until it ends (a few small files).
+    FinishScan();
     // Busy adding until the rows are there: what was asked after the disc waits for them.
     adder_.BeginAdding();
     jobs_.Clear();
@@ -158,12 +165,35 @@ void DvdRows::LookAtDrive() {
         return;
     driveLook_.stop();
     driveWait_.reset();
-    // The title sets are read at once: a few small files on a drive that has answered.
-    const DvdListing listing = catalogue_->ScanDvdFolder(
-        listedFolder_, [] {}, jobs_.DiscView);
-    if (!listing.refused) {
-        AppendRows(listing);
-        ShowListingProblem(listing.problem);
+    // The title sets are read on a thread of their own, so that a slow drive or a damaged
+    // disc never holds the window. Nothing else uses the catalogue meanwhile: every command
+    // that would waits for the adding to end. The view goes as a copy and comes back.
+    scanView_ = jobs_.DiscView;
+    scanWanted_ = true;
+    scan_.reset(QThread::create([this] {
+        scanned_ = catalogue_->ScanDvdFolder(
+            listedFolder_, [] {}, scanView_);
+    }));
+    connect(scan_.get(), &QThread::finished, this, &DvdRows::Scanned);
+    scan_->start();
+}
+
+void DvdRows::FinishScan() {
+    if (!scan_)
+        return;
+    scan_->wait();
+    scan_.reset();
+}
+
+void DvdRows::Scanned() {
+    FinishScan();
+    // Cancelled meanwhile (the window closing): the adding is over already.
+    if (!scanWanted_)
+        return;
+    jobs_.DiscView = scanView_;
+    if (!scanned_.refused) {
+        AppendRows(scanned_);
+        ShowListingProblem(scanned_.problem);
         SelectLongestRow();
     }
     host_.UpdateCommandStates();

@@ -4,20 +4,18 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
 #include <memory>
 
 #include "app/part_context.h"
+#include "sources/dvd/dvd_catalogue.h"
 
 class DriveWait;
-class DvdCatalogue;
 class DvdRowsHost;
 class IfoLibrary;
 class QComboBox;
 class SourceAdder;
-struct DvdListing;
-struct DvdRow;
-enum class DvdListingProblem;
 
 // The DVD side of the job list: a disc folder or IFO files listed as title or chapter
 // rows, the switch between the two views, and the audio and subtitle choice of the
@@ -57,8 +55,12 @@ class DvdRows : public QObject {
     void AppendRows(const DvdListing& listing);
     void InsertRow(int row, const DvdRow& r);
     void SelectLongestRow();
-    // Lists the disc once its drive has answered.
+    // Lists the disc once its drive has answered: its title sets read on a thread.
     void LookAtDrive();
+    // The scan has ended: its rows join the list.
+    void Scanned();
+    // Waits for a scan under way to end.
+    void FinishScan();
 
     QWidget& window_;
     DvdRowsHost& host_;
@@ -73,4 +75,8 @@ class DvdRows : public QObject {
     std::unique_ptr<DriveWait> driveWait_;
     QTimer driveLook_;
     QString listedFolder_;
+    std::unique_ptr<QThread> scan_;
+    DvdView scanView_;    // the scan's own copy of the view, taken back when it ends
+    DvdListing scanned_;  // written by the scan, read once it has ended
+    bool scanWanted_ = false;
 };

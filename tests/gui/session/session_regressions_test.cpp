@@ -45,6 +45,10 @@ class SessionRegressionsTest : public QObject {
         // sender waits: taken once, then taken back and never added.
         QTest::newRow("a hand-over to a busy window is kept or taken back")
             << "video-converter" << 1 << "Hold:2000@0 Wait:1500@0 Hold:3602@0 Wait:2000@0";
+        // A disc folder listed, then Play at once: the disc's title sets were read on the
+        // window thread, which did not answer for 2.4 s under the address sanitizer.
+        QTest::newRow("the window answers while a disc is read")
+            << "dvd-video-converter" << 2 << "AddFolder:20545@389 Play:57940@158";
     }
 
     void sequence() {

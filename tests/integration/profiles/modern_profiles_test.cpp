@@ -22,10 +22,13 @@ constexpr double kModernClipSeconds = 0.4;
 
 struct ModernCase {
     int profile;
-    const char* container;   // ffprobe's format name
-    const char* video;       // codec, nullptr for sound only
-    const char* tag;         // codec tag the players look for, nullptr when any
-    const char* size;        // of the default size choice
+    const char* container;  // ffprobe's format name
+    const char* video;      // codec, nullptr for sound only
+    const char* tag;        // codec tag the players look for, nullptr when any
+    // The picture a 320x240 source gets from the default size choice: a box it fits in,
+    // never enlarged to (the box's own size is checked on a larger source by the command's
+    // picture-shape test).
+    const char* size;
     const char* audio;       // codec
     const char* sampleRate;  // Opus always runs at 48 kHz; FLAC keeps the source's
     int videoKbit;           // asked of the encoder at "Normal"; smaller sizes in proportion
@@ -36,18 +39,18 @@ constexpr const char* kMkv = "matroska,webm";
 
 // clang-format off
 constexpr ModernCase kCases[] = {
-    {133, kMp4, "hevc", "hvc1", "1280x720", "aac", "44100", 1440},
-    {134, kMkv, "hevc", nullptr, "1280x720", "opus", "48000", 1440},
-    {135, kMkv, "av1", nullptr, "1280x720", "opus", "48000", 1200},
-    {136, kMkv, "av1", nullptr, "1280x720", "opus", "48000", 1200},
-    {137, kMp4, "av1", nullptr, "1280x720", "aac", "44100", 1200},
-    {138, kMkv, "vp9", nullptr, "1280x720", "opus", "48000", 1560},
-    {139, kMkv, "h264", nullptr, "1280x720", "flac", "44100", 2400},
+    {133, kMp4, "hevc", "hvc1", "320x240", "aac", "44100", 1440},
+    {134, kMkv, "hevc", nullptr, "320x240", "opus", "48000", 1440},
+    {135, kMkv, "av1", nullptr, "320x240", "opus", "48000", 1200},
+    {136, kMkv, "av1", nullptr, "320x240", "opus", "48000", 1200},
+    {137, kMp4, "av1", nullptr, "320x240", "aac", "44100", 1200},
+    {138, kMkv, "vp9", nullptr, "320x240", "opus", "48000", 1560},
+    {139, kMkv, "h264", nullptr, "320x240", "flac", "44100", 2400},
     {140, "ogg", nullptr, nullptr, nullptr, "opus", "48000", 0},
     {141, "flac", nullptr, nullptr, nullptr, "flac", "44100", 0},
-    {142, kMp4, "h264", nullptr, "1920x1080", "aac", "44100", 3600},
-    {143, kMp4, "hevc", "hvc1", "1920x1080", "aac", "44100", 2160},
-    {144, kMp4, "hevc", "hvc1", "3840x2160", "aac", "44100", 4320},
+    {142, kMp4, "h264", nullptr, "320x240", "aac", "44100", 3600},
+    {143, kMp4, "hevc", "hvc1", "320x240", "aac", "44100", 2160},
+    {144, kMp4, "hevc", "hvc1", "320x240", "aac", "44100", 4320},
 };
 // clang-format on
 
