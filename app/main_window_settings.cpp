@@ -1,6 +1,7 @@
 // Settings of the main window: loading at start, saving soon after every
 // change and when the program ends, and the commands that change them.
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -104,7 +105,22 @@ bool MainWindow::SettleOutputFolder() {
         Prompts().Information(this, QStringLiteral("Please enter an output folder first."));
         return false;
     }
-    state.OutputFolder = OutputFolderOf(ui_.outputEdit->text());
+    const QString folder = OutputFolderOf(ui_.outputEdit->text());
+    // A file where the folder, or one of the folders it is in, would be: no job could
+    // write there, and each would fail for the same reason.
+    for (QFileInfo up(QDir::cleanPath(folder)); !up.isRoot(); up = QFileInfo(up.absolutePath())) {
+        if (!up.exists())
+            continue;
+        if (!up.isDir()) {
+            Prompts().Information(
+                this, QStringLiteral("The output folder %1 cannot be made: %2 is a file.")
+                          .arg(QDir::toNativeSeparators(folder),
+                               QDir::toNativeSeparators(up.absoluteFilePath())));
+            return false;
+        }
+        break;
+    }
+    state.OutputFolder = folder;
     // The box shows the folder that is really written to.
     ui_.outputEdit->setText(QDir::toNativeSeparators(state.OutputFolder));
     ScheduleSettingsSave();

@@ -300,9 +300,10 @@ QString SessionChecks::StatusesAsWritten(int firstRow, int lastRow, int firstCol
                 .arg(record->outputFile);
         // Every source of the world converts, except the damaged file.
         if (status == QLatin1String("Failed") && !world_.MayFail(record->source.SourcePath))
-            return QStringLiteral("row %1 (%2) failed, though its source converts")
+            return QStringLiteral("row %1 (%2) failed, though its source converts: %3")
                 .arg(row)
-                .arg(record->IsDvd() ? record->dvd.IfoPath : record->source.SourcePath);
+                .arg(record->IsDvd() ? record->dvd.IfoPath : record->source.SourcePath,
+                     record->state.reason);
     }
     return {};
 }

@@ -49,6 +49,12 @@ class SessionRegressionsTest : public QObject {
         // window thread, which did not answer for 2.4 s under the address sanitizer.
         QTest::newRow("the window answers while a disc is read")
             << "dvd-video-converter" << 2 << "AddFolder:20545@389 Play:57940@158";
+        // Files added (ticked) and converted into an output folder that is a file: every row
+        // failed with "Not a directory"; the start is refused with the reason instead.
+        QTest::newRow("an output folder that is a file refuses the start")
+            << "video-converter" << 0
+            << "TypeOutput:26353@526 AddFiles:21355@1251 AddFiles:39543@1343 "
+               "TitleChapter:64515@858 Convert:57899@182";
     }
 
     void sequence() {
