@@ -255,7 +255,10 @@ void CutterTest::snapshotsNeverOverwrite() {
     w.OutputEdit()->setText(out.filePath("file/sub"));
     emit w.Button("bt_images")->Clicked();
     QCOMPARE(s->prompts.shown.size(), 1);
-    QVERIFY(s->prompts.shown.last().startsWith("warning: The folder"));
+    QVERIFY2(s->prompts.shown.last().startsWith(
+                 "info: The output folder " + out.filePath("file/sub") +
+                 "/ cannot be made: " + out.filePath("file") + " is a file."),
+             qPrintable(s->prompts.shown.last()));
     w.OnSkinClick("stop");
 
     // A chapter's snapshot carries no leading blanks.
