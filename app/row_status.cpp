@@ -39,11 +39,10 @@ void ShowRowState(JobList& jobs, int row, const RowState& state) {
     JobRow* record = jobs.Record(row);
     if (!record)
         return;
-    const bool reasonChanged = record->state.reason != state.reason;
     record->state = state;
     jobs.SetText(row, JobList::kStatus, RowStatusText(state, record->IsDvd()));
-    if (reasonChanged)
-        jobs.Item(row)->setToolTip(JobList::kStatus, state.reason);
+    // An unchanged tip is not set again (the item compares), so progress costs nothing here.
+    jobs.Item(row)->setToolTip(JobList::kStatus, state.reason);
 }
 
 void ShowPlayMark(JobList& jobs, int row, PlayMark mark) {

@@ -13,6 +13,7 @@
 #include "app/source_adder.h"
 #include "app/window_journal_host.h"
 #include "desktop/user_prompts.h"
+#include "sources/clock.h"
 #include "sources/job_list.h"
 #include "sources/journal_store.h"
 
@@ -269,7 +270,9 @@ void WindowJournal::RestoreRow(const JournalRow& row, const std::optional<Source
         skip(RowState::Gone::Source);
     } else if (probed && *probed) {
         record.source = **probed;
-        time = (*probed)->DurationText;
+        // A cut file's Time column shows its part, as the cutter left it.
+        time = record.fileCut.Active() ? FormatClock(record.CutEnd() - record.CutBegin())
+                                       : (*probed)->DurationText;
     } else {
         skip(RowState::Gone::Unreadable);
     }

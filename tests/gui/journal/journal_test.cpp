@@ -164,6 +164,7 @@ class JournalTest : public QObject {
     void aKilledRunComesBackAndConvertsOnlyWhatWasLeft();
     void aRunningWindowsListIsNotOfferedAndNoDropsIt();
     void damagedJournalsAreSetAside();
+    void restoredRowsKeepWhyTheyFailedAndTheirCut();
 
   private:
     // Starts this program in a child role and waits for its line; nullptr when it failed.
@@ -367,6 +368,40 @@ void JournalTest::damagedJournalsAreSetAside() {
         QVERIFY(!dir.exists(name));
         QVERIFY(dir.exists(name + ".bad"));
     }
+}
+
+void JournalTest::restoredRowsKeepWhyTheyFailedAndTheirCut() {
+    QTemporaryDir longer;
+    QVERIFY(MakeMediaFixtures(longer.path(), {"clip.avi"}, 4));
+    ListJournal journal;
+    journal.edition = kEdition;
+    journal.writerPid = 999999999;  // no process has it
+    journal.writerStart = 1;
+    journal.rows.resize(2);
+    for (JournalRow& row : journal.rows) {
+        row.caption = "clip";
+        row.checked = true;
+        row.record.source.SourcePath = longer.filePath("clip.avi");
+    }
+    journal.rows[0].record.state = RowState::Failed("the source ends at 00:00:00 of its 00:00:04");
+    journal.rows[1].record.fileCut = {1, 3};
+    const QDir dir(folder_.JournalFolder());
+    QVERIFY(dir.mkpath("."));
+    QFile f(dir.filePath(kEdition + ".999999999.1.journal"));
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(FormatJournal(journal)) > 0);
+    f.close();
+
+    auto s = StartWindow(folder_, kEdition, true);
+    QVERIFY(s->started);
+    QTRY_COMPARE(s->prompts.shown, QStringList{kQuestion.arg(2)});
+    JobList& jobs = s->window->Jobs();
+    QTRY_VERIFY(!s->window->IsAdding() && jobs.RowCount() == 2);
+    QCOMPARE(jobs.Text(0, JobList::kStatus), QString("Failed"));
+    QCOMPARE(jobs.Item(0)->toolTip(JobList::kStatus),
+             QString("the source ends at 00:00:00 of its 00:00:04"));
+    // The file is read again (its own length), and the Time column shows its part.
+    QCOMPARE(jobs.Record(1)->source.DurationText, QString("00:00:04"));
+    QCOMPARE(jobs.Text(1, JobList::kTime), QString("00:00:02"));
 }
 
 int main(int argc, char** argv) {
