@@ -133,8 +133,7 @@ void WindowRun::RunInBackground() {
     window_.hide();
 }
 
-void WindowRun::TellRunEnd() {
-    const QString text = RunEndText(run_->FinishedRows(), run_->FailedRows(), run_->RunSeconds());
+void WindowRun::TellRunEnd(const QString& text) {
     if (desktop_.Notify(window_.windowTitle(), text))
         return;
     // No notification service answered: the notification-area icon says it.
@@ -218,7 +217,7 @@ void WindowRun::RunCompleted() {
     // The status line keeps what the run came to until the next one.
     statusLine_ = RunEndText(run_->FinishedRows(), run_->FailedRows(), run_->RunSeconds());
     host_.SetConvertBar(0);
-    TellRunEnd();
+    TellRunEnd(statusLine_);
     // Shutting down ends the program without a close: keep the settings first.
     host_.SaveSettings();
     switch (state_.FinishAction) {

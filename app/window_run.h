@@ -56,8 +56,8 @@ class WindowRun : public QObject, private RunHost {
     // nothing is left to convert.
     bool AskAboutConvertedRows();
     QSystemTrayIcon* TrayIcon();
-    // A desktop notification of how many rows finished and how many failed.
-    void TellRunEnd();
+    // A desktop notification of what the run came to.
+    void TellRunEnd(const QString& text);
 
     QWidget& window_;
     WindowRunHost& host_;

@@ -39,9 +39,11 @@ QString SetAsideIncomplete(const QString& path) {
         const QString name =
             n == 1 ? QStringLiteral("%1 (incomplete)%2").arg(base, suffix)
                    : QStringLiteral("%1 (incomplete %2)%3").arg(base).arg(n).arg(suffix);
-        // rename never replaces a file that is there.
-        if (!QFileInfo::exists(name) && QFile::rename(path, name))
-            return name;
+        if (QFileInfo::exists(name))
+            continue;
+        // rename never replaces a file that is there; failing otherwise (a read-only
+        // folder, a name too long), no other name would do better.
+        return QFile::rename(path, name) ? name : QString();
     }
     return QString();
 }
