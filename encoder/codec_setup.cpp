@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "encoder/hdr_metadata.h"
 #include "media/av_compat.h"
 #include "media/av_error.h"
 
@@ -210,10 +211,36 @@ void SetCommon(media::Dictionary& dict, const EncoderOptions& options) {
 
 // x265 writes its own notes straight to standard error, past FFmpeg's log, into the console
 // the program reads: only its errors are let through (SVT-AV1 is told so in main).
-void QuietOwnLog(const AVCodec* codec, media::Dictionary& dict) {
+void QuietOwnLog(const AVCodec* codec, media::Dictionary& dict, const std::string& hdr) {
     if (std::string(codec->name) == "libx265") {
-        dict.Set("x265-params", "log-level=error");
+        dict.Set("x265-params", ("log-level=error" + (hdr.empty() ? "" : ":" + hdr)).c_str());
     }
+}
+
+// The colour tags, and the HDR metadata for the encoders that write it into the stream.
+std::string StateColour(AVCodecContext& ctx, const AVCodec* codec,
+                        const std::optional<media::PictureColour>& colour,
+                        media::Dictionary& dict) {
+    if (!colour) {
+        return {};
+    }
+    ctx.color_primaries = colour->primaries;
+    ctx.color_trc = colour->transfer;
+    ctx.colorspace = colour->matrix;
+    ctx.color_range = colour->range;
+    if (!colour->Hdr()) {
+        return {};
+    }
+    const std::string name = codec->name;
+    if (name == "libx265") {
+        return X265HdrParams(*colour);
+    }
+    if (name == "libsvtav1") {
+        if (const std::string params = SvtAv1HdrParams(*colour); !params.empty()) {
+            dict.Set("svtav1-params", params.c_str());
+        }
+    }
+    return {};
 }
 
 media::CodecContextPtr Allocate(const AVCodec* codec) {
@@ -286,7 +313,8 @@ media::CodecContextPtr OpenVideoEncoder(const AVCodec* codec, const EncoderOptio
     for (const auto& [key, value] : options.videoCodecOptions) {
         dict.Set(key.c_str(), value.c_str());
     }
-    QuietOwnLog(codec, dict);
+    const std::string hdrParams = StateColour(*ctx, codec, in.colour, dict);
+    QuietOwnLog(codec, dict, hdrParams);
     media::Check(avcodec_open2(ctx.get(), codec, dict.Address()),
                  std::string("cannot open the ") + codec->name + " encoder");
     return ctx;

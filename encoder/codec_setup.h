@@ -2,8 +2,11 @@
 // the ffmpeg command line would.
 #pragma once
 
+#include <optional>
+
 #include "encoder/options.h"
 #include "media/ff_ptr.h"
+#include "media/picture_colour.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -43,6 +46,8 @@ struct VideoEncoderInput {
     AVRational sampleAspect{0, 1};
     AVRational timeBase{1, 25};
     AVRational frameRate{25, 1};
+    // The colour the stream states; none for an ordinary source, whose stream states nothing.
+    std::optional<media::PictureColour> colour;
 };
 
 struct AudioEncoderInput {

@@ -53,6 +53,10 @@ void FilterStage::OpenVideoEncoders() {
     in.sampleAspect = video_->SampleAspect();
     in.timeBase = video_->TimeBase();
     in.frameRate = video_->FrameRate();
+    in.colour = video_->OutputColour();
+    if (in.colour && in.colour->Hdr()) {
+        encoders_.SetVideoHdr(*in.colour);
+    }
     const EncoderOptions fitted = FitPicturesToMuxer(options_, plan_.format, in.frameRate);
     media::CodecContextPtr single = OpenVideoEncoder(plan_.videoEncoder, fitted, in, globalHeader_);
     const int count = plan_.videoInstances;

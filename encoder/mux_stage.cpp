@@ -1,5 +1,6 @@
 #include "encoder/mux_stage.h"
 
+#include "encoder/hdr_metadata.h"
 #include "encoder/stage_times.h"
 #include "media/av_error.h"
 
@@ -66,6 +67,9 @@ void MuxStage::MaybeWriteHeader(bool force) {
             st->avg_frame_rate = track->encoder->framerate;
             st->r_frame_rate = track->encoder->framerate;
             st->sample_aspect_ratio = track->encoder->sample_aspect_ratio;
+            if (const std::optional<media::PictureColour> hdr = encoders_.VideoHdr()) {
+                AddHdrSideData(*st, *hdr);
+            }
         }
         track->stream = st;
     }

@@ -323,6 +323,14 @@ const std::vector<OptionDef>& Definitions() {
         {"chunks", true, SetChunks},
         {"cores", true, IntSetter(&EncoderOptions::cores, 1, 64, "the core count (-cores)")},
         {"noautorotate", false, FlagSetter(&EncoderOptions::noAutorotate)},
+        {"hdr", true,
+         [](const std::string& v, EncoderOptions& o) -> std::string {
+             if (v != "keep" && v != "sdr") {
+                 return "unknown HDR choice \"" + v + "\" (keep or sdr)";
+             }
+             o.keepHdr = v == "keep";
+             return {};
+         }},
         {"flags", true, SetCodecFlags},
         {"row-mt", true, PrivateSetter("row-mt")},
         {"deadline", true, PrivateSetter("deadline")},

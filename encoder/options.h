@@ -48,6 +48,10 @@ struct EncoderOptions {
     std::string preset;
     bool noAutorotate = false;      // pictures as stored, whatever the display matrix says
     bool interlacedEncode = false;  // -flags asks for interlaced coding (ildct, ilme)
+    // -hdr keep: an HDR source stays HDR where the encoder and format can carry it (10 bits,
+    // its transfer, primaries and metadata); otherwise (-hdr sdr, the default) its pictures
+    // are made ordinary.
+    bool keepHdr = false;
 
     // Audio.
     bool noAudio = false;

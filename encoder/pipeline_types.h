@@ -4,11 +4,13 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "encoder/bounded_queue.h"
 #include "media/ff_ptr.h"
+#include "media/picture_colour.h"
 
 namespace encoder {
 
@@ -112,6 +114,15 @@ class OutputEncoders {
         std::lock_guard lock(mutex_);
         return framesPerChunk_;
     }
+    // HDR kept: what the video stream states beside the stream (set before the encoder).
+    void SetVideoHdr(const media::PictureColour& colour) {
+        std::lock_guard lock(mutex_);
+        videoHdr_ = colour;
+    }
+    std::optional<media::PictureColour> VideoHdr() const {
+        std::lock_guard lock(mutex_);
+        return videoHdr_;
+    }
     void Reset() {
         std::lock_guard lock(mutex_);
         extraVideo_.clear();
@@ -125,6 +136,7 @@ class OutputEncoders {
     media::CodecContextPtr audio_;
     std::vector<media::CodecContextPtr> extraVideo_;
     int framesPerChunk_ = 0;
+    std::optional<media::PictureColour> videoHdr_;
 };
 
 }  // namespace encoder

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "media/decoder.h"
 #include "media/media_input.h"
+#include "media/picture_colour.h"
 #include "media/picture_orientation.h"
 
 extern "C" {
@@ -161,6 +163,54 @@ std::string FormatStreamLine(const AVFormatContext* format, unsigned index, int6
             return {};
     }
     return Printf("    Stream #0.%u: ", index) + body;
+}
+
+namespace {
+
+// The first picture of the stream adds what the stream itself carries (HEVC's and AV1's
+// mastering display and light level); a few hundred packets at most.
+void AddFirstPictureColour(AVFormatContext* format, int index, media::PictureColour& colour) {
+    constexpr int kPacketBudget = 300;
+    try {
+        media::CodecContextPtr decoder = media::OpenDecoder(format->streams[index], 1);
+        media::PacketPtr packet(av_packet_alloc());
+        media::FramePtr frame(av_frame_alloc());
+        if (!packet || !frame) {
+            return;
+        }
+        for (int read = 0; read < kPacketBudget && av_read_frame(format, packet.get()) >= 0;
+             ++read) {
+            const bool ours = packet->stream_index == index;
+            if (ours && avcodec_send_packet(decoder.get(), packet.get()) < 0) {
+                av_packet_unref(packet.get());
+                return;
+            }
+            av_packet_unref(packet.get());
+            if (ours && avcodec_receive_frame(decoder.get(), frame.get()) >= 0) {
+                media::AddPictureColour(colour, *frame);
+                return;
+            }
+        }
+    } catch (const std::exception&) {
+        // The report goes without what the picture would have added.
+    }
+}
+
+}  // namespace
+
+std::string FormatColourLine(AVFormatContext* format) {
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0 || media::IsAttachedPicture(format->streams[index])) {
+        return {};
+    }
+    media::PictureColour colour = media::ColourOfStream(*format->streams[index]);
+    if (!colour.Hdr()) {
+        return {};
+    }
+    if (colour.PeakNits() <= 0 && !colour.Hlg()) {
+        AddFirstPictureColour(format, index, colour);
+    }
+    return "    Colour: " + media::DescribeColour(colour);
 }
 
 std::string FormatReport(const AVFormatContext* format, int64_t fileSize, int64_t durationUs) {

@@ -22,6 +22,11 @@ std::string FormatVideoEndLine(int64_t endUs);
 // totalRate (bit/s, 0 when unknown) bounds the stream rates worth printing.
 std::string FormatStreamLine(const AVFormatContext* format, unsigned index, int64_t totalRate);
 
+// "    Colour: HDR (PQ, BT.2020, 10-bit, 1000 nits)" for a source whose picture is HDR (the
+// first picture is decoded when the container leaves its brightness unsaid); empty for an
+// ordinary picture. Reads packets: the caller seeks afresh if it reads on.
+std::string FormatColourLine(AVFormatContext* format);
+
 // The whole report. fileSize (bytes, or -1) supplies the total bit rate when the
 // container states none; durationUs (or -1) the duration when the container states none.
 std::string FormatReport(const AVFormatContext* format, int64_t fileSize, int64_t durationUs = -1);

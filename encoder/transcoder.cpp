@@ -65,6 +65,9 @@ int RunReport(const EncoderOptions& options, StopFlags& stop, Console& console) 
             scanned = media::ScanDuration(input->Format(), kDurationScanBudget).value_or(-1);
         }
         std::string report = FormatReport(input->Format(), input->SizeBytes(), scanned);
+        if (const std::string colour = FormatColourLine(input->Format()); !colour.empty()) {
+            report += colour + "\r\n";
+        }
         if (options.reportVideoEnd) {
             if (const auto end = media::VideoStreamEnd(input->Format(), kDurationScanBudget)) {
                 report += FormatVideoEndLine(*end) + "\r\n";

@@ -23,6 +23,35 @@ media::SourcePictureKind Applied(const EncoderOptions& options, media::SourcePic
     return source;
 }
 
+// Encoders whose streams state HDR's transfer and metadata, given 10-bit pictures.
+bool CarriesHdr(const AVCodec* encoder) {
+    if (!encoder || (encoder->id != AV_CODEC_ID_HEVC && encoder->id != AV_CODEC_ID_AV1 &&
+                     encoder->id != AV_CODEC_ID_VP9)) {
+        return false;
+    }
+    if (const AVPixelFormat* list = media::EncoderPixelFormats(*encoder)) {
+        for (const AVPixelFormat* p = list; *p != AV_PIX_FMT_NONE; ++p) {
+            if (*p == AV_PIX_FMT_YUV420P10LE) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The 8-bit format with the chroma of a decoded one: an ordinary picture made from a 4:2:0
+// HDR one stays 4:2:0, as players expect.
+AVPixelFormat OrdinaryFormat(AVPixelFormat decoded) {
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(decoded);
+    if (desc && desc->log2_chroma_w == 1 && desc->log2_chroma_h == 1) {
+        return AV_PIX_FMT_YUV420P;
+    }
+    if (desc && desc->log2_chroma_w == 1 && desc->log2_chroma_h == 0) {
+        return AV_PIX_FMT_YUV422P;
+    }
+    return AV_PIX_FMT_YUV444P;
+}
+
 int64_t ToSlot(int64_t pts, AVRational timeBase, AVRational slotBase) {
     if (pts == AV_NOPTS_VALUE) {
         return AV_NOPTS_VALUE;
@@ -38,7 +67,29 @@ VideoFilter::VideoFilter(const EncoderOptions& options, const AVCodec* encoder,
     : options_(options),
       encoder_(encoder),
       frameRate_(ChooseFrameRate(encoder, options.frameRate, sourceRate)),
-      clean_(Applied(options, source)) {}
+      clean_(Applied(options, source)) {
+    if (const std::string refusal = media::ToneMappingRefusal(source.colour); !refusal.empty()) {
+        throw media::MediaError(refusal);
+    }
+    keepHdr_ = source.colour.Hdr() && options.keepHdr && CarriesHdr(encoder);
+    clean_.MakeOrdinary(source.colour.Hdr() && !keepHdr_);
+}
+
+void VideoFilter::DecideColour(const AVFrame& first) {
+    decodedFormat_ = static_cast<AVPixelFormat>(first.format);
+    if (clean_.MakesOrdinary()) {
+        media::PictureColour ordinary;
+        ordinary.primaries = AVCOL_PRI_BT709;
+        ordinary.transfer = AVCOL_TRC_BT709;
+        ordinary.matrix = AVCOL_SPC_BT709;
+        ordinary.range = AVCOL_RANGE_MPEG;
+        outputColour_ = ordinary;
+    } else if (keepHdr_) {
+        media::PictureColour kept = clean_.Colour();
+        media::AddPictureColour(kept, first);
+        outputColour_ = kept;
+    }
+}
 
 void VideoFilter::DecideFields(const AVFrame& first) {
     // A disc format or an interlaced encode at the source's height keeps the fields; any
@@ -58,8 +109,15 @@ void VideoFilter::ChooseOutput(const AVFrame& frame) {
         width = options_.size->width;
         height = options_.size->height;
     }
-    format_ =
-        ChoosePixelFormat(encoder_, static_cast<AVPixelFormat>(frame.format), options_.pixelFormat);
+    if (keepHdr_) {
+        // The profile's 8-bit format would throw away what makes the picture HDR.
+        format_ = ChoosePixelFormat(encoder_, decodedFormat_, {});
+    } else if (clean_.MakesOrdinary() && options_.pixelFormat.empty()) {
+        format_ = ChoosePixelFormat(encoder_, OrdinaryFormat(decodedFormat_), {});
+    } else {
+        format_ = ChoosePixelFormat(encoder_, static_cast<AVPixelFormat>(frame.format),
+                                    options_.pixelFormat);
+    }
     // Encoders refuse sizes that are not whole steps of theirs; the nearest smaller size
     // loses a line or two at the edge instead of the whole conversion.
     const SizeStep step = ChooseSizeStep(encoder_, format_);
@@ -111,6 +169,7 @@ void VideoFilter::Push(AVFrame* frame, AVRational timeBase, const Output& out) {
     }
     if (!fieldsDecided_) {
         DecideFields(*frame);
+        DecideColour(*frame);
     }
     clean_.Push(frame, timeBase, take);
 }

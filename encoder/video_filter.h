@@ -32,9 +32,13 @@ class VideoFilter {
     AVRational SampleAspect() const { return sampleAspect_; }
     AVRational TimeBase() const { return av_inv_q(frameRate_); }
     AVRational FrameRate() const { return frameRate_; }
+    // The colour the encoder is to state: BT.709 for HDR pictures made ordinary, the source's
+    // own for HDR kept; nothing for ordinary sources, whose output states nothing as before.
+    const std::optional<media::PictureColour>& OutputColour() const { return outputColour_; }
 
   private:
     void DecideFields(const AVFrame& first);
+    void DecideColour(const AVFrame& first);
     void Take(media::FramePtr picture, AVRational timeBase, const Output& out);
     void ChooseOutput(const AVFrame& frame);
     AVRational SampleAspectOf(const AVFrame& picture) const;
@@ -46,6 +50,9 @@ class VideoFilter {
     ConstantFrameRate rate_;
     media::CleanPictures clean_;
     bool fieldsDecided_ = false;
+    bool keepHdr_ = false;
+    AVPixelFormat decodedFormat_ = AV_PIX_FMT_NONE;  // of the first picture, before any filter
+    std::optional<media::PictureColour> outputColour_;
     PictureConverter converter_;
     // The output, fixed by the first frame.
     int width_ = 0, height_ = 0;

@@ -1,5 +1,8 @@
 #include "media/av_compat.h"
 
+#include <cstring>
+
+#include "media/av_error.h"
 #include "media/ff_ptr.h"
 
 // Version numbers of the libraries in which the replacements came and the old names went:
@@ -70,6 +73,20 @@ const uint8_t* StreamSideData(const AVStream& stream, AVPacketSideDataType type)
 #else
     return av_stream_get_side_data(&stream, type, nullptr);
 #endif
+}
+
+void AddStreamSideData(AVStream& stream, AVPacketSideDataType type, const void* data, size_t size) {
+#if VC_PARAMETERS_HAVE_SIDE_DATA
+    AVPacketSideData* entry = av_packet_side_data_new(
+        &stream.codecpar->coded_side_data, &stream.codecpar->nb_coded_side_data, type, size, 0);
+    uint8_t* copy = entry ? entry->data : nullptr;
+#else
+    uint8_t* copy = av_stream_new_side_data(&stream, type, size);
+#endif
+    if (!copy) {
+        throw MediaError("out of memory");
+    }
+    std::memcpy(copy, data, size);
 }
 
 namespace {

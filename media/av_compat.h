@@ -33,6 +33,10 @@ void MarkFrameInterlaced(AVFrame& frame, bool topFieldFirst);
 // Side data of a whole stream (for instance its display matrix), or null.
 const uint8_t* StreamSideData(const AVStream& stream, AVPacketSideDataType type);
 
+// Gives a stream side data of this type (a copy of size bytes); throws MediaError when out of
+// memory.
+void AddStreamSideData(AVStream& stream, AVPacketSideDataType type, const void* data, size_t size);
+
 // What an encoder takes; null when it takes anything. The lists end as FFmpeg ends them
 // (AV_PIX_FMT_NONE, AV_SAMPLE_FMT_NONE, a zero rate, a layout of no channels).
 const AVPixelFormat* EncoderPixelFormats(const AVCodec& codec);

@@ -18,6 +18,7 @@ SourcePictureKind KindOfStream(const AVStream* stream) {
     kind.codec = stream->codecpar->codec_id;
     kind.fieldOrder = stream->codecpar->field_order;
     kind.frameRate = stream->avg_frame_rate;
+    kind.colour = ColourOfStream(*stream);
     return kind;
 }
 
@@ -56,10 +57,27 @@ FramePtr FieldOrderRepair::Repair(FramePtr picture) {
     return picture;
 }
 
+void CleanPictures::MakeOrdinary(bool ordinary) {
+    if (ordinary && kind_.colour.Hdr()) {
+        if (!toneMapper_) {
+            toneMapper_ = std::make_unique<ToneMapper>(kind_.colour);
+        }
+    } else {
+        toneMapper_.reset();
+    }
+}
+
+void CleanPictures::Emit(FramePtr picture, AVRational timeBase, const Output& out) {
+    if (toneMapper_) {
+        picture = toneMapper_->Map(*picture);
+    }
+    out(std::move(picture), timeBase);
+}
+
 void CleanPictures::Drain(const Output& out) {
     const bool repair = keepFields_ && setup_.orientation.FlipsVertically();
     while (FramePtr done = filter_->Receive()) {
-        out(repair ? repair_.Repair(std::move(done)) : std::move(done), setup_.timeBase);
+        Emit(repair ? repair_.Repair(std::move(done)) : std::move(done), setup_.timeBase, out);
     }
 }
 
@@ -84,7 +102,7 @@ void CleanPictures::Push(AVFrame* frame, AVRational timeBase, const Output& out)
             throw MediaError("out of memory");
         }
         av_frame_move_ref(same.get(), frame);
-        out(std::move(same), timeBase);
+        Emit(std::move(same), timeBase, out);
         return;
     }
     if (filter_ && (wanted.width != setup_.width || wanted.height != setup_.height ||

@@ -1,12 +1,15 @@
-// Upright, progressive pictures from a source's decoded ones: turned as the stream's display
-// matrix asks and deinterlaced where a picture is made of two fields. Pictures that need
-// neither pass untouched, and the filter plug-in is loaded only once one needs it.
+// Upright, progressive, ordinary pictures from a source's decoded ones: turned as the stream's
+// display matrix asks, deinterlaced where a picture is made of two fields, and HDR pictures
+// made ordinary where the caller asks for it. Pictures that need none of this pass untouched,
+// and the filter plug-in is loaded only once one needs it.
 #pragma once
 
 #include <functional>
 #include <memory>
 
+#include "media/picture_colour.h"
 #include "media/picture_filter.h"
+#include "media/tone_mapper.h"
 
 namespace media {
 
@@ -15,6 +18,7 @@ struct SourcePictureKind {
     AVCodecID codec = AV_CODEC_ID_NONE;
     AVFieldOrder fieldOrder = AV_FIELD_UNKNOWN;
     AVRational frameRate{0, 1};  // 0/1 when unknown
+    PictureColour colour;
 };
 
 // What the stream says about its pictures.
@@ -45,6 +49,9 @@ class CleanPictures {
     // Pictures whose fields are kept as they are (an output of the same height that is
     // itself interlaced).
     void KeepFields(bool keep) { keepFields_ = keep; }
+    // HDR pictures become ordinary BT.709 ones (ToneMapper); ordinary ones are not touched.
+    void MakeOrdinary(bool ordinary);
+    bool MakesOrdinary() const { return toneMapper_ != nullptr; }
 
     // Takes a decoded picture (pts in timeBase; the frame is left empty) and hands on those
     // that are ready, in order; the deinterlacer holds one back. nullptr hands on the rest.
@@ -56,9 +63,11 @@ class CleanPictures {
         repair_.Reset();
     }
     const PictureOrientation& Orientation() const { return kind_.orientation; }
+    const PictureColour& Colour() const { return kind_.colour; }
 
   private:
     void Drain(const Output& out);
+    void Emit(FramePtr picture, AVRational timeBase, const Output& out);
 
     SourcePictureKind kind_;
     bool keepFields_ = false;
@@ -66,6 +75,7 @@ class CleanPictures {
     std::unique_ptr<PictureFilter> filter_;
     PictureFilterSetup setup_;  // of filter_
     FieldOrderRepair repair_;
+    std::unique_ptr<ToneMapper> toneMapper_;
 };
 
 }  // namespace media
