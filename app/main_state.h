@@ -16,7 +16,8 @@ struct MainState : PreviewState {
     int CurrentProfile = -1;
     QString OutputFolder;
     RunEndAction FinishAction = RunEndAction::Nothing;
-    int AtOnce = 1;  // rows a run converts at once: 1..4, or 0 for Auto
+    int AtOnce = 1;       // rows a run converts at once: 1..4, or 0 for Auto
+    bool KeepHdr = true;  // HDR sources stay HDR in the H.265, AV1 and VP9 profiles
     bool PlaneVideo = false;
     bool PlaneAudio = false;
 };

@@ -163,6 +163,7 @@ JobTemplate MainWindow::BuildJob(int row) {
     context.outputFolderText = state.OutputFolder;
     context.encoderPath = state.EncoderPath;
     context.programFolder = state.ProgramFolder;
+    context.keepHdr = state.KeepHdr;
     const JobRow* record = jobs_->Record(row);
     return BuildRowJob(context, jobs_->Text(row, JobList::kTitle), record ? *record : JobRow());
 }

@@ -28,6 +28,7 @@ void MainWindow::LoadSettings() {
     state.CurrentProfile = s.profile;
     state.FinishAction = s.finishAction;
     state.AtOnce = s.atOnce;
+    state.KeepHdr = s.keepHdr;
     SelectProfile(state.CurrentProfile);
 
     connect(settings_, &SettingsKeeper::SaveFailing, this, [this](const QString& reason) {
@@ -59,6 +60,7 @@ void MainWindow::SaveSettings() {
     s.category = state.CurrentCategory;
     s.finishAction = state.FinishAction;
     s.atOnce = state.AtOnce;
+    s.keepHdr = state.KeepHdr;
     s.planeVideo = state.PlaneVideo;
     s.planeAudio = state.PlaneAudio;
     settings_->Save(s, [this](ChoiceStore& store) {
@@ -92,10 +94,12 @@ void MainWindow::OpenOutputFolder() {
 void MainWindow::ShowSettingsDialog() {
     settingsDialog_->ShowAction(state.FinishAction);
     settingsDialog_->ShowAtOnce(state.AtOnce);
+    settingsDialog_->ShowKeepHdr(state.KeepHdr);
     if (settingsDialog_->exec() != QDialog::Accepted)
         return;
     state.FinishAction = settingsDialog_->SelectedAction();
     state.AtOnce = settingsDialog_->SelectedAtOnce();
+    state.KeepHdr = settingsDialog_->SelectedKeepHdr();
     ScheduleSettingsSave();
     emit SizeEstimatesNeeded();
 }

@@ -1,6 +1,7 @@
 #include "settings_dialog.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -40,6 +41,13 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
     for (int n = 2; n <= 4; ++n)
         atOnce_->addItem(QString::number(n), n);
     runLayout->addRow(QStringLiteral("Convert at once"), atOnce_);
+    // Off, HDR films come out as ordinary pictures in every profile.
+    keepHdr_ = new QCheckBox(QStringLiteral("Keep HDR (H.265, AV1 and VP9 profiles)"), runGroup);
+    keepHdr_->setObjectName(QStringLiteral("keepHdr"));
+    keepHdr_->setToolTip(QStringLiteral(
+        "HDR films from phones and cameras stay HDR (10-bit) where the profile can hold it. "
+        "Without it, and in every other profile, they are converted to ordinary pictures."));
+    runLayout->addRow(keepHdr_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
@@ -73,4 +81,12 @@ void SettingsDialog::ShowAtOnce(int atOnce) {
 
 int SettingsDialog::SelectedAtOnce() const {
     return atOnce_->currentData().toInt();
+}
+
+void SettingsDialog::ShowKeepHdr(bool keep) {
+    keepHdr_->setChecked(keep);
+}
+
+bool SettingsDialog::SelectedKeepHdr() const {
+    return keepHdr_->isChecked();
 }

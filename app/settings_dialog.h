@@ -5,6 +5,7 @@
 #include "settings/settings.h"
 
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 
 // The settings dialog: what happens after a finished run, and how many rows a run converts
@@ -21,8 +22,12 @@ class SettingsDialog : public QDialog {
     // The same for the rows converted at once (AppSettings::atOnce).
     void ShowAtOnce(int atOnce);
     int SelectedAtOnce() const;
+    // Whether HDR sources stay HDR where the profile can carry it (AppSettings::keepHdr).
+    void ShowKeepHdr(bool keep);
+    bool SelectedKeepHdr() const;
 
   private:
     QButtonGroup* finishActions_;
     QComboBox* atOnce_;
+    QCheckBox* keepHdr_;
 };

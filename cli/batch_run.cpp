@@ -108,6 +108,7 @@ JobTemplate BatchRun::JobOf(int index) {
     context.outputFolderText = settings_.outputFolder;
     context.encoderPath = settings_.encoderPath;
     context.programFolder = settings_.programFolder;
+    context.keepHdr = settings_.keepHdr;
     return BuildRowJob(context, OutputCaption(settings_.outputName, row, settings_.profile),
                        row.record);
 }

@@ -22,6 +22,7 @@ struct BatchSettings {
     QString encoderPath;
     QString programFolder;
     int jobs = 1;  // conversions at once: 1.., or kAtOnceAuto
+    bool keepHdr = true;
 };
 
 // The placeholders of an --output-name template; empty when there is nothing

@@ -47,10 +47,12 @@ std::optional<CliOptions> ParseCliOptions(const QStringList& arguments, QString*
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption dryRun(QStringLiteral("dry-run"));
     const QCommandLineOption jobs(QStringLiteral("jobs"), {}, QStringLiteral("N"));
+    const QCommandLineOption keepHdr(QStringLiteral("keep-hdr"), {}, QStringLiteral("yes|no"));
     const QCommandLineOption help(QStringList{QStringLiteral("help"), QStringLiteral("h")});
     const QCommandLineOption version(QStringLiteral("version"));
     parser.addOptions({profile, size, video, audio, channels, audioTrack, subtitle, title, chapters,
-                       output, outputName, edition, list, json, dryRun, jobs, help, version});
+                       output, outputName, edition, list, json, dryRun, jobs, keepHdr, help,
+                       version});
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (unknown.isEmpty()) {
@@ -83,6 +85,15 @@ std::optional<CliOptions> ParseCliOptions(const QStringList& arguments, QString*
     o.listProfiles = parser.isSet(list);
     o.json = parser.isSet(json);
     o.dryRun = parser.isSet(dryRun);
+    if (parser.isSet(keepHdr)) {
+        const QString answer = parser.value(keepHdr).toLower();
+        if (answer != QLatin1String("yes") && answer != QLatin1String("no")) {
+            *error =
+                QStringLiteral("--keep-hdr takes yes or no, not \"%1\"").arg(parser.value(keepHdr));
+            return std::nullopt;
+        }
+        o.keepHdr = answer == QLatin1String("yes");
+    }
 
     const auto number = [&](const QCommandLineOption& option, int* into) {
         if (!parser.isSet(option))
@@ -143,7 +154,8 @@ QString NearestOptionName(const QString& unknown) {
         QStringLiteral("output-name"),   QStringLiteral("edition"),
         QStringLiteral("list-profiles"), QStringLiteral("json"),
         QStringLiteral("dry-run"),       QStringLiteral("jobs"),
-        QStringLiteral("help"),          QStringLiteral("version")};
+        QStringLiteral("keep-hdr"),      QStringLiteral("help"),
+        QStringLiteral("version")};
     // Edits (insert, delete, change a letter) from one name to the other.
     const auto distance = [](const QString& a, const QString& b) {
         QList<int> row(b.size() + 1);
@@ -206,6 +218,9 @@ QString CliUsage() {
         "  --video-quality Q    higher, high, normal, low, lower or original\n"
         "  --audio-quality Q    the same steps for the sound\n"
         "  --channels C         mono or stereo\n"
+        "  --keep-hdr yes|no    HDR sources stay HDR (10-bit) in the H.265, AV1 and VP9\n"
+        "                       profiles (default yes); no, and in every other profile,\n"
+        "                       they become ordinary pictures\n"
         "  --edition NAME       the edition whose defaults apply (default: the name the\n"
         "                       command is started under, less \"-cli\")\n"
         "Output:\n"

@@ -24,7 +24,8 @@ struct CliOptions {
     bool listProfiles = false;
     bool json = false;
     bool dryRun = false;
-    int jobs = 1;  // conversions at once; 0: auto
+    int jobs = 1;         // conversions at once; 0: auto
+    bool keepHdr = true;  // --keep-hdr: HDR stays HDR in the H.265, AV1 and VP9 profiles
     bool help = false;
     bool version = false;
     bool editionGiven = false;  // --edition was on the command line

@@ -118,6 +118,7 @@ int main(int argc, char* argv[]) {
     settings.encoderPath = encoderPath;
     settings.programFolder = programFolder;
     settings.jobs = options->jobs;
+    settings.keepHdr = options->keepHdr;
 
     DiscChoices disc;
     disc.titles = options->titles;

@@ -175,6 +175,8 @@ QList<CommandWord> RenderCommand(const JobTemplate& job) {
         c.Blank();
     }
     c.Written(job.ProfileOptions);
+    if (job.KeepHdr)
+        c.Add({QStringLiteral("-hdr"), QStringLiteral("keep")});
     if (job.Cores > 0)
         c.Add({QStringLiteral("-cores"), number(job.Cores)});
     c.Add({QStringLiteral("-sn")});
@@ -361,6 +363,8 @@ JobTemplate BuildFileJob(const JobInputs& in, const QString& encoderPath,
     }
     job.SourceHasVideo = !in.source.VideoFormat.isEmpty();
     job.SourceHasAudio = !in.source.AudioFormat.isEmpty();
+    job.KeepHdr = in.keepHdr && in.source.IsHdr() && job.DiscTarget.isEmpty() &&
+                  ProfileCanKeepHdr(ProfileOf(in), job.ProfileOptions);
     NameOutput(job, OutputFolderOf(in.outputFolderText), in.caption, in);
     return job;
 }
@@ -384,6 +388,18 @@ JobTemplate BuildDvdJob(const JobInputs& in, const QString& encoderPath,
         base = base.mid(cut + 1);
     NameOutput(job, OutputFolderOf(in.outputFolderText), base, in);
     return job;
+}
+
+bool ProfileCanKeepHdr(int profile, const QString& encoderOptions) {
+    if (!IsModernProfile(profile))
+        return false;
+    const QStringList words = encoderOptions.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const qsizetype at = words.lastIndexOf(QStringLiteral("-vcodec"));
+    if (at < 0 || at + 1 >= words.size())
+        return false;
+    const QString codec = words[at + 1];
+    return codec == QLatin1String("libx265") || codec == QLatin1String("libsvtav1") ||
+           codec == QLatin1String("libvpx-vp9");
 }
 
 QStringList ArgumentList(const JobTemplate& job) {

@@ -39,8 +39,11 @@ struct JobTemplate {
     std::optional<qint64> StartSeconds;   // where in a file the output begins
     std::optional<qint64> LengthSeconds;  // how much of a disc range or a file is converted
     int Cores = 0;                        // the cores the job may keep busy; 0: all
-    qint64 DurationSeconds = 0;           // divisor of the progress
-    bool SourceHasVideo = true;           // a sound file has none, and no profile can add one
+    // An HDR source stays HDR (the profile's codec and format carry it); otherwise the
+    // encoder makes its pictures ordinary.
+    bool KeepHdr = false;
+    qint64 DurationSeconds = 0;  // divisor of the progress
+    bool SourceHasVideo = true;  // a sound file has none, and no profile can add one
     bool SourceHasAudio = false;
     bool DiscRange = false;  // the source is a sector range of a disc
     // What the output is named after, so that a run can give its rows' outputs names
@@ -63,7 +66,12 @@ struct JobInputs {
     ConvertInfo convertInfo;  // DVD rows
     TitleRef titleRef;        // DVD rows
     FileCut fileCut;          // file rows: the part converted
+    bool keepHdr = true;      // the user's choice for the profiles that can keep HDR
 };
+
+// Profiles of today's formats whose codec carries HDR (H.265, AV1, VP9): the ones where
+// "Keep HDR" applies.
+bool ProfileCanKeepHdr(int profile, const QString& encoderOptions);
 
 // Fills every option of a file job (source = the row's file) or a DVD job
 // (source = the row's range of the disc). Picks an output name that no file

@@ -12,6 +12,7 @@ JobTemplate BuildRowJob(const RowJobContext& context, const QString& caption, co
     in.convertInfo = row.dvd;
     in.titleRef = row.titleRef;
     in.fileCut = row.fileCut;
+    in.keepHdr = context.keepHdr;
     return row.IsDvd() ? BuildDvdJob(in, context.encoderPath, context.programFolder)
                        : BuildFileJob(in, context.encoderPath, context.programFolder);
 }

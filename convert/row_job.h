@@ -13,6 +13,7 @@ struct RowJobContext {
     QString outputFolderText;  // settled when the run starts
     QString encoderPath;
     QString programFolder;
+    bool keepHdr = true;  // HDR sources stay HDR in the profiles that can carry it
 };
 
 // A row from a disc reads its range of the disc, whatever the edition; any

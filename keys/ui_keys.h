@@ -255,6 +255,7 @@ inline constexpr QLatin1StringView kPlaneAudioKey{"audio"};
 // How many rows a run converts at once: 1, auto, 2, 3 or 4.
 inline constexpr QLatin1StringView kRunSection{"run"};
 inline constexpr QLatin1StringView kAtOnceKey{"AtOnce"};
+inline constexpr QLatin1StringView kKeepHdrKey{"KeepHdr"};
 
 // --- The per-profile choices file ("pro <edition>.ini") ----------------------
 // One section per profile number.
@@ -274,6 +275,7 @@ inline constexpr QLatin1StringView kAudioFormatField{"ed_audioformat"};
 inline constexpr QLatin1StringView kAudioBitrateField{"ed_audiobit"};
 inline constexpr QLatin1StringView kSampleRateField{"ed_sample"};
 inline constexpr QLatin1StringView kChannelsField{"ed_channels"};
+inline constexpr QLatin1StringView kColourField{"ed_colour"};
 
 // --- Properties of the job list view -------------------------------------------
 // Rows added while it is set carry check boxes. Qt names properties by C string.

@@ -63,6 +63,7 @@ std::optional<SourceInfo> MakeSourceRecord(const QString& path, ProbeReport& r) 
     info.Channels = r.Channels;
     info.FrameRate = r.FrameRate;
     info.DisplayAspect = r.DisplayAspect;
+    info.Colour = r.Colour;
     return info;
 }
 

@@ -18,6 +18,7 @@ struct ProbeReport {
     QString Channels;
     QString FrameRate;
     QString DisplayAspect;  // "16:9", as the picture is shown; empty when not told
+    QString Colour;         // "HDR (PQ, BT.2020, 10-bit, 1000 nits)"; empty for an ordinary picture
 };
 
 // The media information of one job row (file rows from the probe, DVD rows
@@ -36,6 +37,11 @@ struct SourceInfo {
     QString Channels;
     QString FrameRate;
     QString DisplayAspect;  // "16:9"; empty when unknown (square pixels are assumed)
+    // "HDR (HLG)", "Dolby Vision 8.4 (HLG)", ...: how the picture is lit, as the report
+    // says it; empty for an ordinary picture (and for sound).
+    QString Colour;
+
+    bool IsHdr() const { return !Colour.isEmpty(); }
 };
 
 // The record of a newly added file, or nothing when the report shows no

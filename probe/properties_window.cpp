@@ -19,11 +19,11 @@ struct Field {
 };
 
 constexpr Field kFields[] = {
-    {0, "Duration:", keys::kDurationField},     {0, "Bit Rate:", keys::kVideoBitrateField},
-    {1, "Format:", keys::kVideoFormatField},    {1, "Resolution:", keys::kResolutionField},
-    {1, "Frame Rate:", keys::kFrameRateField},  {2, "Format:", keys::kAudioFormatField},
-    {2, "Bit Rate:", keys::kAudioBitrateField}, {2, "Sample Rate:", keys::kSampleRateField},
-    {2, "Channels:", keys::kChannelsField},
+    {0, "Duration:", keys::kDurationField},      {0, "Bit Rate:", keys::kVideoBitrateField},
+    {1, "Format:", keys::kVideoFormatField},     {1, "Resolution:", keys::kResolutionField},
+    {1, "Frame Rate:", keys::kFrameRateField},   {1, "Colour:", keys::kColourField},
+    {2, "Format:", keys::kAudioFormatField},     {2, "Bit Rate:", keys::kAudioBitrateField},
+    {2, "Sample Rate:", keys::kSampleRateField}, {2, "Channels:", keys::kChannelsField},
 };
 
 constexpr int kWidth = 556;
@@ -76,6 +76,10 @@ void PropertiesWindow::ShowRecord(const SourceInfo& info) {
     fields_[keys::kVideoFormatField]->setText(info.VideoFormat);
     fields_[keys::kResolutionField]->setText(info.FrameSize);
     fields_[keys::kFrameRateField]->setText(info.FrameRate);
+    const bool picture = !info.VideoFormat.isEmpty();
+    fields_[keys::kColourField]->setText(info.IsHdr() ? info.Colour
+                                         : picture    ? QStringLiteral("SDR")
+                                                      : QString());
     fields_[keys::kAudioFormatField]->setText(info.AudioFormat);
     fields_[keys::kAudioBitrateField]->setText(info.AudioBitrate + QStringLiteral(" Kb/s"));
     fields_[keys::kSampleRateField]->setText(info.SampleRate);

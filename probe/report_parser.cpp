@@ -112,6 +112,12 @@ void ParseReport(const QString& b, ProbeReport& r) {
         r.FrameRate = rest;
     }
 
+    // "    Colour: HDR (PQ, BT.2020, 10-bit, 1000 nits)": said only of HDR pictures.
+    if (const std::optional<QString> colour = FindReportLine(b, QStringLiteral("Colour: "))) {
+        const int at = colour->indexOf(QLatin1String("Colour: "));
+        r.Colour = colour->mid(at + 8).trimmed();
+    }
+
     if (const std::optional<QString> audio = FindReportLine(b, QStringLiteral("Audio:"))) {
         r.AudioBitrate = NumberBeforeKbs(b, QStringLiteral("Audio:"));
         r.AudioFormat = CodecName(*audio, QStringLiteral("Audio:"));

@@ -57,6 +57,7 @@ AppSettings ReadSettings(const IniFile& ini, int defaultProfile) {
         s.finishAction = static_cast<RunEndAction>(action);
     s.atOnce =
         ParseAtOnce(ini.ReadString(keys::kRunSection, keys::kAtOnceKey, QStringLiteral("1")));
+    s.keepHdr = ini.ReadBool(keys::kRunSection, keys::kKeepHdrKey, true);
     return s;
 }
 
@@ -69,6 +70,7 @@ void WriteSettings(IniFile& ini, const AppSettings& s) {
     ini.WriteBool(keys::kPlaneSection, keys::kPlaneVideoKey, s.planeVideo);
     ini.WriteBool(keys::kPlaneSection, keys::kPlaneAudioKey, s.planeAudio);
     ini.WriteString(keys::kRunSection, keys::kAtOnceKey, AtOnceText(s.atOnce));
+    ini.WriteBool(keys::kRunSection, keys::kKeepHdrKey, s.keepHdr);
 }
 
 void WriteChangedSettings(IniFile& ini, const AppSettings& before, const AppSettings& now) {
@@ -79,8 +81,9 @@ void WriteChangedSettings(IniFile& ini, const AppSettings& before, const AppSett
     const bool videoPlaneChanged = now.planeVideo != before.planeVideo;
     const bool audioPlaneChanged = now.planeAudio != before.planeAudio;
     const bool atOnceChanged = now.atOnce != before.atOnce;
+    const bool keepHdrChanged = now.keepHdr != before.keepHdr;
     if (!outputChanged && !profileChanged && !categoryChanged && !actionChanged &&
-        !videoPlaneChanged && !audioPlaneChanged && !atOnceChanged)
+        !videoPlaneChanged && !audioPlaneChanged && !atOnceChanged && !keepHdrChanged)
         return;
     ini.Reload();
     if (outputChanged)
@@ -98,4 +101,6 @@ void WriteChangedSettings(IniFile& ini, const AppSettings& before, const AppSett
         ini.WriteBool(keys::kPlaneSection, keys::kPlaneAudioKey, now.planeAudio);
     if (atOnceChanged)
         ini.WriteString(keys::kRunSection, keys::kAtOnceKey, AtOnceText(now.atOnce));
+    if (keepHdrChanged)
+        ini.WriteBool(keys::kRunSection, keys::kKeepHdrKey, now.keepHdr);
 }

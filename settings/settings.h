@@ -17,6 +17,8 @@ struct AppSettings {
     int profile = 1;
     RunEndAction finishAction = RunEndAction::Nothing;
     int atOnce = 1;  // rows converted at once: 1..4, or 0 for Auto
+    // HDR sources stay HDR in the profiles whose codec carries it (H.265, AV1, VP9).
+    bool keepHdr = true;
 };
 
 // The ini file's words for the rows converted at once: "1", "auto", "2", "3", "4"; any

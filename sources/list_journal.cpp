@@ -31,6 +31,7 @@ QJsonObject SourceObject(const SourceInfo& s) {
     put("ch", s.Channels);
     put("fps", s.FrameRate);
     put("dar", s.DisplayAspect);
+    put("colour", s.Colour);
     return o;
 }
 
@@ -48,6 +49,7 @@ SourceInfo SourceOf(const QJsonObject& o) {
     s.Channels = o.value(QLatin1String("ch")).toString();
     s.FrameRate = o.value(QLatin1String("fps")).toString();
     s.DisplayAspect = o.value(QLatin1String("dar")).toString();
+    s.Colour = o.value(QLatin1String("colour")).toString();
     return s;
 }
 

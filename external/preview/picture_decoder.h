@@ -1,6 +1,6 @@
-// Decodes the picture stream on the player's picture thread: turns the pictures upright and
-// deinterlaces them as a conversion would, waits for a keyframe and the target after a seek,
-// draws the subpictures in, and scales each picture for the panel.
+// Decodes the picture stream on the player's picture thread: turns the pictures upright,
+// deinterlaces them and makes HDR ones ordinary as a conversion would, waits for a keyframe and the
+// target after a seek, draws the subpictures in, and scales each picture for the panel.
 #pragma once
 
 #include <QSize>
@@ -32,8 +32,11 @@ class PictureDecoder {
     // Hands a picture on; false when it is no longer wanted (a seek or a stop).
     using Deliver = std::function<bool(Picture&&)>;
 
+    // HDR pictures are shown made ordinary, as a conversion to an ordinary profile makes them.
     explicit PictureDecoder(PictureStream stream)
-        : stream_(std::move(stream)), clean_(stream_.kind) {}
+        : stream_(std::move(stream)), clean_(stream_.kind) {
+        clean_.MakeOrdinary(true);
+    }
 
     // False when a picture was refused; the rest of the packet is then dropped.
     bool Decode(const AVPacket* packet, QSize panel, const Deliver& deliver);

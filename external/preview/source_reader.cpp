@@ -59,6 +59,10 @@ std::unique_ptr<SourceReader> SourceReader::Open(const std::string& source,
                                : stream->codecpar->sample_aspect_ratio;
     // Shown as the conversion gives it: upright, and deinterlaced.
     picture.kind = media::KindOfStream(stream);
+    if (const std::string refusal = media::ToneMappingRefusal(picture.kind.colour);
+        !refusal.empty()) {
+        throw media::MediaError(refusal);
+    }
     if (picture.kind.orientation.SwapsSides()) {
         std::swap(picture.sampleAspect.num, picture.sampleAspect.den);
     }
