@@ -311,20 +311,38 @@ FramePtr ToneMapper::Map(const AVFrame& picture) {
     const float encodeScale = kEncodeSteps - 1;
     const float gainTop = static_cast<float>(peak_);
     const bool wide = t.depth > 8;
+    // Chroma brought to every pixel as the scalers do: between its two nearest samples, the
+    // MPEG position (beside the even columns, between the lines).
+    const int chromaWidth = AV_CEIL_RSHIFT(picture.width, t.chromaShiftW);
+    const int chromaHeight = AV_CEIL_RSHIFT(picture.height, t.chromaShiftH);
+    std::vector<float> cbLine(chromaWidth + 1), crLine(chromaWidth + 1);
+    const auto chromaAt = [&](int plane, int row, int x) {
+        const uint8_t* line = picture.data[plane] + row * picture.linesize[plane];
+        return t.chroma[std::min(wide ? Sample<uint16_t>(line, x) : line[x], codeLast)];
+    };
     for (int y = 0; y < picture.height; ++y) {
         const uint8_t* lumaRow = picture.data[0] + y * picture.linesize[0];
         const int cy = y >> t.chromaShiftH;
-        const uint8_t* cbRow = picture.data[1] + cy * picture.linesize[1];
-        const uint8_t* crRow = picture.data[2] + cy * picture.linesize[2];
+        int other = cy;
+        if (t.chromaShiftH == 1) {
+            other = std::clamp(y % 2 == 0 ? cy - 1 : cy + 1, 0, chromaHeight - 1);
+        }
+        for (int cx = 0; cx < chromaWidth; ++cx) {
+            cbLine[cx] = 0.75f * chromaAt(1, cy, cx) + 0.25f * chromaAt(1, other, cx);
+            crLine[cx] = 0.75f * chromaAt(2, cy, cx) + 0.25f * chromaAt(2, other, cx);
+        }
+        cbLine[chromaWidth] = cbLine[chromaWidth - 1];
+        crLine[chromaWidth] = crLine[chromaWidth - 1];
         uint8_t* outY = out->data[0] + y * out->linesize[0];
         uint8_t* outCb = out->data[1] + y * out->linesize[1];
         uint8_t* outCr = out->data[2] + y * out->linesize[2];
         for (int x = 0; x < picture.width; ++x) {
             const int cx = x >> t.chromaShiftW;
             const int codeY = std::min(wide ? Sample<uint16_t>(lumaRow, x) : lumaRow[x], codeLast);
-            const int codeCb = std::min(wide ? Sample<uint16_t>(cbRow, cx) : cbRow[cx], codeLast);
-            const int codeCr = std::min(wide ? Sample<uint16_t>(crRow, cx) : crRow[cx], codeLast);
-            const float luma = t.luma[codeY], cb = t.chroma[codeCb], cr = t.chroma[codeCr];
+            const bool between = t.chromaShiftW == 1 && (x & 1);
+            const float cb = between ? 0.5f * (cbLine[cx] + cbLine[cx + 1]) : cbLine[cx];
+            const float cr = between ? 0.5f * (crLine[cx] + crLine[cx + 1]) : crLine[cx];
+            const float luma = t.luma[codeY];
             float r = t.light[Index(luma + t.crToR * cr, signalScale, kSignalSteps - 1)];
             float g =
                 t.light[Index(luma + t.cbToG * cb + t.crToG * cr, signalScale, kSignalSteps - 1)];

@@ -273,3 +273,24 @@ TEST(OutputNames, DvdChapterRowsLoseTheirLeadingBlanks) {
     EXPECT_EQ(BuildDvdJob(in, "/e", "/f").TargetFile,
               OutputFolderOf(out.path()) + "Chapter_03_1.vob");
 }
+
+// An HDR source keeps its HDR only in the profiles whose codec carries it, and only while the
+// user keeps it; an ordinary source's command never changes.
+TEST(CommandLine, KeepHdrOnlyForHdrSourcesInProfilesThatCarryIt) {
+    QTemporaryDir out;
+    const ProfileState hevc = Profile(134, {"1280x720"}, 0, 2, 2, 1,
+                                      " -f matroska -vcodec libx265 -preset fast -pix_fmt yuv420p");
+    const ProfileState h264 =
+        Profile(139, {"1280x720"}, 0, 2, 2, 1, " -f matroska -vcodec libx264 -profile:v high");
+    const auto keeps = [&](const ProfileState& p, const QString& colour, bool keepHdr) {
+        JobInputs in = Inputs(p, out.path());
+        in.source.Colour = colour;
+        in.keepHdr = keepHdr;
+        const QStringList args = ArgumentList(BuildFileJob(in, "/e", "/f"));
+        return args.contains("-hdr") && args[args.indexOf("-hdr") + 1] == "keep";
+    };
+    EXPECT_TRUE(keeps(hevc, "HDR (HLG)", true));
+    EXPECT_FALSE(keeps(hevc, "HDR (HLG)", false));
+    EXPECT_FALSE(keeps(hevc, "", true));
+    EXPECT_FALSE(keeps(h264, "HDR (PQ, BT.2020, 10-bit, 1000 nits)", true));
+}
